@@ -1,0 +1,57 @@
+#include "console/keys.h"
+
+namespace console {
+
+std::string PollKey(Console& con)
+{
+    std::string key = con.machine.keyboard.Poll();
+    if (key.empty()) {
+        con.machine.Present();
+    }
+    return key;
+}
+
+std::string WaitKey(Console& con)
+{
+    auto& keyboard = con.machine.keyboard;
+    for (;;) {
+        std::string key = PollKey(con);
+        if (!key.empty()) {
+            return key;
+        }
+        if (keyboard.HungUp()) {
+            return {};
+        }
+        keyboard.WaitForInput(-1);
+    }
+}
+
+void FlushKeyboard(Console& con)
+{
+    while (!con.machine.keyboard.Poll().empty()) {
+    }
+}
+
+char WaitKeyIn(Console& con, std::string_view allowed)
+{
+    for (;;) {
+        std::string key = WaitKey(con);
+        if (key.empty()) {
+            return '\x1b';
+        }
+        if (IsExtended(key)) {
+            continue;
+        }
+        char ch = key[0];
+        if (ch >= 'a' && ch <= 'z') {
+            ch = char(ch - 'a' + 'A');
+        }
+        if (allowed.empty() || allowed.find(ch) != std::string_view::npos) {
+            return ch;
+        }
+    }
+}
+
+void WaitAnyKey(Console& con) { WaitKey(con); }
+
+}  // namespace console

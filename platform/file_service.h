@@ -1,0 +1,144 @@
+// DOS file and disk services over the host file system.
+//
+// Paths are DOS paths: an optional drive letter and colon, then components separated by "\"
+// (or "/"). A drive letter maps onto a host directory (by default C: is the root of the
+// host file system; other letters come from the settings file); a path without a drive is
+// on the current drive, and one without a leading separator is relative to that drive's
+// current directory. Each component is matched without regard to case against the entries
+// that exist (the exact spelling first, then the first case-insensitive match in sorted
+// order); a component that does not exist keeps the spelling asked for.
+//
+// Failures come back as FileStatus numbers; nothing here draws or stops the program.
+//
+// A file made with CreateFile is written under a temporary name in the same directory and
+// takes the real name only when CloseFile finds every write complete and the data synced;
+// a failed save therefore leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+using FileStatus = std::int16_t;
+using FileHandle = std::int16_t;
+
+namespace Status {
+constexpr FileStatus Ok = 0;
+constexpr FileStatus Short = -1;  // fewer bytes moved than asked: end of file, or disk full
+constexpr FileStatus FileNotFound = 2;
+constexpr FileStatus PathNotFound = 3;
+constexpr FileStatus TooManyOpenFiles = 4;
+constexpr FileStatus AccessDenied = 5;
+constexpr FileStatus InvalidHandle = 6;
+constexpr FileStatus InvalidDrive = 15;
+constexpr FileStatus DriveNotReady = 21;
+constexpr FileStatus DeviceError = 31;  // general failure: an I/O error of the device
+}  // namespace Status
+
+namespace Access {
+constexpr int Read = 0;
+constexpr int Write = 1;
+constexpr int ReadWrite = 2;
+}  // namespace Access
+
+// Which host directory each drive letter stands for. Letters not in the map are invalid.
+struct DriveMap {
+    std::map<char, std::string> roots;  // 'C' -> "/" ; host paths are absolute
+    static DriveMap Default() { return DriveMap{{{'C', "/"}}}; }
+};
+
+struct FoundEntry {
+    std::string name;  // 8.3, as stored on the host
+    std::uint32_t size = 0;
+    std::uint8_t attributes = 0;
+    int day = 1, month = 1, year = 1980;
+    int hours = 0, minutes = 0, seconds = 0;
+};
+
+struct DiskGeometryInfo {
+    std::int64_t sectorsPerCluster = -1;  // -1: invalid drive
+    std::int64_t totalClusters = -1;
+    std::int64_t bytesPerSector = 0;
+    // Size of the drive in bytes (64-bit); negative for an invalid drive.
+    std::int64_t SizeBytes() const
+    {
+        return sectorsPerCluster < 0 ? -1 : sectorsPerCluster * totalClusters * bytesPerSector;
+    }
+};
+
+// The host system calls the file service uses. Tests replace it to inject faults such as a
+// full disk or a failing fsync; the default talks to the real system.
+class HostIo;
+
+class FileService {
+public:
+    // currentHostDirectory: the process's working directory (absolute), which decides the
+    // current drive and directory at start.
+    FileService(DriveMap drives, std::string currentHostDirectory,
+                std::shared_ptr<HostIo> io = nullptr);
+    ~FileService();
+    FileService(const FileService&) = delete;
+    FileService& operator=(const FileService&) = delete;
+
+    // Mapping of a DOS path onto the host; status 3 (or 15 for an unmapped drive) when the
+    // path cannot be mapped. Exposed for messages and tests.
+    std::string HostPath(const std::string& dosPath, FileStatus& status) const;
+
+    bool FileExists(const std::string& path);
+    bool DirectoryExists(const std::string& path);
+
+    FileStatus OpenFile(const std::string& path, int access, int sharing, FileHandle& handle);
+    FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
+    // Closes the handle; for a created file this is where it takes its real name. A failed
+    // commit (an earlier failed write, fsync, rename) returns its status and leaves the old
+    // file unchanged.
+    FileStatus CloseFile(FileHandle handle);
+
+    // A count of 0 moves nothing and leaves moved and status as they were.
+    void ReadBlock(FileHandle handle, void* destination, std::uint32_t count,
+                   std::uint32_t& moved, FileStatus& status);
+    void WriteBlock(FileHandle handle, const void* source, std::uint32_t count,
+                    std::uint32_t& moved, FileStatus& status);
+    // Reads as many bytes as the text is long into the text's own characters.
+    void ReadText(FileHandle handle, std::string& text, std::uint32_t& moved,
+                  FileStatus& status);
+
+    FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
+                          std::uint16_t recordNumber);
+    FileStatus SeekEnd(FileHandle handle);
+    // Length of the file; the position stays where it was; 0 for a bad handle.
+    std::uint32_t FileSize(FileHandle handle);
+
+    FileStatus CopyFile(const std::string& source, const std::string& destination);
+    FileStatus RenameFile(const std::string& oldPath, const std::string& newPath);
+    FileStatus DeleteFile(const std::string& path);
+
+    // Ordinary files of the pattern's directory whose names fit 8.3 and match the pattern's
+    // last component ("*" and "?" as in DOS). 0 when a file was found.
+    FileStatus FindFirst(const std::string& pattern, int attributeMask);
+    FileStatus FindNext();
+    const FoundEntry& Found() const;
+
+    // Free bytes and geometry of the file system that holds the path; a text of one letter
+    // (or a letter and a colon) names the root of that drive; empty means the current drive.
+    std::int64_t DiskFreeBytes(const std::string& pathOrDrive);
+    DiskGeometryInfo DiskGeometry(const std::string& pathOrDrive);
+
+    char CurrentDrive() const;
+    // The current directory of the current drive, without drive and leading backslash.
+    std::string CurrentDirectory() const;
+    // 0 usable; 3 the drive or path does not exist; 2 not ready; 1 unreadable.
+    int DriveCheck(const std::string& pathOrDrive);
+
+    // Removes temporary files a crash left behind in the directory of the path.
+    void RemoveLeftoverTemporaries(const std::string& directory);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
