@@ -1,0 +1,110 @@
+#include "console/utilities.h"
+
+#include <algorithm>
+
+namespace console {
+
+namespace {
+
+bool IsBlank(char ch)
+{
+    return static_cast<unsigned char>(ch) <= 32;
+}
+
+std::uint8_t FoldUpper(std::uint8_t byte)
+{
+    return byte >= 'a' && byte <= 'z' ? std::uint8_t(byte - 'a' + 'A') : byte;
+}
+
+} // namespace
+
+bool PrinterReady(Console& con, int port)
+{
+    if (port < 1 || port > 3) {
+        return false;
+    }
+    const platform::PrinterStatus status = con.machine.printer.Status(port);
+    return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
+}
+
+std::size_t TrimText(std::string& text, int sides)
+{
+    if (sides == TrimSides::Trailing || sides == TrimSides::Both) {
+        std::size_t end = text.size();
+        while (end > 0 && IsBlank(text[end - 1])) {
+            --end;
+        }
+        text.resize(end);
+    }
+    if (sides == TrimSides::Leading || sides == TrimSides::Both) {
+        std::size_t first = 0;
+        while (first < text.size() && IsBlank(text[first])) {
+            ++first;
+        }
+        text.erase(0, first);
+    }
+    return text.size();
+}
+
+std::string Trimmed(std::string_view text)
+{
+    std::string out(text);
+    TrimText(out, TrimSides::Both);
+    return out;
+}
+
+std::size_t RemoveChars(std::string& text, std::string_view set)
+{
+    if (set.empty()) {
+        return text.size();
+    }
+    std::size_t kept = 0;
+    for (char ch : text) {
+        if (set.find(ch) == std::string_view::npos) {
+            text[kept++] = ch;
+        }
+    }
+    text.resize(kept);
+    return kept;
+}
+
+int FindInBuffer(const std::uint8_t* buffer, std::size_t bufferLength, int start, int end,
+                 std::string_view pattern, bool exactCase)
+{
+    if (buffer == nullptr || start <= 0 || end <= 0 || pattern.empty() || start > end) {
+        return 0;
+    }
+    const std::size_t first = std::size_t(start) - 1;                  // 0-based, inclusive
+    const std::size_t last = std::min(std::size_t(end), bufferLength); // 0-based, exclusive
+    if (first >= last || pattern.size() > last - first) {
+        return 0;
+    }
+    auto same = [exactCase](std::uint8_t a, char b) {
+        const auto pb = static_cast<std::uint8_t>(b);
+        return exactCase ? a == pb : FoldUpper(a) == FoldUpper(pb);
+    };
+    for (std::size_t at = first; at + pattern.size() <= last; ++at) {
+        if (!same(buffer[at], pattern[0])) {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < pattern.size() && same(buffer[at + k], pattern[k])) {
+            ++k;
+        }
+        if (k == pattern.size()) {
+            return int(at) + 1;
+        }
+    }
+    return 0;
+}
+
+void MemMove(const void* source, void* destination, std::size_t count)
+{
+    const auto* from = static_cast<const unsigned char*>(source);
+    auto* to = static_cast<unsigned char*>(destination);
+    for (std::size_t k = 0; k < count; ++k) {
+        to[k] = from[k];
+    }
+}
+
+} // namespace console
