@@ -1,0 +1,281 @@
+// The POSIX side of the file service. Each call is one system call (or a short fixed
+// sequence, for listing a directory); errors come back negated and nothing is retried here:
+// resuming short transfers and EINTR is the service's job, so a test seam sees every call.
+#include "platform/host_io.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+int Fail()
+{
+    return errno != 0 ? -errno : -EIO;
+}
+
+HostTime FromTimespec(const timespec& t)
+{
+    return HostTime{std::int64_t(t.tv_sec), t.tv_nsec};
+}
+
+void FromStat(const struct stat& st, HostStat& out)
+{
+    out.device = std::uint64_t(st.st_dev);
+    out.inode = std::uint64_t(st.st_ino);
+    if (S_ISREG(st.st_mode)) {
+        out.kind = HostStat::Kind::Regular;
+    } else if (S_ISDIR(st.st_mode)) {
+        out.kind = HostStat::Kind::Directory;
+    } else if (S_ISLNK(st.st_mode)) {
+        out.kind = HostStat::Kind::Link;
+    } else {
+        out.kind = HostStat::Kind::Other;
+    }
+    out.permissions = unsigned(st.st_mode & 07777);
+    out.owner = std::uint32_t(st.st_uid);
+    out.group = std::uint32_t(st.st_gid);
+    out.size = std::int64_t(st.st_size);
+    out.accessed = FromTimespec(st.st_atim);
+    out.modified = FromTimespec(st.st_mtim);
+}
+
+} // namespace
+
+int PosixHostIo::Open(const std::string& path, HostOpen how, unsigned permissions)
+{
+    // O_NONBLOCK keeps an open of a FIFO from hanging the program; it changes nothing for
+    // regular files. O_NOCTTY keeps a terminal device from becoming the controlling one.
+    int flags = O_CLOEXEC | O_NOCTTY;
+    switch (how) {
+    case HostOpen::Read:
+        flags |= O_RDONLY | O_NONBLOCK;
+        break;
+    case HostOpen::Write:
+        flags |= O_WRONLY | O_NONBLOCK;
+        break;
+    case HostOpen::ReadWrite:
+        flags |= O_RDWR | O_NONBLOCK;
+        break;
+    case HostOpen::CreateNew:
+        flags |= O_RDWR | O_CREAT | O_EXCL;
+        break;
+    case HostOpen::Directory:
+        flags |= O_RDONLY | O_DIRECTORY;
+        break;
+    }
+    int fd = ::open(path.c_str(), flags, mode_t(permissions));
+    return fd >= 0 ? fd : Fail();
+}
+
+std::int64_t PosixHostIo::Read(int fd, void* buffer, std::size_t count)
+{
+    ssize_t n = ::read(fd, buffer, count);
+    return n >= 0 ? std::int64_t(n) : Fail();
+}
+
+std::int64_t PosixHostIo::Write(int fd, const void* buffer, std::size_t count)
+{
+    ssize_t n = ::write(fd, buffer, count);
+    return n >= 0 ? std::int64_t(n) : Fail();
+}
+
+std::int64_t PosixHostIo::Seek(int fd, std::int64_t offset, HostSeek whence)
+{
+    int w = whence == HostSeek::Start     ? SEEK_SET
+            : whence == HostSeek::Current ? SEEK_CUR
+                                          : SEEK_END;
+    off_t pos = ::lseek(fd, off_t(offset), w);
+    return pos >= 0 ? std::int64_t(pos) : Fail();
+}
+
+int PosixHostIo::Fsync(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::Close(int fd)
+{
+    return ::close(fd) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::Fstat(int fd, HostStat& out)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return Fail();
+    }
+    FromStat(st, out);
+    return 0;
+}
+
+int PosixHostIo::Fchmod(int fd, unsigned permissions)
+{
+    return ::fchmod(fd, mode_t(permissions)) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::Fchown(int fd, std::uint32_t owner, std::uint32_t group)
+{
+    return ::fchown(fd, uid_t(owner), gid_t(group)) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::SetTimes(int fd, const HostTime& accessed, const HostTime& modified)
+{
+    timespec times[2];
+    times[0].tv_sec = time_t(accessed.seconds);
+    times[0].tv_nsec = accessed.nanoseconds;
+    times[1].tv_sec = time_t(modified.seconds);
+    times[1].tv_nsec = modified.nanoseconds;
+    return ::futimens(fd, times) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::Stat(const std::string& path, HostStat& out)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return Fail();
+    }
+    FromStat(st, out);
+    return 0;
+}
+
+int PosixHostIo::Lstat(const std::string& path, HostStat& out)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        return Fail();
+    }
+    FromStat(st, out);
+    return 0;
+}
+
+int PosixHostIo::RealPath(const std::string& path, std::string& out)
+{
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return Fail();
+    }
+    out = resolved;
+    std::free(resolved);
+    return 0;
+}
+
+int PosixHostIo::ListDirectory(const std::string& path, std::vector<std::string>& names)
+{
+    names.clear();
+    DIR* dir = ::opendir(path.c_str());
+    if (dir == nullptr) {
+        return Fail();
+    }
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+            break;
+        }
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(std::move(name));
+        }
+    }
+    int error = errno;
+    ::closedir(dir);
+    return error != 0 ? -error : 0;
+}
+
+int PosixHostIo::StatFs(const std::string& path, HostFsInfo& out)
+{
+    struct statvfs vfs {};
+    if (::statvfs(path.c_str(), &vfs) != 0) {
+        return Fail();
+    }
+    out.fragmentBytes =
+        vfs.f_frsize != 0 ? std::uint64_t(vfs.f_frsize) : std::uint64_t(vfs.f_bsize);
+    out.totalUnits = std::uint64_t(vfs.f_blocks);
+    out.availableUnits = std::uint64_t(vfs.f_bavail);
+    return 0;
+}
+
+int PosixHostIo::Rename(const std::string& from, const std::string& to)
+{
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::RenameNoReplace(const std::string& from, const std::string& to)
+{
+#ifdef RENAME_NOREPLACE
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0
+               ? 0
+               : Fail();
+#else
+    (void)from;
+    (void)to;
+    return -ENOSYS;
+#endif
+}
+
+int PosixHostIo::Link(const std::string& from, const std::string& to)
+{
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : Fail();
+}
+
+int PosixHostIo::Unlink(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0 ? 0 : Fail();
+}
+
+FileStatus StatusForHostError(int error, bool directoryMissing)
+{
+    switch (error) {
+    case 0:
+        return Status::Ok;
+    case ENOENT:
+        return directoryMissing ? Status::PathNotFound : Status::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return Status::PathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return Status::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+        return Status::AccessDenied;
+    case EBADF:
+        return Status::InvalidHandle;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return Status::Short;
+    case ENOMEDIUM:
+        return Status::DriveNotReady;
+    case EXDEV:
+        return 17; // not the same device
+    case EAGAIN:
+        return 33; // lock violation: another program holds the file
+    case ENOMEM:
+        return 8; // insufficient memory
+    case EINVAL:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return 1; // invalid function
+    default:
+        return Status::DeviceError; // EIO, ENXIO, ENODEV, ESTALE and other device trouble
+    }
+}
+
+} // namespace platform
