@@ -57,7 +57,12 @@ Rig::Rig(RigOptions options) : display(options.monochrome)
 {
     platform::DriveMap drives;
     drives.roots['C'] = dir.path().string();
-    files = std::make_unique<platform::FileService>(drives, dir.path().string());
+    workingDirectory = dir.path();
+    if (!options.workingSubdirectory.empty()) {
+        workingDirectory /= options.workingSubdirectory;
+        fs::create_directories(workingDirectory);
+    }
+    files = std::make_unique<platform::FileService>(drives, workingDirectory.string());
     machine = std::make_unique<platform::Machine>(
         platform::Machine{display, keys, clock, printer, system, *files});
     program = std::make_unique<shell::Program>(*machine);
@@ -114,6 +119,31 @@ std::string DumpScreen(const platform::CellArray& cells, bool withAttributes, st
         out += "|\n";
     }
     return out;
+}
+
+}  // namespace testsupport
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace testsupport {
+
+void ExpectGolden(const std::string& name, const std::string& actual)
+{
+    const fs::path path = fs::path(TESSALY_TEST_FILES) / name;
+    const char* update = std::getenv("TESSALY_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        fs::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << actual;
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "missing expected file " << path;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    EXPECT_EQ(ss.str(), actual) << "screen differs from " << path;
 }
 
 }  // namespace testsupport

@@ -31,6 +31,9 @@ private:
 
 struct RigOptions {
     bool monochrome = false;
+    // The working directory below the temporary directory (created), e.g. "LISTS"; empty:
+    // the temporary directory itself, which is the root of drive C:.
+    std::string workingSubdirectory;
 };
 
 class Rig {
@@ -48,6 +51,8 @@ public:
     std::unique_ptr<shell::Program> program;
 
     console::Console& con() { return program->con; }
+    // The working directory (host path).
+    std::filesystem::path workingDirectory;
 
     // The characters of `length` cells from (row, column), as code page 437 bytes.
     std::string Text(int row, int column, int length) const;
@@ -61,5 +66,13 @@ public:
 // byte in hex; "{" in the text is doubled.
 std::string DumpScreen(const platform::CellArray& cells, bool withAttributes,
                        std::uint8_t plain = 0x07);
+
+}  // namespace testsupport
+
+namespace testsupport {
+
+// Compares a text with the expected file tests/files/<name>. With TESSALY_UPDATE_GOLDEN=1 in
+// the environment the file is written instead (then check it by hand before keeping it).
+void ExpectGolden(const std::string& name, const std::string& actual);
 
 }  // namespace testsupport

@@ -1,0 +1,43 @@
+#include "console/path_text.h"
+
+#include <cctype>
+
+namespace console {
+
+namespace {
+
+bool IsLetter(char ch) { return std::isalpha((unsigned char)ch) != 0; }
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+}  // namespace
+
+bool IsBareDrive(std::string_view text)
+{
+    return (text.size() == 1 && IsLetter(text[0])) ||
+           (text.size() == 2 && IsLetter(text[0]) && text[1] == ':');
+}
+
+bool IsDriveRoot(std::string_view text)
+{
+    return text.size() == 3 && IsLetter(text[0]) && text[1] == ':' && IsSeparator(text[2]);
+}
+
+std::string ExpandBareDrive(std::string_view text)
+{
+    if (IsBareDrive(text)) {
+        return std::string(1, text[0]) + ":\\";
+    }
+    return std::string(text);
+}
+
+bool HasForbiddenPathBytes(std::string_view text)
+{
+    for (char ch : text) {
+        if (ch == '"' || (unsigned char)ch < 32 || ch == 127) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace console

@@ -1,0 +1,171 @@
+#include "platform/posix_devices.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+
+long long NowNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
+void SleepNs(long long ns)
+{
+    if (ns <= 0) {
+        return;
+    }
+    timespec req{time_t(ns / 1000000000LL), long(ns % 1000000000LL)};
+    while (nanosleep(&req, &req) != 0 && errno == EINTR) {
+    }
+}
+
+constexpr double NsPerTick = 1e9 / TicksPerSecond;
+
+}  // namespace
+
+MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
+
+std::uint32_t MonotonicClock::Ticks()
+{
+    return std::uint32_t((double)(NowNs() - startNs_) / NsPerTick);
+}
+
+void MonotonicClock::WaitNextTick()
+{
+    const long long elapsed = NowNs() - startNs_;
+    const long long tick = (long long)((double)elapsed / NsPerTick);
+    const long long next = startNs_ + (long long)((double)(tick + 1) * NsPerTick);
+    SleepNs(next - NowNs() + 1000);
+}
+
+void MonotonicClock::WaitRetraces(std::uint32_t periods)
+{
+    SleepNs((long long)periods * RetracePeriodNanoseconds);
+}
+
+PrinterStatus FilePrinter::Status(int port)
+{
+    PrinterStatus status;
+    if (port != 1 || path_.empty()) {
+        status.timeOut = true;
+        return status;
+    }
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        status.ioError = true;
+        return status;
+    }
+    ::close(fd);
+    status.selected = true;
+    return status;
+}
+
+bool FilePrinter::Write(int port, const std::string& bytes)
+{
+    if (port != 1 || path_.empty()) {
+        return false;
+    }
+    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ok = false;
+            break;
+        }
+        done += std::size_t(n);
+    }
+    if (::close(fd) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+std::int64_t HostSystemInfo::FreeMemoryBytes()
+{
+    std::int64_t available = -1;
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::int64_t value = 0;
+    std::string unit;
+    while (meminfo >> key >> value) {
+        std::getline(meminfo, unit);
+        if (key == "MemAvailable:") {
+            available = value * 1024;
+            break;
+        }
+    }
+    if (available < 0) {
+        struct sysinfo info {};
+        if (sysinfo(&info) == 0) {
+            available = std::int64_t(info.freeram) * info.mem_unit;
+        } else {
+            available = 0;
+        }
+    }
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        std::int64_t used = 0;
+        std::ifstream status("/proc/self/status");
+        while (status >> key >> value) {
+            std::getline(status, unit);
+            if (key == "VmSize:") {
+                used = value * 1024;
+                break;
+            }
+        }
+        std::int64_t left = std::int64_t(limit.rlim_cur) - used;
+        if (left < available) {
+            available = left < 0 ? 0 : left;
+        }
+    }
+    return available;
+}
+
+std::string WorkingDirectory()
+{
+    std::string buffer(4096, '\0');
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+            buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+            return buffer;
+        }
+        if (errno != ERANGE || buffer.size() > (1u << 20)) {
+            return "/";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+HostSettings LoadHostSettings()
+{
+    std::ifstream in(SettingsFileName, std::ios::binary);
+    if (!in) {
+        return HostSettings{};
+    }
+    // A settings file is a few short lines; anything past 64 KiB is not read.
+    std::string text(64 * 1024, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return ParseHostSettings(text);
+}
+
+}  // namespace platform

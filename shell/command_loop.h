@@ -1,0 +1,24 @@
+// The command loop: one key at a time, looked up in the key table of the current screen.
+#pragma once
+
+#include <string>
+
+#include "shell/program.h"
+
+namespace shell {
+
+// Runs until LoopState is "quit" or the input is gone.
+void RunCommandLoop(Program& p);
+// One turn: park the cursor, wait for a key, discard keys typed ahead, dispatch, show the
+// position. Returns false when the input is gone (no key could be read).
+bool RunOneTurn(Program& p);
+// Carries out the action the key table gives for the key on the current screen.
+void DispatchKey(Program& p, const std::string& key);
+
+void ShowMemoryBox(Program& p);
+void ExitPrompt(Program& p);
+
+// After the loop: save if changed, clear the screen, blinking on, cursor shown.
+void ExitPath(Program& p);
+
+}  // namespace shell
