@@ -128,7 +128,11 @@ void StartUp(Program& p)
     // 5-6
     p.shell.list.currentIndex = 1;
     FillFieldLabels(p);
+    // Temporary files a crash left behind: the working directory's first, then the data
+    // directory's once the defaults have named it.
+    p.machine.files.RemoveLeftoverTemporaries("");
     LoadProgramDefaults(p);
+    p.machine.files.RemoveLeftoverTemporaries(p.model.dataPath + "\\");
     // 7-10
     ShowTitleScreen(p);
     LoadStartFiles(p);
