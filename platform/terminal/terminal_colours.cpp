@@ -1,0 +1,77 @@
+#include "platform/terminal/terminal_colours.h"
+
+namespace platform::terminal {
+
+int TerminalColourOf(int pcColour)
+{
+    int c = pcColour & 15;
+    return (c & 0b1010) | ((c & 1) << 2) | ((c >> 2) & 1);
+}
+
+ColourLevel ChooseColourLevel(bool hasColours, int colours, int pairs, bool forceMonochrome)
+{
+    if (forceMonochrome || !hasColours) {
+        return ColourLevel::Monochrome;
+    }
+    // Pair 0 stands for light grey on black, so n x n combinations need n*n - 1 more pairs.
+    if (colours >= 16 && pairs >= 16 * 16) {
+        return ColourLevel::Sixteen;
+    }
+    if (colours >= 8 && pairs >= 8 * 8) {
+        return ColourLevel::Eight;
+    }
+    return ColourLevel::Monochrome;
+}
+
+CellLook LookOf(std::uint8_t attribute, bool blinking, ColourLevel level)
+{
+    int fg = attribute & 15;
+    int bg = (attribute >> 4) & 7;
+    bool bit7 = (attribute & 0x80) != 0;
+    if (!blinking && bit7) {
+        bg |= 8;
+    }
+    CellLook look;
+    look.blink = blinking && bit7;
+    switch (level) {
+    case ColourLevel::Sixteen:
+        look.foreground = TerminalColourOf(fg);
+        look.background = TerminalColourOf(bg);
+        break;
+    case ColourLevel::Eight:
+        look.foreground = TerminalColourOf(fg & 7);
+        look.background = TerminalColourOf(bg & 7);
+        look.bold = (fg & 8) != 0;
+        break;
+    case ColourLevel::Monochrome:
+        look.hidden = fg == bg;
+        look.reverse = bg != 0;
+        look.bold = (fg & 8) != 0;
+        look.underline = bg == 0 && (fg & 7) == 1;
+        break;
+    }
+    return look;
+}
+
+std::ostream& operator<<(std::ostream& os, const CellLook& look)
+{
+    os << "{fg " << look.foreground << ", bg " << look.background;
+    if (look.bold) {
+        os << ", bold";
+    }
+    if (look.blink) {
+        os << ", blink";
+    }
+    if (look.reverse) {
+        os << ", reverse";
+    }
+    if (look.underline) {
+        os << ", underline";
+    }
+    if (look.hidden) {
+        os << ", hidden";
+    }
+    return os << "}";
+}
+
+} // namespace platform::terminal
