@@ -36,7 +36,8 @@ void ToNaturalOrder(records::RecordModel& model);
 
 // The quicksort of the program: explicit stack, median of three, smaller part first, keys
 // compared byte by byte as signed 8-bit values. keyFirst and keyLast are 1-based and
-// inclusive within an element.
+// inclusive within an element. A key reaching outside the element is cut to it, and to its
+// first 296 bytes; counts below 2 and keys of no bytes leave the table as it is.
 void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast,
                int count);
 // Shows the "Sorting" notice in the menu area and sorts the records by primaryName.

@@ -1,0 +1,185 @@
+// The program's one in-place sort: a quicksort over fixed-size elements of a table, keyed on
+// a byte range of each element. It works on whole elements by swapping their bytes, so a
+// table of 296-byte records needs no index table, and it allocates nothing: the pivot key
+// lives in a fixed buffer and the range stack is a fixed array.
+#include "console/menu_panel.h"
+#include "console/screen_writer.h"
+#include "ordering/name_order.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ordering {
+
+namespace {
+
+constexpr std::string_view SortingNotice = "        Sorting            ";
+
+// The longest key the pivot buffer holds: a whole contact record.
+constexpr std::size_t MaxKeyBytes = records::RecordBytes;
+
+// Each pushed range holds at most about half of the range below it, so the depth stays near
+// log2(count) + 1; 64 entries cover any int count with room to spare.
+constexpr std::size_t StackEntries = 64;
+
+struct Range {
+    std::ptrdiff_t first; // element index
+    std::ptrdiff_t count;
+};
+
+// Compares two keys byte by byte with each byte taken as signed, so 128..255 come first.
+int CompareKeys(const unsigned char* a, const unsigned char* b, std::size_t length)
+{
+    for (std::size_t k = 0; k < length; ++k) {
+        const auto x = static_cast<std::int8_t>(a[k]);
+        const auto y = static_cast<std::int8_t>(b[k]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+class Sorter {
+public:
+    Sorter(unsigned char* base, std::size_t elementSize, std::size_t keyOffset,
+           std::size_t keyLength)
+        : base_(base), size_(elementSize), keyOffset_(keyOffset), keyLength_(keyLength)
+    {
+    }
+
+    void Run(std::ptrdiff_t count)
+    {
+        std::array<Range, StackEntries> stack;
+        std::size_t depth = 0;
+        stack[depth++] = {0, count};
+        while (depth > 0) {
+            Range& top = stack[depth - 1];
+            if (top.count < 2) {
+                --depth;
+                continue;
+            }
+            const std::ptrdiff_t lo = top.first;
+            const std::ptrdiff_t hi = lo + top.count - 1;
+            const std::ptrdiff_t mid = lo + top.count / 2;
+
+            if (Compare(mid, hi) > 0) {
+                Swap(mid, hi);
+            }
+            if (Compare(lo, hi) > 0) {
+                Swap(lo, hi);
+            }
+            if (Compare(lo, mid) > 0) {
+                Swap(lo, mid);
+            }
+            std::copy_n(Key(mid), keyLength_, pivot_.begin());
+
+            std::ptrdiff_t i = lo;
+            std::ptrdiff_t j = hi;
+            do {
+                while (CompareWithPivot(i) < 0) {
+                    ++i;
+                }
+                while (CompareWithPivot(j) > 0) {
+                    --j;
+                }
+                if (i > j) {
+                    break;
+                }
+                if (i < j) {
+                    Swap(i, j);
+                }
+                ++i;
+                --j;
+            } while (i < j);
+
+            const Range left{lo, j < lo ? 0 : j - lo + 1};
+            const Range right{i, i > hi ? 0 : hi - i + 1};
+            // The larger range stays below, the smaller goes on top and is sorted next.
+            if (left.count <= right.count) {
+                top = right;
+                stack[depth++] = left;
+            } else {
+                top = left;
+                stack[depth++] = right;
+            }
+        }
+    }
+
+private:
+    unsigned char* Element(std::ptrdiff_t index) const
+    {
+        return base_ + static_cast<std::size_t>(index) * size_;
+    }
+    const unsigned char* Key(std::ptrdiff_t index) const { return Element(index) + keyOffset_; }
+    int Compare(std::ptrdiff_t a, std::ptrdiff_t b) const
+    {
+        return CompareKeys(Key(a), Key(b), keyLength_);
+    }
+    int CompareWithPivot(std::ptrdiff_t a) const
+    {
+        return CompareKeys(Key(a), pivot_.data(), keyLength_);
+    }
+    void Swap(std::ptrdiff_t a, std::ptrdiff_t b) const
+    {
+        std::swap_ranges(Element(a), Element(a) + size_, Element(b));
+    }
+
+    unsigned char* base_;
+    std::size_t size_;
+    std::size_t keyOffset_;
+    std::size_t keyLength_;
+    std::array<unsigned char, MaxKeyBytes> pivot_{};
+};
+
+// Tables hold at most MaxRecords elements; a damaged counter must not reach past them.
+int TableCount(int count)
+{
+    return std::clamp(count, 0, records::MaxRecords);
+}
+
+} // namespace
+
+void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast, int count)
+{
+    if (firstElement == nullptr || elementSize == 0 || count < 2) {
+        return;
+    }
+    // The key must lie inside the element and fit the pivot buffer.
+    const long first = std::max(keyFirst, 1);
+    const long last = std::min<long>(keyLast, static_cast<long>(elementSize));
+    if (first > last) {
+        return; // no key bytes: every element is equal to every other
+    }
+    const auto keyLength = std::min(static_cast<std::size_t>(last - first + 1), MaxKeyBytes);
+    Sorter sorter(static_cast<unsigned char*>(firstElement), elementSize,
+                  static_cast<std::size_t>(first - 1), keyLength);
+    sorter.Run(count);
+}
+
+void SortCodes(records::RecordModel& model)
+{
+    static_assert(sizeof(records::CodeEntry) == records::CodeEntryBytes);
+    SortTable(&model.codes[1], records::CodeEntryBytes, 1, records::CodeEntryBytes,
+              TableCount(model.codeCount));
+}
+
+void SortCatalogue(records::RecordModel& model)
+{
+    SortTable(&model.catalogue[1], records::CatalogueEntryBytes, 1, records::CatalogueNameBytes,
+              TableCount(model.fileCount));
+}
+
+void SortRecordsByName(shell::Program& p)
+{
+    console::MenuPanel::Clear(p.con);
+    console::PrintAt(p.con, SortingNotice, 5, 53, p.con.C(console::Colour::Black),
+                     p.con.C(console::Colour::LightCyan));
+    SortTable(&p.model.records[1], records::RecordBytes, 1, records::FieldWidth,
+              TableCount(p.model.recordCount));
+}
+
+} // namespace ordering
