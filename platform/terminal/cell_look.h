@@ -1,4 +1,5 @@
-// PC text attributes as terminal colours and styles.
+// How one screen cell shows on a terminal: its PC attribute as colours and styles, its code
+// page 437 byte as a glyph.
 //
 // The PC numbers its colours with blue in bit 0 and red in bit 2; ANSI terminals number them
 // the other way round. Bit 3 (intensity) means the same on both, so colours 8..15 are the
@@ -49,5 +50,9 @@ struct CellLook {
 // `blinking` is the display's mode for attribute bit 7: blink when true, a bright background
 // when false.
 CellLook LookOf(std::uint8_t attribute, bool blinking, ColourLevel level);
+
+// The glyph shown for a code page 437 byte. Where the terminal cannot show Unicode (a locale
+// that is not UTF-8) box drawing becomes - | +, shades and blocks #, other non-ASCII ?.
+char32_t GlyphOf(std::uint8_t byte, bool unicode);
 
 } // namespace platform::terminal

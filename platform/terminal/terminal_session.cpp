@@ -1,23 +1,26 @@
-// The terminal backend. ncurses draws the screen (it keeps what the terminal shows and
-// sends only the difference); the keyboard is read as raw bytes with read(2) and decoded
-// by KeyDecoder, so no key ever waits on ncurses' own escape timing.
+// The terminal backend.
 //
-// Host quirks handled here:
-// - Colour: ncurses colour pairs are made on demand, one per foreground and background
-//   that is actually drawn (a fixed table when the terminal has enough pairs, otherwise
-//   ncurses' alloc_pair, which recycles the least recently used).
-// - Size: the 80 x 25 screen sits at the top left of a larger terminal, the rest blank; a
-//   smaller terminal shows a notice until it is large enough, then everything is redrawn.
-// - Meta: the terminal passes all eight bits (CS8, no ISTRIP), but the meta mode string
-//   (smm) is not sent: it makes xterm send Alt as a set high bit, which clashes with UTF-8
-//   input. Alt arrives as ESC and the key.
-// - Signals: handlers only set flags and write a byte to a pipe that the keyboard's wait
-//   also watches; the resize itself is handled in the wait or the next Present.
+// Screen: the 2000 cells are handed to ncurses only where they differ from what was sent
+// last, and ncurses sends the terminal only what changed on it (wnoutrefresh + doupdate).
+// Colour pairs are made on demand, one per foreground and background actually drawn, with
+// sequential numbers; when the terminal has one pair too few for every combination, light
+// grey on black uses pair 0 (the terminal's own default colours).
+//
+// Keyboard: raw bytes from read(2) go through InputDecoder; ncurses' keypad and its escape
+// timing are not used. Ctrl-C (3) and Ctrl-Z (26) are ordinary keys in raw mode: the
+// program reads them as the editor's control keys, never as interrupt or suspend.
+//
+// Signals: handlers only set flags and write a byte to a pipe that the keyboard's wait
+// watches too. The handlers are installed before ncurses starts, so ncurses installs none
+// of its own for these signals (it keeps its SIGTSTP handling for a stop sent from outside).
 #include "platform/terminal/terminal_session.h"
+
+#include "platform/terminal/cell_look.h"
+#include "platform/terminal/input_decoder.h"
+#include "platform/video.h"
 
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -25,24 +28,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <exception>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <ncurses.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
-
-// ncurses last: its macros must not touch the standard headers.
-#include "platform/cp437.h"
-#include "platform/terminal/colour_map.h"
-#include "platform/terminal/key_decoder.h"
-
-#include <ncurses.h>
-#include <term.h>
-
-#undef lines
-#undef columns
 
 namespace platform::terminal {
 
@@ -50,698 +45,683 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A short pause may skip a frame when the last one went out sooner than this.
-constexpr auto MinFrameInterval = std::chrono::milliseconds(15);
+// A frame asked for during a pause is skipped when the last one went out this recently.
+constexpr auto PauseFrameInterval = std::chrono::milliseconds(15);
 
-const int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-const int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::string_view NoticeFirst = "Tessaly needs a terminal of at least 80 x 25;";
 
-// State the signal handlers may touch: plain flags and data prepared in advance.
-volatile std::sig_atomic_t gStopRequested = 0;
-volatile std::sig_atomic_t gResized = 0;
-volatile std::sig_atomic_t gModesActive = 0; // the saved modes are still to be restored
-int gWakeFd = -1;
-int gTtyFd = -1;
-int gOutFd = -1;
-struct termios gSavedModes {};
-char gResetBytes[256];
-std::size_t gResetLength = 0;
+// What the signal, terminate and exit handlers need to put the terminal back. Written
+// before `active` is set; read by the handlers only while it is.
+struct RestoreRecord {
+    volatile std::sig_atomic_t active = 0;
+    int ttyFd = -1;
+    int outFd = -1;
+    termios saved{};
+    std::array<char, 256> reset{};
+    std::size_t resetLength = 0;
+};
 
-void Wake()
+RestoreRecord g_restore;
+volatile std::sig_atomic_t g_stopRequested = 0; // SIGINT, SIGTERM or SIGHUP came
+volatile std::sig_atomic_t g_resized = 0;       // SIGWINCH came
+volatile int g_wakeFd = -1;                     // the pipe's write end
+std::terminate_handler g_previousTerminate = nullptr;
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WakeLoop()
 {
-    int saved = errno;
-    if (gWakeFd >= 0) {
+    int fd = g_wakeFd;
+    if (fd >= 0) {
         char byte = 1;
-        [[maybe_unused]] ssize_t ignored = write(gWakeFd, &byte, 1);
+        ssize_t ignored = write(fd, &byte, 1); // a full pipe is awake already
+        (void)ignored;
     }
-    errno = saved;
 }
 
-void OnStopSignal(int /*signal*/)
+extern "C" void OnStopSignal(int)
 {
-    gStopRequested = 1;
-    Wake();
+    int savedErrno = errno;
+    g_stopRequested = 1;
+    WakeLoop();
+    errno = savedErrno;
 }
 
-void OnResize(int /*signal*/)
+extern "C" void OnResizeSignal(int)
 {
-    gResized = 1;
-    Wake();
+    int savedErrno = errno;
+    g_resized = 1;
+    WakeLoop();
+    errno = savedErrno;
 }
 
-// Async-signal-safe: the modes saved at start and the precomputed reset strings.
-void RestoreModesNow()
+// Async-signal-safe: the saved modes and the precomputed reset strings only.
+void RestoreInHaste()
 {
-    if (!gModesActive) {
+    if (!g_restore.active) {
         return;
     }
-    gModesActive = 0;
-    tcsetattr(gTtyFd, TCSANOW, &gSavedModes);
+    tcsetattr(g_restore.ttyFd, TCSANOW, &g_restore.saved);
     std::size_t done = 0;
-    while (done < gResetLength) {
-        ssize_t n = write(gOutFd, gResetBytes + done, gResetLength - done);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
+    while (done < g_restore.resetLength) {
+        ssize_t n =
+            write(g_restore.outFd, g_restore.reset.data() + done, g_restore.resetLength - done);
+        if (n <= 0 && errno != EINTR) {
             break;
         }
-        done += std::size_t(n);
+        done += n > 0 ? std::size_t(n) : 0;
     }
 }
 
-void OnCrash(int signal)
+extern "C" void OnCrashSignal(int sig)
 {
-    RestoreModesNow();
-    // The handler was installed with SA_RESETHAND: the default action runs when this
-    // returns (or when the faulting instruction runs again).
-    raise(signal);
+    RestoreInHaste();
+    g_restore.active = 0;
+    // The handler was reset to the default on entry (SA_RESETHAND): the signal raised
+    // again is delivered with its default action once this handler returns.
+    raise(sig);
 }
 
-// Appends a terminfo string without its padding marks ($<...>).
-void AppendCapability(const char* name)
+void OnTerminate()
 {
-    const char* value = tigetstr(name);
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) {
-        return;
-    }
-    for (const char* p = value; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* close = std::strchr(p, '>');
-            if (close != nullptr) {
-                p = close;
-                continue;
-            }
-        }
-        if (gResetLength + 1 < sizeof gResetBytes) {
-            gResetBytes[gResetLength++] = *p;
-        }
-    }
-}
-
-struct KeyCapability {
-    const char* name;
-    unsigned char scan;
-};
-
-// The terminal's own strings for the keys the program names. The function keys beyond
-// F12 are left out: terminals number their shifted function keys differently.
-constexpr KeyCapability KeyCapabilities[] = {
-    {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77},  {"khome", 71},  {"kend", 79},
-    {"kich1", 82},  {"kdch1", 83},  {"kpp", 73},    {"knp", 81},    {"kcbt", 15},   {"kf1", 59},
-    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},    {"kf6", 64},    {"kf7", 65},
-    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},   {"kf11", 133},  {"kf12", 134},  {"kLFT5", 115},
-    {"kRIT5", 116}, {"kEND5", 117}, {"kHOM5", 119}, {"kPRV5", 132}, {"kNXT5", 118},
-};
-
-long MicrosecondsSince(Clock::time_point then)
-{
-    return long(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - then).count());
-}
-
-} // namespace
-
-std::string SizeNotice(int columns, int rows)
-{
-    return "Tessaly needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) +
-           " x " + std::to_string(rows);
-}
-
-struct TerminalSession::Impl {
-    class ScreenDisplay final : public platform::Display {
-    public:
-        explicit ScreenDisplay(Impl& impl) : impl_(impl) {}
-        bool IsMonochrome() const override { return impl_.depth == ColourDepth::None; }
-        void Present(const VideoState& video, bool urgent) override
-        {
-            impl_.Present(video, urgent);
-        }
-        void Invalidate() override { impl_.Invalidate(); }
-        void Bell() override { impl_.Bell(); }
-
-    private:
-        Impl& impl_;
-    };
-
-    class RawKeyboard final : public platform::Keyboard {
-    public:
-        explicit RawKeyboard(Impl& impl) : impl_(impl) {}
-        std::string Poll() override { return impl_.PollKey(); }
-        void WaitForInput(int timeoutMs) override { impl_.WaitForInput(timeoutMs); }
-        bool HungUp() const override { return impl_.hungUp || gStopRequested != 0; }
-        bool InsertOn() const override { return impl_.insertOn; }
-        void SetInsertOn(bool on) override { impl_.insertOn = on; }
-
-    private:
-        Impl& impl_;
-    };
-
-    bool Start(const char* term, bool forceMonochrome, std::string& error);
-    void Close();
-
-    void Present(const VideoState& video, bool urgent);
-    void Invalidate();
-    void Bell();
-    std::string PollKey();
-    void WaitForInput(int timeoutMs);
-
-    void ServiceSignals();
-    void HandleResize();
-    void Draw(const VideoState& video);
-    void DrawNotice();
-    void ReadAvailable();
-    void InstallSignals();
-    void RestoreSignals();
-    int PairFor(int foreground, int background);
-
-    int inFd = -1;
-    int outFd = -1;
-    FILE* inFile = nullptr;
-    FILE* outFile = nullptr;
-    SCREEN* screen = nullptr;
-    bool open = false;
-    termios savedModes{};
-    int wakePipe[2] = {-1, -1};
-    struct sigaction oldStop[std::size(StopSignals)]{};
-    struct sigaction oldCrash[std::size(CrashSignals)]{};
-    struct sigaction oldResize {};
-    bool stopHandled[std::size(StopSignals)]{};
-
-    ScreenDisplay display{*this};
-    RawKeyboard keyboard{*this};
-
-    // Screen.
-    ColourDepth depth = ColourDepth::None;
-    bool fixedPairs = false;
-    std::bitset<257> pairReady;
-    int rows = 0;
-    int columns = 0;
-    bool tooSmall = false;
-    int noticeRows = -1;
-    int noticeColumns = -1;
-    CellArray sent{};
-    bool sentBlinking = false;
-    CursorState sentCursor{};
-    bool sentValid = false;
-    VideoState last{};
-    bool haveLast = false;
-    int cursorLevel = -1;
-    Clock::time_point lastFrame{};
-
-    // Keyboard.
-    KeyDecoder decoder;
-    Clock::time_point lastByte{};
-    bool hungUp = false;
-    bool insertOn = true;
-};
-
-namespace {
-
-TerminalSession::Impl* gSession = nullptr;
-std::terminate_handler gPreviousTerminate = nullptr;
-
-void CloseAtExit()
-{
-    if (gSession != nullptr) {
-        gSession->Close();
-    }
-}
-
-[[noreturn]] void CloseOnTerminate()
-{
-    CloseAtExit();
-    if (gPreviousTerminate != nullptr) {
-        gPreviousTerminate();
+    RestoreInHaste();
+    g_restore.active = 0;
+    if (g_previousTerminate) {
+        g_previousTerminate();
     }
     std::abort();
 }
 
-} // namespace
-
-void TerminalSession::Impl::InstallSignals()
+// A terminfo string, or nullptr when the terminal has none.
+const char* StringCapability(const char* name)
 {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    for (std::size_t k = 0; k < std::size(StopSignals); ++k) {
-        sigaction(StopSignals[k], nullptr, &oldStop[k]);
-        // A signal the program was started with ignored (nohup) stays ignored.
-        stopHandled[k] = oldStop[k].sa_handler != SIG_IGN;
-        if (stopHandled[k]) {
-            action.sa_handler = OnStopSignal;
-            action.sa_flags = 0;
-            sigaction(StopSignals[k], &action, nullptr);
+    char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
+        return nullptr;
+    }
+    return value;
+}
+
+// Appends a terminfo string without its padding marks ($<5>).
+void AppendWithoutPadding(std::string& out, const char* text)
+{
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* end = std::strchr(p, '>');
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
         }
-    }
-    action.sa_handler = OnResize;
-    action.sa_flags = 0;
-    sigaction(SIGWINCH, &action, &oldResize);
-    action.sa_handler = OnCrash;
-    action.sa_flags = SA_RESETHAND;
-    for (std::size_t k = 0; k < std::size(CrashSignals); ++k) {
-        sigaction(CrashSignals[k], &action, &oldCrash[k]);
+        out += *p;
     }
 }
 
-void TerminalSession::Impl::RestoreSignals()
+// What puts the screen back after a crash: attributes off, the cursor shown, the normal
+// screen in place of the alternate one.
+std::string ResetStrings()
 {
-    for (std::size_t k = 0; k < std::size(StopSignals); ++k) {
-        if (stopHandled[k]) {
-            sigaction(StopSignals[k], &oldStop[k], nullptr);
-        }
+    std::string out;
+    const char* sgr0 = StringCapability("sgr0");
+    AppendWithoutPadding(out, sgr0 ? sgr0 : "\x1b[m");
+    const char* cnorm = StringCapability("cnorm");
+    AppendWithoutPadding(out, cnorm ? cnorm : "\x1b[?25h");
+    if (const char* rmcup = StringCapability("rmcup")) {
+        AppendWithoutPadding(out, rmcup);
     }
-    sigaction(SIGWINCH, &oldResize, nullptr);
-    for (std::size_t k = 0; k < std::size(CrashSignals); ++k) {
-        sigaction(CrashSignals[k], &oldCrash[k], nullptr);
-    }
+    return out;
 }
 
-bool TerminalSession::Impl::Start(const char* term, bool forceMonochrome, std::string& error)
+long long MillisecondsUntil(Clock::time_point when, Clock::time_point now)
 {
-    std::setlocale(LC_ALL, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) {
-        // The glyphs are sent as UTF-8 whatever the environment says: every terminal this
-        // runs on today speaks it.
-        std::setlocale(LC_CTYPE, "C.UTF-8");
-    }
-
-    if (tcgetattr(inFd, &savedModes) != 0) {
-        error = "Tessaly cannot read the terminal's modes: " + std::string(std::strerror(errno));
-        return false;
-    }
-    if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-        error = "Tessaly cannot make its signal pipe: " + std::string(std::strerror(errno));
-        return false;
-    }
-    gWakeFd = wakePipe[1];
-    gStopRequested = 0;
-    gResized = 0;
-    // Before newterm, so that ncurses installs no handlers of its own for these.
-    InstallSignals();
-
-    int inCopy = fcntl(inFd, F_DUPFD_CLOEXEC, 0);
-    int outCopy = fcntl(outFd, F_DUPFD_CLOEXEC, 0);
-    inFile = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
-    outFile = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
-    if (inFile == nullptr || outFile == nullptr) {
-        error = "Tessaly cannot open the terminal: " + std::string(std::strerror(errno));
-        return false;
-    }
-    screen = newterm(term, outFile, inFile);
-    if (screen == nullptr) {
-        const char* name = term != nullptr ? term : std::getenv("TERM");
-        error = "Tessaly cannot use the terminal type \"" +
-                std::string(name != nullptr ? name : "") + "\"";
-        return false;
-    }
-    set_term(screen);
-    open = true;
-
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
-    scrollok(stdscr, FALSE);
-    leaveok(stdscr, TRUE);
-    typeahead(-1); // a key typed during output must not cut the frame short
-    set_escdelay(EscapeDelayMs);
-
-    // Raw bytes in: no flow control, no CR/LF translation, eight bits, a read returns as
-    // soon as one byte is there.
-    termios modes{};
-    tcgetattr(inFd, &modes);
-    modes.c_iflag &=
-        tcflag_t(~(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK));
-    modes.c_lflag &= tcflag_t(~(ICANON | ECHO | ISIG | IEXTEN));
-    modes.c_cflag = (modes.c_cflag & tcflag_t(~(CSIZE | PARENB))) | CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    tcsetattr(inFd, TCSANOW, &modes);
-    def_prog_mode(); // ncurses restores these modes after a suspend
-
-    if (has_colors() && !forceMonochrome) {
-        start_color();
-        depth = DepthFor(true, COLORS, false);
-        if (depth != ColourDepth::None) {
-            int n = depth == ColourDepth::Sixteen ? 16 : 8;
-            fixedPairs = COLOR_PAIRS > n * n;
-        }
-    }
-
-    gResetLength = 0;
-    AppendCapability("rmcup");
-    AppendCapability("cnorm");
-    AppendCapability("sgr0");
-    gTtyFd = inFd;
-    gOutFd = outFd;
-    gSavedModes = savedModes;
-    gModesActive = 1;
-
-    for (const auto& cap : KeyCapabilities) {
-        const char* value = tigetstr(cap.name);
-        if (value != nullptr && value != reinterpret_cast<const char*>(-1)) {
-            decoder.AddSequence(value, std::string{'\0', char(cap.scan)});
-        }
-    }
-
-    HandleResize();
-    return true;
-}
-
-void TerminalSession::Impl::Close()
-{
-    if (gSession == this) {
-        gSession = nullptr;
-    }
-    if (open) {
-        open = false;
-        endwin();
-        delscreen(screen);
-        screen = nullptr;
-    }
-    if (inFile != nullptr) {
-        std::fclose(inFile);
-        inFile = nullptr;
-    }
-    if (outFile != nullptr) {
-        std::fclose(outFile);
-        outFile = nullptr;
-    }
-    if (gModesActive) {
-        gModesActive = 0;
-        tcsetattr(inFd, TCSADRAIN, &savedModes);
-    }
-    if (gWakeFd == wakePipe[1] && wakePipe[1] >= 0) {
-        RestoreSignals();
-        gWakeFd = -1;
-    }
-    for (int& fd : wakePipe) {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-}
-
-void TerminalSession::Impl::ServiceSignals()
-{
-    if (wakePipe[0] >= 0) {
-        char drain[64];
-        while (read(wakePipe[0], drain, sizeof drain) > 0) {
-        }
-    }
-    if (gStopRequested) {
-        hungUp = true;
-    }
-    if (gResized) {
-        gResized = 0;
-        HandleResize();
-        if (haveLast && !hungUp) {
-            Draw(last);
-        }
-    }
-}
-
-void TerminalSession::Impl::HandleResize()
-{
-    winsize size{};
-    if (ioctl(outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0 &&
-        (size.ws_row != LINES || size.ws_col != COLS)) {
-        resizeterm(size.ws_row, size.ws_col);
-    }
-    rows = LINES;
-    columns = COLS;
-    tooSmall = rows < ScreenRows || columns < ScreenColumns;
-    sentValid = false;
-    noticeRows = noticeColumns = -1;
-    clearok(curscr, TRUE);
-}
-
-void TerminalSession::Impl::Present(const VideoState& video, bool urgent)
-{
-    ServiceSignals();
-    last = video;
-    haveLast = true;
-    if (hungUp) {
-        return;
-    }
-    if (!urgent && sentValid && Clock::now() - lastFrame < MinFrameInterval) {
-        return;
-    }
-    Draw(video);
-}
-
-void TerminalSession::Impl::Invalidate()
-{
-    sentValid = false;
-    noticeRows = noticeColumns = -1;
-    clearok(curscr, TRUE);
-}
-
-void TerminalSession::Impl::Bell()
-{
-    if (!hungUp) {
-        beep();
-    }
-}
-
-int TerminalSession::Impl::PairFor(int foreground, int background)
-{
-    if (depth == ColourDepth::None) {
+    if (when <= now) {
         return 0;
     }
-    int n = depth == ColourDepth::Sixteen ? 16 : 8;
-    if (fixedPairs) {
-        int pair = 1 + foreground * n + background;
-        if (!pairReady[std::size_t(pair)]) {
-            init_extended_pair(pair, foreground, background);
-            pairReady[std::size_t(pair)] = true;
-        }
-        return pair;
-    }
-    int pair = alloc_pair(foreground, background);
-    return pair < 0 ? 0 : pair;
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(when - now).count();
+    return (us + 999) / 1000;
 }
 
-void TerminalSession::Impl::DrawNotice()
+} // namespace
+
+std::vector<std::string> SizeNoticeLines(int widthCells, int heightCells)
 {
-    lastFrame = Clock::now();
-    if (noticeRows == rows && noticeColumns == columns) {
-        return;
+    std::string second =
+        "this one is " + std::to_string(widthCells) + " x " + std::to_string(heightCells);
+    std::string whole = std::string(NoticeFirst) + " " + second;
+    if (int(whole.size()) <= widthCells) {
+        return {whole};
     }
-    noticeRows = rows;
-    noticeColumns = columns;
+    return {std::string(NoticeFirst), second};
+}
+
+class TerminalDisplay final : public Display {
+public:
+    explicit TerminalDisplay(TerminalSession::State& session) : session_(session) {}
+
+    void Start(ColourLevel level, bool unicode);
+    bool IsMonochrome() const override { return level_ == ColourLevel::Monochrome; }
+    void Present(const VideoState& video, bool urgent) override;
+    void Invalidate() override { repaint_ = true; }
+    void Bell() override { beep(); }
+
+private:
+    void DrawCell(int index, const Cell& cell, bool blinking);
+    short PairOf(int foreground, int background);
+    void ShowNotice();
+    void PlaceCursor(const CursorState& cursor);
+    void TakeNewSize();
+
+    TerminalSession::State& session_;
+    ColourLevel level_ = ColourLevel::Monochrome;
+    std::array<wchar_t, 256> glyphs_{};
+    std::array<short, 256> pairs_{}; // by foreground * 16 + background; -1 not made yet
+    short nextPair_ = 1;
+    bool defaultPairForGrey_ = false;
+
+    CellArray sent_{};
+    bool sentValid_ = false;
+    bool sentBlinking_ = false;
+    bool repaint_ = true;
+    bool noticeShown_ = false;
+    int cursorMode_ = -1; // as given to curs_set
+    bool anyFrame_ = false;
+    Clock::time_point lastFrame_{};
+};
+
+class TerminalKeyboard final : public Keyboard {
+public:
+    TerminalKeyboard(int inFd, int wakeFd) : inFd_(inFd), wakeFd_(wakeFd) {}
+
+    InputDecoder& decoder() { return decoder_; }
+    std::string Poll() override;
+    void WaitForInput(int timeoutMs) override;
+    bool HungUp() const override { return inputGone_ || g_stopRequested; }
+    bool InsertOn() const override { return insertOn_; }
+    void SetInsertOn(bool on) override { insertOn_ = on; }
+
+private:
+    void ReadAvailable();
+    void ExpireEscape(Clock::time_point now);
+    void DrainWake();
+
+    int inFd_;
+    int wakeFd_;
+    InputDecoder decoder_;
+    Clock::time_point lastByte_{};
+    bool inputGone_ = false;
+    bool insertOn_ = true;
+};
+
+struct TerminalSession::State {
+    State(int in, int out, int wakeIn) : inFd(in), outFd(out), display(*this), keyboard(in, wakeIn)
+    {
+    }
+    ~State() { Close(); }
+    void Close();
+
+    int inFd;
+    int outFd;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    FILE* inFile = nullptr;
+    FILE* outFile = nullptr;
+    SCREEN* screen = nullptr;
+    termios saved{};
+    bool closed = false;
+    std::array<struct sigaction, std::size(StopSignals)> previousStop{};
+    std::array<bool, std::size(StopSignals)> stopInstalled{};
+    std::array<struct sigaction, std::size(CrashSignals)> previousCrash{};
+    struct sigaction previousResize {};
+    TerminalDisplay display;
+    TerminalKeyboard keyboard;
+};
+
+namespace {
+
+TerminalSession::State* g_open = nullptr;
+
+void CloseAtExit()
+{
+    if (g_open != nullptr) {
+        g_open->Close();
+    }
+}
+
+} // namespace
+
+// ---- display ----
+
+void TerminalDisplay::Start(ColourLevel level, bool unicode)
+{
+    level_ = level;
+    pairs_.fill(-1);
+    int colours = level == ColourLevel::Sixteen ? 16 : 8;
+    defaultPairForGrey_ = level != ColourLevel::Monochrome && COLOR_PAIRS <= colours * colours;
+    for (int b = 0; b < 256; ++b) {
+        char32_t glyph = GlyphOf(std::uint8_t(b), unicode);
+        if (wcwidth(wchar_t(glyph)) != 1) {
+            glyph = GlyphOf(std::uint8_t(b), false);
+        }
+        glyphs_[std::size_t(b)] = wchar_t(glyph);
+    }
+}
+
+short TerminalDisplay::PairOf(int foreground, int background)
+{
+    if (defaultPairForGrey_ && foreground == COLOR_WHITE && background == COLOR_BLACK) {
+        return 0;
+    }
+    short& pair = pairs_[std::size_t(foreground * 16 + background)];
+    if (pair < 0) {
+        pair = nextPair_++;
+        init_pair(pair, short(foreground), short(background));
+    }
+    return pair;
+}
+
+void TerminalDisplay::DrawCell(int index, const Cell& cell, bool blinking)
+{
+    CellLook look = LookOf(cell.attr, blinking, level_);
+    attr_t attrs = A_NORMAL;
+    if (look.bold) {
+        attrs |= A_BOLD;
+    }
+    if (look.blink) {
+        attrs |= A_BLINK;
+    }
+    if (look.reverse) {
+        attrs |= A_REVERSE;
+    }
+    if (look.underline) {
+        attrs |= A_UNDERLINE;
+    }
+    short pair = level_ == ColourLevel::Monochrome ? 0 : PairOf(look.foreground, look.background);
+    wchar_t text[2] = {look.hidden ? L' ' : glyphs_[cell.ch], L'\0'};
+    cchar_t wide;
+    setcchar(&wide, text, attrs, pair, nullptr);
+    // The bottom right cell of an exactly 80 x 25 terminal reports an error because the
+    // cursor cannot move on; the cell is written all the same.
+    mvwadd_wch(stdscr, index / ScreenColumns, index % ScreenColumns, &wide);
+}
+
+void TerminalDisplay::ShowNotice()
+{
     werase(stdscr);
-    std::string text = SizeNotice(columns, rows);
-    std::string lines[2] = {text, {}};
-    if (int(text.size()) > columns) {
-        auto cut = text.find("; ");
-        lines[0] = text.substr(0, cut + 1);
-        lines[1] = text.substr(cut + 2);
-    }
-    int count = lines[1].empty() ? 1 : 2;
-    int top = rows > count ? (rows - count) / 2 : 0;
-    for (int k = 0; k < count && top + k < rows; ++k) {
-        int length = std::min(int(lines[k].size()), columns);
-        mvwaddnstr(stdscr, top + k, std::max(0, (columns - length) / 2), lines[k].c_str(), length);
-    }
-    if (cursorLevel != 0) {
-        curs_set(0);
-        cursorLevel = 0;
+    auto notice = SizeNoticeLines(COLS, LINES);
+    int top = std::max(0, (LINES - int(notice.size())) / 2);
+    for (std::size_t i = 0; i < notice.size(); ++i) {
+        std::string text = notice[i].substr(0, std::size_t(std::max(COLS, 0)));
+        int left = std::max(0, (COLS - int(text.size())) / 2);
+        mvwaddstr(stdscr, top + int(i), left, text.c_str());
     }
     leaveok(stdscr, TRUE);
+    curs_set(0);
+    cursorMode_ = 0;
+    noticeShown_ = true;
+    sentValid_ = false;
+}
+
+void TerminalDisplay::PlaceCursor(const CursorState& cursor)
+{
+    // A cursor starting at scan line 0 is the full block of insert mode: "very visible"
+    // where the terminal has that, else the normal cursor.
+    int mode = !cursor.visible ? 0 : cursor.firstScan == 0 ? 2 : 1;
+    if (mode != cursorMode_) {
+        if (curs_set(mode) == ERR && mode == 2) {
+            curs_set(1);
+        }
+        cursorMode_ = mode;
+    }
+    leaveok(stdscr, mode == 0 ? TRUE : FALSE);
+    int row = std::clamp(cursor.row, 1, ScreenRows) - 1;
+    int column = std::clamp(cursor.column, 1, ScreenColumns) - 1;
+    wmove(stdscr, row, column);
+}
+
+void TerminalDisplay::Present(const VideoState& video, bool urgent)
+{
+    TakeNewSize();
+    auto now = Clock::now();
+    if (!urgent && anyFrame_ && !repaint_ && now - lastFrame_ < PauseFrameInterval) {
+        return;
+    }
+    anyFrame_ = true;
+    lastFrame_ = now;
+    if (LINES < ScreenRows || COLS < ScreenColumns) {
+        if (!noticeShown_ || repaint_) {
+            ShowNotice();
+            repaint_ = false;
+            wnoutrefresh(stdscr);
+            doupdate();
+        }
+        return;
+    }
+    bool all = !sentValid_ || video.blinking != sentBlinking_;
+    if (repaint_ || noticeShown_) {
+        werase(stdscr);
+        clearok(curscr, TRUE);
+        all = true;
+    }
+    for (int i = 0; i < ScreenCells; ++i) {
+        const Cell& cell = video.cells[std::size_t(i)];
+        if (all || cell != sent_[std::size_t(i)]) {
+            DrawCell(i, cell, video.blinking);
+        }
+    }
+    sent_ = video.cells;
+    sentValid_ = true;
+    sentBlinking_ = video.blinking;
+    repaint_ = false;
+    noticeShown_ = false;
+    PlaceCursor(video.cursor);
     wnoutrefresh(stdscr);
     doupdate();
 }
 
-void TerminalSession::Impl::Draw(const VideoState& video)
-{
-    if (tooSmall) {
-        DrawNotice();
-        return;
-    }
-    bool full = !sentValid || video.blinking != sentBlinking;
-    if (!sentValid) {
-        werase(stdscr);
-    }
-    bool changed = full;
-    for (int i = 0; i < ScreenCells; ++i) {
-        const Cell& cell = video.cells[std::size_t(i)];
-        if (!full && cell == sent[std::size_t(i)]) {
-            continue;
-        }
-        changed = true;
-        CellStyle style = StyleOf(cell.attr, video.blinking, depth);
-        attr_t attrs = A_NORMAL;
-        if (style.bold) {
-            attrs |= A_BOLD;
-        }
-        if (style.blink) {
-            attrs |= A_BLINK;
-        }
-        if (style.reverse) {
-            attrs |= A_REVERSE;
-        }
-        int pair = PairFor(style.foreground, style.background);
-        wchar_t glyph[2] = {style.blank ? L' ' : wchar_t(Cp437ToUnicode(cell.ch)), L'\0'};
-        cchar_t cc{};
-        setcchar(&cc, glyph, attrs, short(pair), nullptr);
-        mvwadd_wch(stdscr, i / ScreenColumns, i % ScreenColumns, &cc);
-    }
-    sent = video.cells;
-    sentBlinking = video.blinking;
-    sentValid = true;
+// ---- keyboard ----
 
-    const CursorState& cursor = video.cursor;
-    int level = cursor.visible ? (cursor.firstScan <= 0 ? 2 : 1) : 0;
-    if (level != cursorLevel) {
-        if (curs_set(level) == ERR && level == 2) {
-            curs_set(1);
-        }
-        cursorLevel = level;
-        changed = true;
-    }
-    if (level != 0 && (changed || !(cursor == sentCursor))) {
-        changed = true;
-        wmove(stdscr, std::clamp(cursor.row, 1, ScreenRows) - 1,
-              std::clamp(cursor.column, 1, ScreenColumns) - 1);
-    }
-    sentCursor = cursor;
-    leaveok(stdscr, level == 0);
-    lastFrame = Clock::now();
-    if (changed) {
-        wnoutrefresh(stdscr);
-        doupdate();
-    }
-}
-
-void TerminalSession::Impl::ReadAvailable()
+void TerminalKeyboard::ReadAvailable()
 {
-    while (!hungUp) {
-        pollfd p{inFd, POLLIN, 0};
-        int ready = poll(&p, 1, 0);
+    // Bounded, so a flood of input cannot keep the program from its screen.
+    for (int reads = 0; reads < 64 && !inputGone_; ++reads) {
+        pollfd fd{inFd_, POLLIN, 0};
+        int ready = poll(&fd, 1, 0);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
         if (ready <= 0) {
-            return;
+            break;
         }
-        char bytes[256];
-        ssize_t n = read(inFd, bytes, sizeof bytes);
+        if ((fd.revents & POLLNVAL) != 0) {
+            inputGone_ = true;
+            break;
+        }
+        char bytes[512];
+        ssize_t n = read(inFd_, bytes, sizeof bytes);
         if (n > 0) {
-            decoder.Feed(std::string_view(bytes, std::size_t(n)));
-            lastByte = Clock::now();
-            continue;
+            decoder_.Feed(std::string_view(bytes, std::size_t(n)));
+            lastByte_ = Clock::now();
+        } else if (n == 0) {
+            inputGone_ = true;
+        } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            inputGone_ = true;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        hungUp = true; // end of input or a read error: the terminal is gone
+    }
+    if (inputGone_ && decoder_.Pending()) {
+        decoder_.Timeout();
     }
 }
 
-std::string TerminalSession::Impl::PollKey()
+void TerminalKeyboard::ExpireEscape(Clock::time_point now)
 {
-    ServiceSignals();
+    if (decoder_.Pending() &&
+        now - lastByte_ >= std::chrono::milliseconds(InputDecoder::EscapeWaitMs)) {
+        decoder_.Timeout();
+    }
+}
+
+void TerminalKeyboard::DrainWake()
+{
+    char bytes[64];
+    while (read(wakeFd_, bytes, sizeof bytes) > 0) {
+    }
+}
+
+std::string TerminalKeyboard::Poll()
+{
     ReadAvailable();
-    if (!decoder.HasKey() && decoder.Pending() &&
-        MicrosecondsSince(lastByte) >= EscapeDelayMs * 1000L) {
-        decoder.Timeout();
-    }
-    return decoder.Next();
+    ExpireEscape(Clock::now());
+    return decoder_.Next();
 }
 
-void TerminalSession::Impl::WaitForInput(int timeoutMs)
+void TerminalKeyboard::WaitForInput(int timeoutMs)
 {
+    ReadAvailable();
     auto start = Clock::now();
-    for (;;) {
-        ServiceSignals();
-        if (hungUp || decoder.HasKey()) {
-            return;
-        }
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            long left = timeoutMs * 1000L - MicrosecondsSince(start);
-            if (left <= 0) {
-                return;
-            }
-            wait = int((left + 999) / 1000);
-        }
-        if (decoder.Pending()) {
-            long left = EscapeDelayMs * 1000L - MicrosecondsSince(lastByte);
-            if (left <= 0) {
-                return; // the next Poll finishes the sequence
-            }
-            int escapeWait = int((left + 999) / 1000);
+    ExpireEscape(start);
+    auto deadline = start + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    while (!decoder_.HasKey() && !HungUp()) {
+        auto now = Clock::now();
+        long long wait = timeoutMs < 0 ? -1 : MillisecondsUntil(deadline, now);
+        if (decoder_.Pending()) {
+            auto escapeEnd = lastByte_ + std::chrono::milliseconds(InputDecoder::EscapeWaitMs);
+            long long escapeWait = MillisecondsUntil(escapeEnd, now);
             wait = wait < 0 ? escapeWait : std::min(wait, escapeWait);
         }
-        pollfd fds[2] = {{inFd, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-        int ready = poll(fds, 2, wait);
+        pollfd fds[2] = {{inFd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        int ready = poll(fds, 2, int(std::min(wait, 24LL * 3600 * 1000)));
         if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
+            if (errno != EINTR) {
+                inputGone_ = true;
             }
-            hungUp = true;
+            return; // a signal: the caller looks at the screen and the flags
+        }
+        if (fds[1].revents != 0) {
+            DrainWake();
             return;
         }
-        if (ready == 0 || fds[0].revents != 0) {
+        if (fds[0].revents != 0) {
+            ReadAvailable();
+        }
+        now = Clock::now();
+        ExpireEscape(now);
+        if (timeoutMs >= 0 && now >= deadline) {
             return;
         }
     }
+}
+
+// ---- session ----
+
+void TerminalDisplay::TakeNewSize()
+{
+    if (!g_resized) {
+        return;
+    }
+    g_resized = 0;
+    winsize size{};
+    if (ioctl(session_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        resize_term(size.ws_row, size.ws_col);
+    }
+    repaint_ = true;
+}
+
+void TerminalSession::State::Close()
+{
+    if (closed) {
+        return;
+    }
+    closed = true;
+    if (screen != nullptr) {
+        endwin();
+        delscreen(screen);
+        screen = nullptr;
+    }
+    tcsetattr(inFd, TCSANOW, &saved);
+    g_restore.active = 0;
+    if (outFile != nullptr) {
+        std::fclose(outFile);
+    }
+    if (inFile != nullptr) {
+        std::fclose(inFile);
+    }
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        if (stopInstalled[i]) {
+            sigaction(StopSignals[i], &previousStop[i], nullptr);
+        }
+    }
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
+        sigaction(CrashSignals[i], &previousCrash[i], nullptr);
+    }
+    sigaction(SIGWINCH, &previousResize, nullptr);
+    std::set_terminate(g_previousTerminate);
+    g_wakeFd = -1;
+    close(wakeRead);
+    close(wakeWrite);
+    g_stopRequested = 0;
+    g_resized = 0;
+    g_open = nullptr;
+}
+
+TerminalSession::TerminalSession(std::unique_ptr<State> state) : state_(std::move(state)) {}
+
+TerminalSession::~TerminalSession() = default;
+
+Display& TerminalSession::display()
+{
+    return state_->display;
+}
+
+Keyboard& TerminalSession::keyboard()
+{
+    return state_->keyboard;
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::Open(bool forceMonochrome, std::string& error)
 {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        error = "Tessaly runs in a terminal: its standard input and output must be one";
-        return nullptr;
-    }
     return OpenOn(STDIN_FILENO, STDOUT_FILENO, nullptr, forceMonochrome, error);
 }
 
 std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, const char* term,
                                                          bool forceMonochrome, std::string& error)
 {
-    if (gSession != nullptr) {
-        error = "a terminal session is already open";
+    if (g_open != nullptr) {
+        error = "a terminal session is open already";
         return nullptr;
     }
     if (!isatty(inFd) || !isatty(outFd)) {
-        error = "Tessaly runs in a terminal: its input and output must be one";
+        error = "Tessaly needs a terminal: its input and output must not be redirected";
         return nullptr;
     }
-    auto impl = std::make_unique<Impl>();
-    impl->inFd = inFd;
-    impl->outFd = outFd;
-    if (!impl->Start(term, forceMonochrome, error)) {
-        impl->Close();
+    std::setlocale(LC_ALL, "");
+    bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    termios saved{};
+    if (tcgetattr(inFd, &saved) != 0) {
+        error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
         return nullptr;
     }
-    gSession = impl.get();
-    static bool safetyNetInstalled = false;
-    if (!safetyNetInstalled) {
-        safetyNetInstalled = true;
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return nullptr;
+    }
+    auto state = std::make_unique<State>(inFd, outFd, wake[0]);
+    state->wakeRead = wake[0];
+    state->wakeWrite = wake[1];
+    state->saved = saved;
+    g_open = state.get();
+    g_wakeFd = wake[1];
+    g_stopRequested = 0;
+    g_resized = 0;
+
+    g_restore.ttyFd = inFd;
+    g_restore.outFd = outFd;
+    g_restore.saved = saved;
+    g_restore.resetLength = 0;
+
+    // Before ncurses starts, so it leaves these signals to us.
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        struct sigaction previous {};
+        sigaction(StopSignals[i], nullptr, &previous);
+        state->previousStop[i] = previous;
+        if (previous.sa_handler == SIG_IGN) {
+            continue; // started with the signal ignored (nohup): it stays ignored
+        }
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(StopSignals[i], &action, nullptr);
+        state->stopInstalled[i] = true;
+    }
+    {
+        struct sigaction action {};
+        action.sa_handler = OnResizeSignal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGWINCH, &action, &state->previousResize);
+    }
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
+        struct sigaction action {};
+        action.sa_handler = OnCrashSignal;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        sigaction(CrashSignals[i], &action, &state->previousCrash[i]);
+    }
+    g_previousTerminate = std::set_terminate(OnTerminate);
+    static bool exitHookRegistered = false;
+    if (!exitHookRegistered) {
         std::atexit(CloseAtExit);
-        gPreviousTerminate = std::set_terminate(CloseOnTerminate);
+        exitHookRegistered = true;
     }
-    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(impl)));
-}
 
-TerminalSession::TerminalSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+    int outCopy = dup(outFd);
+    int inCopy = dup(inFd);
+    state->outFile = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+    state->inFile = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+    if (state->outFile == nullptr || state->inFile == nullptr) {
+        if (state->outFile == nullptr && outCopy >= 0) {
+            close(outCopy);
+        }
+        if (state->inFile == nullptr && inCopy >= 0) {
+            close(inCopy);
+        }
+        error = std::string("cannot open the terminal: ") + std::strerror(errno);
+        return nullptr;
+    }
+    use_tioctl(TRUE);
+    state->screen = newterm(term, state->outFile, state->inFile);
+    if (state->screen == nullptr) {
+        const char* name = term ? term : std::getenv("TERM");
+        error = std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
+        return nullptr;
+    }
+    set_term(state->screen);
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, FALSE);
+    typeahead(-1); // never hold back output because keys are waiting
+    scrollok(stdscr, FALSE);
 
-TerminalSession::~TerminalSession()
-{
-    impl_->Close();
-}
+    // Raw as the program needs it, whatever ncurses left: no flow control (Ctrl-S, Ctrl-Q),
+    // no signals from keys, no literal-next (Ctrl-V), CR as CR, all eight bits. The eight
+    // bits are meta mode as far as the line discipline goes; the terminal's own meta string
+    // (smm) is not sent, because it makes xterm send Alt as a set high bit, which clashes
+    // with UTF-8 input, and its counterpart at exit would change the user's xterm.
+    termios modes{};
+    if (tcgetattr(inFd, &modes) == 0) {
+        modes.c_iflag &=
+            ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+        modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+        modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(inFd, TCSANOW, &modes);
+        def_prog_mode();
+    }
 
-platform::Display& TerminalSession::display()
-{
-    return impl_->display;
-}
+    std::string reset = ResetStrings();
+    std::size_t length = std::min(reset.size(), g_restore.reset.size());
+    std::memcpy(g_restore.reset.data(), reset.data(), length);
+    g_restore.resetLength = length;
+    g_restore.active = 1;
 
-platform::Keyboard& TerminalSession::keyboard()
-{
-    return impl_->keyboard;
+    bool colours = !forceMonochrome && has_colors() && start_color() == OK;
+    ColourLevel level = ChooseColourLevel(colours, colours ? COLORS : 0, colours ? COLOR_PAIRS : 0,
+                                          forceMonochrome);
+    state->display.Start(level, unicode);
+
+    for (const TerminfoKey& key : TerminfoKeys()) {
+        if (const char* bytes = StringCapability(key.capability.c_str())) {
+            state->keyboard.decoder().AddSequence(bytes, key.key);
+        }
+    }
+    curs_set(0);
+    return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(state)));
 }
 
 } // namespace platform::terminal

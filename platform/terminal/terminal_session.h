@@ -1,13 +1,17 @@
-// The real terminal for the whole run: the screen drawn with ncurses, the keyboard read as
-// raw bytes. One session may be open at a time.
+// The program's display and keyboard on a real terminal, through ncursesw.
 //
-// While the session is open the terminal is in raw mode (no echo, no line editing, no
-// signals from Ctrl-C or Ctrl-Z, no flow control from Ctrl-S and Ctrl-Q: all of them arrive
-// as keys) and on its alternate screen. The destructor puts it back exactly as it was.
-// SIGINT, SIGTERM and SIGHUP from outside do not stop the program: they make the keyboard
-// report HungUp(), so the program saves what it must and ends through the destructor. A
-// crash (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restores the terminal modes and resets
-// the screen before the default action runs; exit() and std::terminate restore it too.
+// The session owns the terminal for the whole run: raw mode (Ctrl-C, Ctrl-Z, Ctrl-S and
+// Ctrl-Q arrive as keys, flow control is off), no echo, the alternate screen. Keys are read
+// with read(2) and decoded here (InputDecoder), not through ncurses' keypad. The 80 x 25
+// screen is drawn at the top left of a larger terminal, the rest left blank; a terminal
+// smaller than 80 x 25 shows a notice in place of the screen until it is large enough.
+//
+// The terminal is put back as it was by the destructor, and also on a crash (SIGSEGV,
+// SIGBUS, SIGFPE, SIGILL, SIGABRT: the saved modes and precomputed reset strings are
+// written, then the signal's default action runs), on std::terminate and at exit().
+// SIGINT, SIGTERM and SIGHUP only raise a flag: the keyboard then reports HungUp() and
+// stops waiting, so the program saves its data and returns through the destructor.
+// SIGWINCH is acted on in the loop, on the next Present. Only one session can be open.
 #pragma once
 
 #include "platform/display.h"
@@ -15,16 +19,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform::terminal {
 
 class TerminalSession {
 public:
-    // The session on standard input and output; nullptr with a message in `error` when
-    // they are not a terminal or the terminal cannot be used.
+    // Opens the terminal on standard input and output. Returns nullptr, with the reason in
+    // `error`, when they are not a terminal or ncurses cannot set it up.
     static std::unique_ptr<TerminalSession> Open(bool forceMonochrome, std::string& error);
-    // The session on the given terminal descriptors (both must be terminals); `term` names
-    // the terminal type, nullptr for $TERM.
+    // Opens a session on the given descriptors (which stay the caller's) with the terminal
+    // type `term` (nullptr: $TERM). Pre: inFd is a terminal; outFd is one too.
     static std::unique_ptr<TerminalSession> OpenOn(int inFd, int outFd, const char* term,
                                                    bool forceMonochrome, std::string& error);
 
@@ -35,14 +40,15 @@ public:
     platform::Display& display();
     platform::Keyboard& keyboard();
 
-    struct Impl;
+    struct State;
 
 private:
-    explicit TerminalSession(std::unique_ptr<Impl> impl);
-    std::unique_ptr<Impl> impl_;
+    explicit TerminalSession(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
 };
 
-// The text shown instead of the screen while the terminal is smaller than 80 x 25.
-std::string SizeNotice(int columns, int rows);
+// The text shown in place of the screen on a terminal smaller than 80 x 25: one line when it
+// fits the width, else two.
+std::vector<std::string> SizeNoticeLines(int widthCells, int heightCells);
 
 } // namespace platform::terminal

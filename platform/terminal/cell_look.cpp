@@ -1,4 +1,6 @@
-#include "platform/terminal/terminal_colours.h"
+#include "platform/terminal/cell_look.h"
+
+#include "platform/cp437.h"
 
 namespace platform::terminal {
 
@@ -51,6 +53,27 @@ CellLook LookOf(std::uint8_t attribute, bool blinking, ColourLevel level)
         break;
     }
     return look;
+}
+
+char32_t GlyphOf(std::uint8_t byte, bool unicode)
+{
+    char32_t glyph = Cp437ToUnicode(byte);
+    if (unicode || glyph < 0x7f) {
+        return glyph;
+    }
+    if (byte == 0xb3 || byte == 0xba) {
+        return U'|';
+    }
+    if (byte == 0xc4 || byte == 0xcd) {
+        return U'-';
+    }
+    if ((byte >= 0xb0 && byte <= 0xb2) || (byte >= 0xdb && byte <= 0xdf) || byte == 0xfe) {
+        return U'#';
+    }
+    if (byte >= 0xb4 && byte <= 0xda) {
+        return U'+';
+    }
+    return byte == 0xff ? U' ' : U'?';
 }
 
 std::ostream& operator<<(std::ostream& os, const CellLook& look)
