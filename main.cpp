@@ -1,2 +1,42 @@
 // Tessaly: a contact and mailing-list manager on an 80x25 text screen.
-int main() { return 0; }
+//
+// The only place where the terminal backend and the program meet: the host devices are made
+// here, the program runs on them, and the terminal session puts the terminal back as it was
+// when it goes out of scope.
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/file_service.h"
+#include "platform/machine.h"
+#include "platform/posix_devices.h"
+#include "platform/terminal/terminal_session.h"
+#include "shell/program.h"
+#include "shell/run_program.h"
+
+int main()
+{
+    const platform::HostSettings settings = platform::LoadHostSettings();
+    const std::string workingDirectory = platform::WorkingDirectory();
+
+    platform::FileService files(settings.drives, workingDirectory);
+    platform::MonotonicClock clock;
+    platform::FilePrinter printer(settings.printerFile.empty()
+                                      ? workingDirectory + "/printer.out"
+                                      : settings.printerFile);
+    platform::HostSystemInfo system;
+
+    std::string error;
+    auto session = platform::terminal::TerminalSession::Open(settings.forceMonochrome, error);
+    if (!session) {
+        std::fprintf(stderr, "tessaly: %s\n", error.c_str());
+        return 1;
+    }
+    platform::Machine machine{session->display(), session->keyboard(), clock, printer, system,
+                              files};
+    auto program = std::make_unique<shell::Program>(machine);
+    const int code = shell::RunProgram(*program);
+    program.reset();
+    session.reset();
+    return code;
+}
