@@ -3,16 +3,16 @@
 // The only place where the terminal backend and the program meet: the host devices are made
 // here, the program runs on them, and the terminal session puts the terminal back as it was
 // when it goes out of scope.
-#include <cstdio>
-#include <memory>
-#include <string>
-
 #include "platform/file_service.h"
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/program.h"
 #include "shell/run_program.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
 
 int main()
 {
@@ -21,9 +21,8 @@ int main()
 
     platform::FileService files(settings.drives, workingDirectory);
     platform::MonotonicClock clock;
-    platform::FilePrinter printer(settings.printerFile.empty()
-                                      ? workingDirectory + "/printer.out"
-                                      : settings.printerFile);
+    platform::FilePrinter printer(settings.printerFile.empty() ? workingDirectory + "/printer.out"
+                                                               : settings.printerFile);
     platform::HostSystemInfo system;
 
     std::string error;
@@ -32,8 +31,8 @@ int main()
         std::fprintf(stderr, "tessaly: %s\n", error.c_str());
         return 1;
     }
-    platform::Machine machine{session->display(), session->keyboard(), clock, printer, system,
-                              files};
+    platform::Machine machine{
+        session->display(), session->keyboard(), clock, printer, system, files};
     auto program = std::make_unique<shell::Program>(machine);
     const int code = shell::RunProgram(*program);
     program.reset();

@@ -1,8 +1,8 @@
 #include "codes/code_list.h"
 
-#include <string>
-
 #include "console/screen_writer.h"
+
+#include <string>
 
 namespace codes {
 
@@ -33,4 +33,4 @@ void ShowCodeList(shell::Program& p)
     console::PrintAt(con, std::string(39, ' '), 22, 42, blue, blue);
 }
 
-}  // namespace codes
+} // namespace codes

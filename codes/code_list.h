@@ -9,4 +9,4 @@ namespace codes {
 // CodeTopIndex and CodeBottomIndex.
 void ShowCodeList(shell::Program& p);
 
-}  // namespace codes
+} // namespace codes

@@ -6,10 +6,16 @@ namespace console {
 
 namespace {
 
-bool IsLetter(char ch) { return std::isalpha((unsigned char)ch) != 0; }
-bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+bool IsLetter(char ch)
+{
+    return std::isalpha((unsigned char)ch) != 0;
+}
+bool IsSeparator(char ch)
+{
+    return ch == '\\' || ch == '/';
+}
 
-}  // namespace
+} // namespace
 
 bool IsBareDrive(std::string_view text)
 {
@@ -40,4 +46,4 @@ bool HasForbiddenPathBytes(std::string_view text)
     return false;
 }
 
-}  // namespace console
+} // namespace console

@@ -16,4 +16,4 @@ std::string ExpandBareDrive(std::string_view text);
 // stored in the defaults file and is never used.
 bool HasForbiddenPathBytes(std::string_view text);
 
-}  // namespace console
+} // namespace console

@@ -1,8 +1,8 @@
 #include "listview/record_detail.h"
 
-#include <string>
-
 #include "console/screen_writer.h"
+
+#include <string>
 
 namespace listview {
 
@@ -14,4 +14,4 @@ void ClearDetailArea(shell::Program& p)
     }
 }
 
-}  // namespace listview
+} // namespace listview

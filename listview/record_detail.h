@@ -8,4 +8,4 @@ namespace listview {
 // 40 blanks at column 12 of rows 1..8, bright white on bright white.
 void ClearDetailArea(shell::Program& p);
 
-}  // namespace listview
+} // namespace listview

@@ -1,10 +1,10 @@
 #include "listview/record_list.h"
 
-#include <algorithm>
-#include <string>
-
 #include "console/screen_writer.h"
 #include "console/utilities.h"
+
+#include <algorithm>
+#include <string>
 
 namespace listview {
 
@@ -37,7 +37,7 @@ bool IsInfoEntry(const records::ContactRecord& record)
     return head == "info";
 }
 
-}  // namespace
+} // namespace
 
 void DrawRecordRow(shell::Program& p, int row, int slot, bool asBar)
 {
@@ -96,4 +96,172 @@ void DrawBar(shell::Program& p)
     DrawRecordRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
 }
 
-}  // namespace listview
+namespace {
+
+void DrawWindowRows(shell::Program& p)
+{
+    const auto& list = p.shell.list;
+    for (int k = 1; k <= 12; ++k) {
+        DrawRecordRow(p, 9 + k, list.topIndex + k - 1);
+    }
+}
+
+} // namespace
+
+void BarUp(shell::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawRecordRow(p, list.barRow, list.currentIndex);
+    --list.barRow;
+    --list.currentIndex;
+    if (list.barRow >= 10) {
+        DrawBar(p);
+    } else if (list.currentIndex > 0) {
+        list.barRow = 10;
+        console::ScrollDown(p.con, 10, 1, 21, 40, 1);
+        DrawBar(p);
+    } else {
+        list.currentIndex = 1;
+        list.barRow = 10;
+        DrawBar(p);
+    }
+}
+
+void BarDown(shell::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawRecordRow(p, list.barRow, list.currentIndex);
+    ++list.barRow;
+    ++list.currentIndex;
+    if (list.barRow > 21) {
+        list.barRow = 21;
+        if (list.currentIndex > p.model.recordCount) {
+            list.currentIndex = p.model.recordCount;
+        } else {
+            console::ScrollUp(p.con, 10, 1, 21, 40, 1);
+        }
+        DrawBar(p);
+    } else if (list.currentIndex > p.model.recordCount) {
+        --list.barRow;
+        --list.currentIndex;
+        DrawBar(p);
+    } else {
+        DrawBar(p);
+    }
+}
+
+void PageDown(shell::Program& p)
+{
+    auto& list = p.shell.list;
+    list.topIndex = std::int16_t(list.currentIndex - list.barRow + 20);
+    list.bottomIndex = std::int16_t(list.topIndex + 11);
+    if (list.currentIndex + 10 > p.model.recordCount) {
+        return;
+    }
+    list.currentIndex = std::int16_t(list.currentIndex + 10);
+    DrawWindowRows(p);
+    DrawBar(p);
+}
+
+void PageUp(shell::Program& p)
+{
+    auto& list = p.shell.list;
+    list.topIndex = std::int16_t(list.currentIndex - list.barRow);
+    list.bottomIndex = std::int16_t(list.topIndex + 11);
+    if (list.currentIndex - 10 <= 0) {
+        return;
+    }
+    if (list.topIndex <= 0) {
+        DrawRecordRow(p, list.barRow, list.currentIndex);
+        list.currentIndex = 1;
+        list.barRow = 10;
+        list.topIndex = 1;
+        list.bottomIndex = 12;
+    } else {
+        list.currentIndex = std::int16_t(list.currentIndex - 10);
+    }
+    DrawWindowRows(p);
+    DrawBar(p);
+}
+
+namespace {
+
+void DrawLabelRow(shell::Program& p, int row, int label, bool asBar)
+{
+    auto& con = p.con;
+    if (label < 1 || label > 12) {
+        return;
+    }
+    const std::string& text = p.fieldLabels[std::size_t(label)];
+    if (asBar) {
+        console::PrintAt(con, text, row, 1, con.C(Colour::Black), con.C(Colour::BrightWhite));
+    } else {
+        console::PrintAt(con, text, row, 1, con.C(Colour::BrightWhite), con.C(Colour::Blue));
+    }
+}
+
+} // namespace
+
+void DrawLabelList(shell::Program& p, int first, int last)
+{
+    const int blue = p.con.C(Colour::Blue);
+    for (int row = 10; row <= 22; ++row) {
+        console::PrintAt(p.con, std::string(40, ' '), row, 1, blue, blue);
+    }
+    for (int k = first; k <= last; ++k) {
+        DrawLabelRow(p, 10 + (k - first), k, false);
+    }
+}
+
+void HighlightLabel(shell::Program& p)
+{
+    DrawLabelRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
+}
+
+void LabelBarUp(shell::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawLabelRow(p, list.barRow, list.currentIndex, false);
+    --list.barRow;
+    --list.currentIndex;
+    if (list.barRow < 10) {
+        list.barRow = 10;
+    }
+    if (list.currentIndex < 1) {
+        list.currentIndex = 1;
+    }
+    HighlightLabel(p);
+}
+
+void LabelBarDown(shell::Program& p, int highest)
+{
+    auto& list = p.shell.list;
+    DrawLabelRow(p, list.barRow, list.currentIndex, false);
+    ++list.barRow;
+    ++list.currentIndex;
+    if (list.currentIndex > highest) {
+        --list.barRow;
+        --list.currentIndex;
+    }
+    if (list.barRow > 21) {
+        list.barRow = 21;
+    }
+    HighlightLabel(p);
+}
+
+void ClearPrintCounts(shell::Program& p)
+{
+    const int count = std::clamp<int>(p.model.recordCount, 0, records::MaxRecords);
+    for (int i = 1; i <= count; ++i) {
+        p.model.printCounts[std::size_t(i)] = 0;
+    }
+}
+
+void ClearAllPrintCounts(shell::Program& p)
+{
+    for (int i = 1; i <= records::MaxRecords; ++i) {
+        p.model.printCounts[std::size_t(i)] = 0;
+    }
+}
+
+} // namespace listview

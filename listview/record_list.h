@@ -13,4 +13,22 @@ void DrawBar(shell::Program& p);
 // Draws one row: the name layer, the attention marker and the mark column.
 void DrawRecordRow(shell::Program& p, int row, int slot, bool asBar = false);
 
-}  // namespace listview
+// One row up or down, scrolling at the window's edges; the bar never rests below the last
+// record.
+void BarUp(shell::Program& p);
+void BarDown(shell::Program& p);
+// Ten records down or up; nothing happens when that would pass the end or the start.
+void PageDown(shell::Program& p);
+void PageUp(shell::Program& p);
+
+// The label lists (category list, report field list) in the record window.
+void DrawLabelList(shell::Program& p, int first, int last);
+void HighlightLabel(shell::Program& p);
+void LabelBarUp(shell::Program& p);
+void LabelBarDown(shell::Program& p, int highest);
+
+// PrintCounts of slots 1..RecordCount, or of every slot, to 0.
+void ClearPrintCounts(shell::Program& p);
+void ClearAllPrintCounts(shell::Program& p);
+
+} // namespace listview

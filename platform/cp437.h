@@ -13,4 +13,4 @@ int Cp437FromUnicode(char32_t codepoint);
 void AppendUtf8(std::string& out, char32_t codepoint);
 std::string Cp437ToUtf8(std::string_view bytes);
 
-}  // namespace platform
+} // namespace platform

@@ -87,4 +87,4 @@ bool CapturedPrinter::Write(int port, const std::string& bytes)
     return true;
 }
 
-}  // namespace platform
+} // namespace platform

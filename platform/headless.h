@@ -2,17 +2,17 @@
 // from a script, a virtual clock whose waits return at once, printer output captured.
 #pragma once
 
-#include <cstdint>
-#include <deque>
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/printer_port.h"
 #include "platform/system_info.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace platform {
 
@@ -67,7 +67,10 @@ private:
 };
 
 // An extended key as a key text.
-inline std::string ExtendedKey(unsigned char scan) { return std::string{'\0', char(scan)}; }
+inline std::string ExtendedKey(unsigned char scan)
+{
+    return std::string{'\0', char(scan)};
+}
 
 class VirtualClock : public Clock {
 public:
@@ -87,7 +90,7 @@ public:
     bool Write(int port, const std::string& bytes) override;
 
     bool ready = true;
-    std::string output;  // everything written to port 1
+    std::string output; // everything written to port 1
     // Answers of Status() to come, first to last; when empty, `ready` decides.
     std::deque<bool> readyAnswers;
 };
@@ -98,4 +101,4 @@ public:
     std::int64_t freeBytes = 400000;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -28,7 +28,7 @@ std::string Lower(std::string s)
     return s;
 }
 
-}  // namespace
+} // namespace
 
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
@@ -78,4 +78,4 @@ HostSettings ParseHostSettings(const std::string& text)
     return settings;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -3,9 +3,9 @@
 // live in "tessaly.ini" in the working directory; the program runs without the file.
 #pragma once
 
-#include <string>
-
 #include "platform/file_service.h"
+
+#include <string>
 
 namespace platform {
 
@@ -24,4 +24,4 @@ struct HostSettings {
 // Parses the text of a settings file. Unknown or malformed lines are skipped.
 HostSettings ParseHostSettings(const std::string& text);
 
-}  // namespace platform
+} // namespace platform

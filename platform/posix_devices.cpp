@@ -1,13 +1,12 @@
 #include "platform/posix_devices.h"
 
+#include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <ctime>
-#include <fstream>
 
 namespace platform {
 
@@ -32,7 +31,7 @@ void SleepNs(long long ns)
 
 constexpr double NsPerTick = 1e9 / TicksPerSecond;
 
-}  // namespace
+} // namespace
 
 MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
 
@@ -168,4 +167,4 @@ HostSettings LoadHostSettings()
     return ParseHostSettings(text);
 }
 
-}  // namespace platform
+} // namespace platform

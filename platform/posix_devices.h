@@ -2,12 +2,12 @@
 // and the settings file reader.
 #pragma once
 
-#include <string>
-
 #include "platform/clock.h"
 #include "platform/host_settings.h"
 #include "platform/printer_port.h"
 #include "platform/system_info.h"
+
+#include <string>
 
 namespace platform {
 
@@ -48,4 +48,4 @@ std::string WorkingDirectory();
 // Reads "tessaly.ini" from the working directory; defaults when it is missing.
 HostSettings LoadHostSettings();
 
-}  // namespace platform
+} // namespace platform

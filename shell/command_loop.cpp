@@ -1,12 +1,12 @@
 #include "shell/command_loop.h"
 
-#include <string>
-
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/screen_writer.h"
 #include "platform/keyboard.h"
 #include "shell/main_screen.h"
+
+#include <string>
 
 namespace shell {
 
@@ -21,9 +21,12 @@ bool IsScan(const std::string& key, unsigned char scan)
 
 // Saves the open data file when it has unsaved changes. The data files arrive with the
 // record model; until then there is nothing to save and the save counts as done.
-bool SaveIfChanged(Program& /*p*/) { return true; }
+bool SaveIfChanged(Program& /*p*/)
+{
+    return true;
+}
 
-}  // namespace
+} // namespace
 
 void ShowMemoryBox(Program& p)
 {
@@ -31,7 +34,8 @@ void ShowMemoryBox(Program& p)
     console::MessageText text;
     text.title = " Memory ";
     const std::int64_t bytes = p.machine.system.FreeMemoryBytes();
-    text.line[3] = " Free Memory Left  " + std::string(bytes >= 0 ? " " : "") + std::to_string(bytes);
+    text.line[3] =
+        " Free Memory Left  " + std::string(bytes >= 0 ? " " : "") + std::to_string(bytes);
     console::MessageBox(p.con, text, 10, console::MessageMode::WaitForKey);
     console::RestoreScreen(p.con, console::ScreenSlot::Message);
 }
@@ -101,4 +105,4 @@ void ExitPath(Program& p)
     p.machine.Present();
 }
 
-}  // namespace shell
+} // namespace shell

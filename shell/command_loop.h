@@ -1,9 +1,9 @@
 // The command loop: one key at a time, looked up in the key table of the current screen.
 #pragma once
 
-#include <string>
-
 #include "shell/program.h"
+
+#include <string>
 
 namespace shell {
 
@@ -21,4 +21,4 @@ void ExitPrompt(Program& p);
 // After the loop: save if changed, clear the screen, blinking on, cursor shown.
 void ExitPath(Program& p);
 
-}  // namespace shell
+} // namespace shell

@@ -1,9 +1,9 @@
 #include "shell/main_screen.h"
 
-#include <string>
-
 #include "codes/code_list.h"
 #include "console/screen_writer.h"
+
+#include <string>
 
 namespace shell {
 
@@ -31,11 +31,17 @@ std::string Upper(std::string text)
 }
 
 // BASIC-style number text: a leading blank when not negative.
-std::string NumberText(int n) { return (n >= 0 ? " " : "") + std::to_string(n); }
+std::string NumberText(int n)
+{
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
 
-}  // namespace
+} // namespace
 
-std::string PositionText(int index, int count) { return NumberText(index) + " /" + NumberText(count); }
+std::string PositionText(int index, int count)
+{
+    return NumberText(index) + " /" + NumberText(count);
+}
 
 console::PanelConditions CurrentPanelConditions(const Program& p)
 {
@@ -107,4 +113,4 @@ void ShowPosition(Program& p)
     ShowScreenTitle(p);
 }
 
-}  // namespace shell
+} // namespace shell

@@ -20,4 +20,4 @@ std::string PositionText(int index, int count);
 // The panel conditions of the current state (screen mode, code list entry, name order).
 console::PanelConditions CurrentPanelConditions(const Program& p);
 
-}  // namespace shell
+} // namespace shell

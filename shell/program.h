@@ -4,18 +4,18 @@
 // it without depending on the code above it.
 #pragma once
 
-#include <array>
-#include <string>
-
 #include "console/console.h"
 #include "platform/machine.h"
 #include "records/record_model.h"
 #include "shell/shell_state.h"
 
+#include <array>
+#include <string>
+
 namespace shell {
 
 // The twelve labels of the category list and the report field list, 37 characters each.
-using FieldLabelTable = std::array<std::string, 13>;  // entries 1..12
+using FieldLabelTable = std::array<std::string, 13>; // entries 1..12
 
 struct Program {
     explicit Program(platform::Machine& m) : machine(m), con(m) {}
@@ -25,7 +25,7 @@ struct Program {
     records::RecordModel model;
     ShellState shell;
     FieldLabelTable fieldLabels{};
-    std::array<std::string, 9> editBuffers{};  // the record editor's field texts 1..8
+    std::array<std::string, 9> editBuffers{}; // the record editor's field texts 1..8
 };
 
-}  // namespace shell
+} // namespace shell

@@ -1,10 +1,10 @@
 #include "shell/program_defaults.h"
 
-#include <cctype>
-#include <limits>
-
 #include "console/path_text.h"
 #include "console/utilities.h"
+
+#include <cctype>
+#include <limits>
 
 namespace shell {
 
@@ -49,7 +49,7 @@ bool ReadComma(const std::string& s, std::size_t& pos)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
 {
@@ -66,7 +66,7 @@ std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
     }
     for (char ch : line) {
         if ((unsigned char)ch < 32 || ch == 127) {
-            return std::nullopt;  // binary bytes: a damaged file
+            return std::nullopt; // binary bytes: a damaged file
         }
     }
     ProgramDefaults d;
@@ -187,4 +187,4 @@ void LoadProgramDefaults(Program& p)
     SaveProgramDefaults(p);
 }
 
-}  // namespace shell
+} // namespace shell

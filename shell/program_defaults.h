@@ -2,11 +2,11 @@
 // path and the start count, e.g. "LISTS","C:\HOME\ANN",12 followed by CR LF.
 #pragma once
 
+#include "shell/program.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
-
-#include "shell/program.h"
 
 namespace shell {
 
@@ -37,4 +37,4 @@ void LoadProgramDefaults(Program& p);
 // The data path taken from the current drive and directory.
 std::string DataPathFromCurrentDirectory(Program& p);
 
-}  // namespace shell
+} // namespace shell

@@ -13,4 +13,4 @@ int RunProgram(Program& p)
     return 0;
 }
 
-}  // namespace shell
+} // namespace shell

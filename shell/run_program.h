@@ -10,4 +10,4 @@ namespace shell {
 // Returns the process exit code.
 int RunProgram(Program& p);
 
-}  // namespace shell
+} // namespace shell

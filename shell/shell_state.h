@@ -2,11 +2,11 @@
 // positions, the program defaults and the printing settings.
 #pragma once
 
+#include "console/mode_word.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-
-#include "console/mode_word.h"
 
 namespace shell {
 
@@ -31,13 +31,13 @@ struct ShellState {
     ModeWord copyInProgress = "off";
     std::string savedCurrentFile;
     int helpTopic = 1;
-    std::array<ModeWord, 11> reportFieldFlags{};  // entries for field labels 1..11
-    ModeWord colourScheme;                         // "mono" or empty
+    std::array<ModeWord, 11> reportFieldFlags{}; // entries for field labels 1..11
+    ModeWord colourScheme;                       // "mono" or empty
     char keyPrefix = '\0';
     std::int32_t startCount = 0;
 
-    ListPosition list;   // the record list window
-    ListPosition codes;  // the code list window
+    ListPosition list;  // the record list window
+    ListPosition codes; // the code list window
 
     // Printing settings until the printer defaults change them.
     int labelOffset = 0;
@@ -45,4 +45,4 @@ struct ShellState {
     int thirdColumnTab = 91;
 };
 
-}  // namespace shell
+} // namespace shell

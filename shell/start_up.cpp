@@ -40,7 +40,7 @@ void ResetTables(Program& p)
 // with the record model; until then the tables stay empty.
 void LoadStartFiles(Program& /*p*/) {}
 
-}  // namespace
+} // namespace
 
 void FillFieldLabels(Program& p)
 {
@@ -163,4 +163,4 @@ void StartUp(Program& p)
     DrawMainScreen(p);
 }
 
-}  // namespace shell
+} // namespace shell

@@ -15,4 +15,4 @@ void SetMonochromeColours(console::Console& con);
 // The main screen of the edit screen, drawn in full.
 void DrawMainScreen(Program& p);
 
-}  // namespace shell
+} // namespace shell

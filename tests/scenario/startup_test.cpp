@@ -1,8 +1,8 @@
 // The whole program on the headless machine: title screen, main screen, the exit question.
-#include <gtest/gtest.h>
-
 #include "shell/run_program.h"
 #include "support/rig.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +11,10 @@ using testsupport::ExpectGolden;
 using testsupport::Rig;
 using testsupport::RigOptions;
 
-std::string Screen(const Rig& rig) { return DumpScreen(rig.machine->video.cells, true); }
+std::string Screen(const Rig& rig)
+{
+    return DumpScreen(rig.machine->video.cells, true);
+}
 
 TEST(StartUpScenario, TitleMainScreenAndExitWithN)
 {
@@ -21,11 +24,11 @@ TEST(StartUpScenario, TitleMainScreenAndExitWithN)
     rig.keys.Check([&] { title = Screen(rig); });
     rig.keys.Type({"x"});
     rig.keys.Check([&] { main = Screen(rig); });
-    rig.keys.Type({"q"});  // a key of no screen here: the turn rewrites the counter only
+    rig.keys.Type({"q"}); // a key of no screen here: the turn rewrites the counter only
     rig.keys.Check([&] { mainAfterTurn = Screen(rig); });
     rig.keys.Type({"\x1b"});
     rig.keys.Check([&] { question = Screen(rig); });
-    rig.keys.Type({"y"});  // not an answer yet: ignored
+    rig.keys.Type({"y"}); // not an answer yet: ignored
     rig.keys.Type({"\x1b"});
     rig.keys.Check([&] { afterEsc = Screen(rig); });
     rig.keys.Type({"\x1b", "n"});
@@ -80,4 +83,4 @@ TEST(StartUpScenario, KeysOfOtherScreensChangeNothingButTheCounter)
     EXPECT_EQ(before, after);
 }
 
-}  // namespace
+} // namespace

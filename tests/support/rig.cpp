@@ -1,11 +1,11 @@
 #include "support/rig.h"
 
+#include "platform/cp437.h"
+
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
-
-#include "platform/cp437.h"
 
 namespace testsupport {
 
@@ -15,9 +15,8 @@ TempDir::TempDir()
 {
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate =
-            fs::temp_directory_path() / ("tessaly-test-" + std::to_string(rd()) + "-" +
-                                         std::to_string(attempt));
+        fs::path candidate = fs::temp_directory_path() / ("tessaly-test-" + std::to_string(rd()) +
+                                                          "-" + std::to_string(attempt));
         std::error_code ec;
         if (fs::create_directory(candidate, ec)) {
             path_ = fs::canonical(candidate);
@@ -51,7 +50,10 @@ std::string TempDir::Read(const std::string& relative) const
     return ss.str();
 }
 
-bool TempDir::Exists(const std::string& relative) const { return fs::exists(path_ / relative); }
+bool TempDir::Exists(const std::string& relative) const
+{
+    return fs::exists(path_ / relative);
+}
 
 Rig::Rig(RigOptions options) : display(options.monochrome)
 {
@@ -83,7 +85,10 @@ std::uint8_t Rig::Attr(int row, int column) const
     return machine->video.cells[std::size_t((row - 1) * 80 + (column - 1))].attr;
 }
 
-std::string Rig::Row(int row) const { return platform::Cp437ToUtf8(Text(row, 1, 80)); }
+std::string Rig::Row(int row) const
+{
+    return platform::Cp437ToUtf8(Text(row, 1, 80));
+}
 
 std::string DumpScreen(const platform::CellArray& cells, bool withAttributes, std::uint8_t plain)
 {
@@ -121,10 +126,9 @@ std::string DumpScreen(const platform::CellArray& cells, bool withAttributes, st
     return out;
 }
 
-}  // namespace testsupport
+} // namespace testsupport
 
 #include <cstdlib>
-
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -146,4 +150,4 @@ void ExpectGolden(const std::string& name, const std::string& actual)
     EXPECT_EQ(ss.str(), actual) << "screen differs from " << path;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -2,14 +2,14 @@
 // directory and it is also the working directory. Each test makes its own rig.
 #pragma once
 
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include "platform/headless.h"
-#include "platform/machine.h"
-#include "shell/program.h"
 
 namespace testsupport {
 
@@ -67,7 +67,7 @@ public:
 std::string DumpScreen(const platform::CellArray& cells, bool withAttributes,
                        std::uint8_t plain = 0x07);
 
-}  // namespace testsupport
+} // namespace testsupport
 
 namespace testsupport {
 
@@ -75,4 +75,4 @@ namespace testsupport {
 // the environment the file is written instead (then check it by hand before keeping it).
 void ExpectGolden(const std::string& name, const std::string& actual);
 
-}  // namespace testsupport
+} // namespace testsupport

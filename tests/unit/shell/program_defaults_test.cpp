@@ -1,9 +1,8 @@
 #include "shell/program_defaults.h"
+#include "support/rig.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
-
-#include "support/rig.h"
 
 namespace {
 
@@ -22,19 +21,19 @@ TEST(ProgramDefaultsParse, ReadsTheThreeItemsAndRejectsDamage)
     const Case cases[] = {
         {"\"LISTS\",\"C:\\HOME\\ANN\",12\r\n", true, "LISTS", "C:\\HOME\\ANN", 12},
         {"\"\",\"C:\",0\r\n", true, "", "C:", 0},
-        {"\"A1\",\"D:\",7", true, "A1", "D:", 7},              // no line end
-        {"\"A1\",\"D:\",7\n", true, "A1", "D:", 7},            // LF alone
-        {"\"../X\",\"C:\\LISTS\",3\r\n", true, "", "C:\\LISTS", 3},  // unsafe name: empty
+        {"\"A1\",\"D:\",7", true, "A1", "D:", 7},                   // no line end
+        {"\"A1\",\"D:\",7\n", true, "A1", "D:", 7},                 // LF alone
+        {"\"../X\",\"C:\\LISTS\",3\r\n", true, "", "C:\\LISTS", 3}, // unsafe name: empty
         {"\"TOOLONGNAME\",\"C:\",3\r\n", true, "", "C:", 3},
-        {"\"OK\",\"C:\\A\tB\",3\r\n", false, "", "", 0},      // control byte
+        {"\"OK\",\"C:\\A\tB\",3\r\n", false, "", "", 0}, // control byte
         {"", false, "", "", 0},
-        {"LISTS,C:,1\r\n", false, "", "", 0},                  // no quotes
-        {"\"LISTS\",\"C:\",x1\r\n", false, "", "", 0},          // not a number
+        {"LISTS,C:,1\r\n", false, "", "", 0},          // no quotes
+        {"\"LISTS\",\"C:\",x1\r\n", false, "", "", 0}, // not a number
         {"\"LISTS\",\"C:\",-1\r\n", false, "", "", 0},
-        {"\"LISTS\",\"C:\",99999999999\r\n", false, "", "", 0},  // does not fit
+        {"\"LISTS\",\"C:\",99999999999\r\n", false, "", "", 0}, // does not fit
         {"\"LISTS\",\"C:\"\r\n", false, "", "", 0},
         {"\"LISTS\",\"C:\",1\r\nmore\r\n", false, "", "", 0},
-        {std::string("\"L\0S\",\"C:\",1", 12), false, "", "", 0},  // binary bytes
+        {std::string("\"L\0S\",\"C:\",1", 12), false, "", "", 0}, // binary bytes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -61,35 +60,71 @@ TEST(ProgramDefaultsParse, FormatRoundTrips)
 // the root of drive C: (the rig's temporary directory).
 struct LoadCase {
     const char* name;
-    std::string workingDir;  // below C:\ ; empty is the root
-    std::string stored;      // content of mlstfn.dnf; empty: no file
+    std::string workingDir; // below C:\ ; empty is the root
+    std::string stored;     // content of mlstfn.dnf; empty: no file
     std::vector<std::string> dirs;
     std::string expectedPath;
-    std::string expectedFile;  // what is written back
+    std::string expectedFile; // what is written back
 };
 
 TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
 {
     const LoadCase cases[] = {
-        {"first start in a directory", "LISTS", "\"\",\"\",0\r\n", {}, "C:\\LISTS",
+        {"first start in a directory",
+         "LISTS",
+         "\"\",\"\",0\r\n",
+         {},
+         "C:\\LISTS",
          "\"\",\"C:\\LISTS\",1\r\n"},
         {"first start at the root", "", "\"\",\"\",0\r\n", {}, "C:", "\"\",\"C:\",1\r\n"},
         {"no file is a first start", "LISTS", "", {}, "C:\\LISTS", "\"\",\"C:\\LISTS\",1\r\n"},
-        {"damaged file is a first start", "LISTS", "garbage\x01\x02", {}, "C:\\LISTS",
+        {"damaged file is a first start",
+         "LISTS",
+         "garbage\x01\x02",
+         {},
+         "C:\\LISTS",
          "\"\",\"C:\\LISTS\",1\r\n"},
-        {"stored path kept", "LISTS", "\"MAIL\",\"C:\\DATA\",4\r\n", {"DATA"}, "C:\\DATA",
+        {"stored path kept",
+         "LISTS",
+         "\"MAIL\",\"C:\\DATA\",4\r\n",
+         {"DATA"},
+         "C:\\DATA",
          "\"MAIL\",\"C:\\DATA\",5\r\n"},
-        {"bare drive letter becomes the drive", "LISTS", "\"MAIL\",\"C\",4\r\n", {}, "C:",
+        {"bare drive letter becomes the drive",
+         "LISTS",
+         "\"MAIL\",\"C\",4\r\n",
+         {},
+         "C:",
          "\"MAIL\",\"C:\",5\r\n"},
-        {"drive root cut to two characters", "LISTS", "\"MAIL\",\"C:\\\",4\r\n", {}, "C:",
+        {"drive root cut to two characters",
+         "LISTS",
+         "\"MAIL\",\"C:\\\",4\r\n",
+         {},
+         "C:",
          "\"MAIL\",\"C:\",5\r\n"},
-        {"removed directory replaced", "LISTS", "\"MAIL\",\"C:\\GONE\",4\r\n", {},
-         "C:\\LISTS", "\"MAIL\",\"C:\\LISTS\",5\r\n"},
-        {"unmapped drive replaced", "LISTS", "\"MAIL\",\"Q:\\X\",4\r\n", {}, "C:\\LISTS",
+        {"removed directory replaced",
+         "LISTS",
+         "\"MAIL\",\"C:\\GONE\",4\r\n",
+         {},
+         "C:\\LISTS",
          "\"MAIL\",\"C:\\LISTS\",5\r\n"},
-        {"three-character host path is not a drive root", "LISTS", "\"MAIL\",\"/bk\",4\r\n",
-         {"bk"}, "/bk", "\"MAIL\",\"/bk\",5\r\n"},
-        {"start count does not wrap", "", "\"M\",\"C:\",2147483647\r\n", {}, "C:",
+        {"unmapped drive replaced",
+         "LISTS",
+         "\"MAIL\",\"Q:\\X\",4\r\n",
+         {},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\LISTS\",5\r\n"},
+        {"three-character host path is not a drive root",
+         "LISTS",
+         "\"MAIL\",\"/bk\",4\r\n",
+         {"bk"},
+         "/bk",
+         "\"MAIL\",\"/bk\",5\r\n"},
+        {"start count does not wrap",
+         "",
+         "\"M\",\"C:\",2147483647\r\n",
+         {},
+         "C:",
          "\"M\",\"C:\",2147483647\r\n"},
     };
     for (const auto& c : cases) {
@@ -121,9 +156,9 @@ TEST(LoadProgramDefaults, UnwritableWorkingDirectoryStillStarts)
     EXPECT_EQ(rig.program->shell.startCount, 5);
     std::filesystem::permissions(rig.dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
-    if (geteuid() != 0) {  // root writes anyway
+    if (geteuid() != 0) { // root writes anyway
         EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"MAIL\",\"C:\",4\r\n");
     }
 }
 
-}  // namespace
+} // namespace
