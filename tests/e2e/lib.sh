@@ -1,0 +1,187 @@
+# Helpers for end-to-end tests: a program runs inside a detached tmux session of exactly
+# 80 x 25 on a private tmux server, keys are sent to it, its screen is captured as text (or
+# with colours as SGR codes). The program is started through a small runner that records
+# the terminal modes (stty -g) before it starts and after it ends, its exit status and its
+# process id, so a test can check that the terminal was put back as it was.
+#
+# Source this file, then:
+#   e2e_start DIR COMMAND [ARG...]   run COMMAND in DIR (TERM is $E2E_TERM, tmux-256color)
+#   e2e_send KEY...                  tmux key names: Up, Escape, F1, M-p, C-Right, BTab ...
+#   e2e_send_text TEXT               TEXT typed literally (UTF-8 as it is)
+#   e2e_send_hex XX...               raw bytes in hex: e2e_send_hex 1b 5b 41
+#   e2e_capture / e2e_capture_colours    the screen as text / with SGR escape codes
+#   e2e_wait_for TEXT [SECONDS]      until TEXT is on the screen (1 when it never comes)
+#   e2e_wait_gone TEXT [SECONDS]     until TEXT is no longer on the screen
+#   e2e_wait_exit [SECONDS]          until the program has ended
+#   e2e_status, e2e_pid, e2e_signal SIG, e2e_resize COLUMNS ROWS
+#   e2e_restored                     0 when the terminal modes after equal those before
+#   e2e_fail MESSAGE                 prints MESSAGE and the screen, exits 1
+#   e2e_stop                         ends the tmux server (also done on exit)
+# Waits are bounded: a wait that runs out returns 1 and prints the screen.
+
+E2E_SOCKET="tessaly-e2e-$$-${RANDOM}"
+E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/tessaly-e2e.XXXXXX")"
+E2E_TARGET="e2e:0.0"
+E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
+E2E_TERM="${E2E_TERM:-tmux-256color}"
+
+e2e_tmux()
+{
+    tmux -L "$E2E_SOCKET" -f "$E2E_WORK/tmux.conf" "$@"
+}
+
+e2e_start()
+{
+    local dir="$1"
+    shift
+    command -v tmux >/dev/null || e2e_fail "tmux is not installed"
+    rm -f "$E2E_WORK/before" "$E2E_WORK/after" "$E2E_WORK/status" "$E2E_WORK/pid"
+    # No status line, so the pane is the whole 80 x 25; the pane stays after the program
+    # ends, so its last screen can still be captured.
+    cat >"$E2E_WORK/tmux.conf" <<EOF
+set -g default-terminal "$E2E_TERM"
+set -g status off
+set -g remain-on-exit on
+set -g escape-time 0
+EOF
+    cat >"$E2E_WORK/run.sh" <<'EOF'
+work="$1"
+shift
+stty -g >"$work/before"
+bash -c 'echo $$ >"$0/pid.new" && mv "$0/pid.new" "$0/pid" && exec "$@"' "$work" "$@"
+echo $? >"$work/status.new"
+stty -g >"$work/after"
+mv "$work/status.new" "$work/status"
+EOF
+    e2e_tmux kill-server 2>/dev/null
+    e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$dir" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
+        bash "$E2E_WORK/run.sh" "$E2E_WORK" "$@" || e2e_fail "tmux could not start $*"
+}
+
+e2e_send()
+{
+    e2e_tmux send-keys -t "$E2E_TARGET" "$@"
+}
+
+e2e_send_text()
+{
+    e2e_tmux send-keys -t "$E2E_TARGET" -l -- "$1"
+}
+
+e2e_send_hex()
+{
+    e2e_tmux send-keys -t "$E2E_TARGET" -H "$@"
+}
+
+e2e_capture()
+{
+    e2e_tmux capture-pane -p -t "$E2E_TARGET"
+}
+
+e2e_capture_colours()
+{
+    e2e_tmux capture-pane -p -e -t "$E2E_TARGET"
+}
+
+# Runs CONDITION (a command) every 0.1 s until it succeeds or SECONDS pass.
+e2e_poll()
+{
+    local seconds="$1"
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+e2e_screen_has()
+{
+    e2e_capture | grep -qF -- "$1"
+}
+
+e2e_screen_lacks()
+{
+    ! e2e_screen_has "$1"
+}
+
+e2e_wait_for()
+{
+    e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_has "$1" && return 0
+    echo "e2e: \"$1\" did not appear; the screen:" >&2
+    e2e_capture >&2
+    return 1
+}
+
+e2e_wait_gone()
+{
+    e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" && return 0
+    echo "e2e: \"$1\" did not go; the screen:" >&2
+    e2e_capture >&2
+    return 1
+}
+
+e2e_wait_exit()
+{
+    e2e_poll "${1:-$E2E_TIMEOUT}" test -f "$E2E_WORK/status" && return 0
+    echo "e2e: the program did not end; the screen:" >&2
+    e2e_capture >&2
+    return 1
+}
+
+e2e_status()
+{
+    cat "$E2E_WORK/status" 2>/dev/null
+}
+
+e2e_pid()
+{
+    e2e_poll "$E2E_TIMEOUT" test -f "$E2E_WORK/pid" && cat "$E2E_WORK/pid"
+}
+
+e2e_signal()
+{
+    kill -s "$1" "$(e2e_pid)"
+}
+
+e2e_resize()
+{
+    e2e_tmux resize-window -t e2e -x "$1" -y "$2"
+}
+
+e2e_restored()
+{
+    if [[ ! -s "$E2E_WORK/before" || ! -s "$E2E_WORK/after" ]]; then
+        echo "e2e: the terminal modes were not recorded" >&2
+        return 1
+    fi
+    if ! cmp -s "$E2E_WORK/before" "$E2E_WORK/after"; then
+        echo "e2e: terminal modes before: $(cat "$E2E_WORK/before")" >&2
+        echo "e2e: terminal modes after:  $(cat "$E2E_WORK/after")" >&2
+        return 1
+    fi
+}
+
+e2e_fail()
+{
+    echo "FAIL: $*" >&2
+    if e2e_tmux has-session -t e2e 2>/dev/null; then
+        echo "The screen:" >&2
+        e2e_capture >&2
+    fi
+    exit 1
+}
+
+e2e_stop()
+{
+    e2e_tmux kill-server 2>/dev/null
+    return 0
+}
+
+e2e_cleanup()
+{
+    e2e_stop
+    rm -rf "$E2E_WORK"
+}
+trap e2e_cleanup EXIT
