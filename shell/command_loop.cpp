@@ -19,14 +19,16 @@ bool IsScan(const std::string& key, unsigned char scan)
     return console::IsExtended(key) && console::ScanOf(key) == scan;
 }
 
-// Saves the open data file when it has unsaved changes. The data files arrive with the
-// record model; until then there is nothing to save and the save counts as done.
+} // namespace
+
+// The data files arrive with the record model; until then there is nothing to save and the
+// save counts as done.
 bool SaveIfChanged(Program& /*p*/)
 {
     return true;
 }
 
-} // namespace
+void ReloadOpenFile(Program& /*p*/) {}
 
 void ShowMemoryBox(Program& p)
 {

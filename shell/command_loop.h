@@ -21,4 +21,10 @@ void ExitPrompt(Program& p);
 // After the loop: save if changed, clear the screen, blinking on, cursor shown.
 void ExitPath(Program& p);
 
+// Saves the open data file when UnsavedChanges is "on"; false when the save failed (the
+// failure has been shown), so the command that wanted it stops.
+bool SaveIfChanged(Program& p);
+// Loads CurrentFile again from disk into the table (LoadFileSet and BlankTail).
+void ReloadOpenFile(Program& p);
+
 } // namespace shell
