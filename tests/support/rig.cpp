@@ -151,3 +151,36 @@ void ExpectGolden(const std::string& name, const std::string& actual)
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+
+records::ContactRecord MakeRecord(const std::vector<std::string>& fields)
+{
+    records::ContactRecord record;
+    for (std::size_t k = 0; k < fields.size() && k < 8; ++k) {
+        record.field(int(k) + 1).Assign(fields[k]);
+    }
+    return record;
+}
+
+std::string CifBytes(const std::vector<records::ContactRecord>& records)
+{
+    std::string bytes;
+    for (const auto& r : records) {
+        bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+    }
+    return bytes;
+}
+
+void WriteStartSet(Rig& rig, const std::string& name,
+                   const std::vector<records::ContactRecord>& records, const std::string& order)
+{
+    rig.dir.Write(name + ".cif", CifBytes(records));
+    records::CatalogueEntry entry;
+    entry.name.Assign(name);
+    entry.order.Assign(order);
+    rig.dir.Write("mlstfn.mlt", std::string(reinterpret_cast<const char*>(&entry), sizeof entry));
+    rig.dir.Write("mlstfn.dnf", "\"" + name + "\",\"C:\",1\r\n");
+}
+
+}  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -76,3 +77,17 @@ namespace testsupport {
 void ExpectGolden(const std::string& name, const std::string& actual);
 
 } // namespace testsupport
+
+namespace testsupport {
+
+// A record for fixtures: the fields in order, the rest blank.
+records::ContactRecord MakeRecord(const std::vector<std::string>& fields);
+// The bytes of a .cif holding the records.
+std::string CifBytes(const std::vector<records::ContactRecord>& records);
+// Writes a data set NAME.cif (and a catalogue entry with the name order) in the rig's root
+// (drive C:), and a defaults file that opens it at start.
+void WriteStartSet(Rig& rig, const std::string& name,
+                   const std::vector<records::ContactRecord>& records,
+                   const std::string& order = "first");
+
+}  // namespace testsupport
