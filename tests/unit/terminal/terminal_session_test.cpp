@@ -1,0 +1,242 @@
+// The session on a pseudo-terminal: what the program's side reads as keys and what the
+// terminal's side receives as output.
+#include "platform/terminal/terminal_session.h"
+#include "platform/video.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::terminal {
+namespace {
+
+class SessionOnPty : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A wait that never ends is a failure: the alarm's default action ends the test.
+        alarm(20);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        master_ = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master_, 0);
+        ASSERT_EQ(grantpt(master_), 0);
+        ASSERT_EQ(unlockpt(master_), 0);
+        slave_ = open(ptsname(master_), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave_, 0);
+        Resize(80, 25);
+        ASSERT_EQ(tcgetattr(slave_, &before_), 0);
+    }
+    void TearDown() override
+    {
+        session_.reset();
+        if (master_ >= 0) {
+            close(master_);
+        }
+        close(slave_);
+        alarm(0);
+    }
+
+    void Open(const char* term = "xterm-256color", bool monochrome = false)
+    {
+        std::string error;
+        session_ = TerminalSession::OpenOn(slave_, slave_, term, monochrome, error);
+        ASSERT_TRUE(session_) << error;
+        Output();
+    }
+
+    void Resize(int widthCells, int heightCells)
+    {
+        winsize size{};
+        size.ws_col = (unsigned short)widthCells;
+        size.ws_row = (unsigned short)heightCells;
+        ioctl(master_, TIOCSWINSZ, &size);
+    }
+
+    void Type(const std::string& bytes)
+    {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
+
+    // Everything the terminal received until the output has been quiet for a moment.
+    std::string Output()
+    {
+        std::string out;
+        char buffer[4096];
+        pollfd fd{master_, POLLIN, 0};
+        while (poll(&fd, 1, 100) > 0) {
+            ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) {
+                break;
+            }
+            out.append(buffer, std::size_t(n));
+        }
+        return out;
+    }
+
+    // The next key, waiting for it (boundedly: a key that never comes gives an empty text).
+    std::string NextKey()
+    {
+        auto& keyboard = session_->keyboard();
+        for (int tries = 0; tries < 20; ++tries) {
+            std::string key = keyboard.Poll();
+            if (!key.empty() || keyboard.HungUp()) {
+                return key;
+            }
+            keyboard.WaitForInput(500);
+        }
+        return {};
+    }
+
+    static VideoState Screen()
+    {
+        VideoState video;
+        video.blinking = false;
+        video.cursor.visible = false;
+        std::string text = "\xc9\xcd\xcd\xbb Tessaly";
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            video.cells[i] = Cell{std::uint8_t(text[i]), 0x1f};
+        }
+        return video;
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    termios before_{};
+    std::unique_ptr<TerminalSession> session_;
+};
+
+TEST_F(SessionOnPty, TypedBytesArriveAsKeys)
+{
+    Open();
+    Type("\x1b[Aa\xc3\xa9\x03\x13\r");
+    const std::vector<std::string> expected = {
+        std::string{'\0', 72}, "a", "\x82", "\x03", "\x13", "\r"};
+    for (const auto& key : expected) {
+        EXPECT_EQ(NextKey(), key);
+    }
+    // A lone ESC comes once no further byte follows it.
+    Type("\x1b");
+    EXPECT_EQ(NextKey(), "\x1b");
+    EXPECT_EQ(session_->keyboard().Poll(), "");
+    EXPECT_FALSE(session_->keyboard().HungUp());
+}
+
+TEST_F(SessionOnPty, ClosedTerminalIsHungUpAndStopsTheWait)
+{
+    Open();
+    Type("x");
+    EXPECT_EQ(NextKey(), "x");
+    close(master_);
+    master_ = -1;
+    session_->keyboard().WaitForInput(-1);
+    EXPECT_TRUE(session_->keyboard().HungUp());
+    EXPECT_EQ(session_->keyboard().Poll(), "");
+}
+
+TEST_F(SessionOnPty, StopSignalHangsUpAndCloseRestoresEverything)
+{
+    Open();
+    termios during{};
+    ASSERT_EQ(tcgetattr(slave_, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+
+    std::string error;
+    EXPECT_FALSE(TerminalSession::OpenOn(slave_, slave_, "xterm-256color", false, error));
+    EXPECT_FALSE(error.empty());
+
+    raise(SIGTERM);
+    EXPECT_TRUE(session_->keyboard().HungUp());
+    session_->keyboard().WaitForInput(-1); // returns at once
+
+    session_.reset();
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    EXPECT_EQ(after.c_iflag, before_.c_iflag);
+    EXPECT_EQ(after.c_oflag, before_.c_oflag);
+    EXPECT_EQ(after.c_cflag, before_.c_cflag);
+    EXPECT_EQ(after.c_lflag, before_.c_lflag);
+    EXPECT_EQ(std::string(std::begin(after.c_cc), std::end(after.c_cc)),
+              std::string(std::begin(before_.c_cc), std::end(before_.c_cc)));
+    struct sigaction term {};
+    sigaction(SIGTERM, nullptr, &term);
+    EXPECT_EQ(term.sa_handler, SIG_DFL);
+}
+
+TEST_F(SessionOnPty, PresentSendsOnlyWhatChanged)
+{
+    Open();
+    auto& display = session_->display();
+    EXPECT_FALSE(display.IsMonochrome());
+    VideoState video = Screen();
+    display.Present(video, true);
+    std::string first = Output();
+    EXPECT_NE(first.find("\xe2\x95\x94\xe2\x95\x90\xe2\x95\x90\xe2\x95\x97 Tessaly"),
+              std::string::npos); // the box corner and lines as UTF-8
+
+    display.Present(video, true);
+    EXPECT_EQ(Output(), "");
+
+    video.cells[2000 - 1] = Cell{'Z', 0x4e};
+    display.Present(video, true);
+    display.Present(video, false); // a pause right after a frame: nothing more to send
+    std::string change = Output();
+    EXPECT_NE(change.find('Z'), std::string::npos);
+    EXPECT_EQ(change.find("Tessaly"), std::string::npos);
+    EXPECT_LT(change.size(), 80u) << testing::PrintToString(change); // one move, colours, Z
+
+    display.Invalidate();
+    display.Present(video, true);
+    EXPECT_NE(Output().find("Tessaly"), std::string::npos);
+}
+
+TEST_F(SessionOnPty, SmallTerminalShowsTheNoticeThenTheScreenAgain)
+{
+    Open();
+    VideoState video = Screen();
+    session_->display().Present(video, true);
+    Output();
+
+    Resize(60, 20);
+    raise(SIGWINCH);
+    session_->keyboard().WaitForInput(-1); // the signal ends the wait
+    session_->display().Present(video, true);
+    std::string notice = Output();
+    EXPECT_NE(notice.find("Tessaly needs a terminal of at least 80 x 25;"), std::string::npos);
+    EXPECT_NE(notice.find("this one is 60 x 20"), std::string::npos);
+
+    Resize(80, 25);
+    raise(SIGWINCH);
+    session_->display().Present(video, true);
+    std::string again = Output();
+    EXPECT_NE(again.find("Tessaly"), std::string::npos);
+    EXPECT_EQ(again.find("needs a terminal"), std::string::npos);
+}
+
+TEST_F(SessionOnPty, MonochromeWhenAskedOrWithoutColours)
+{
+    struct Case {
+        const char* term;
+        bool force;
+        bool monochrome;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true, true}, {"vt100", false, true}, {"xterm", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        Open(c.term, c.force);
+        EXPECT_EQ(session_->display().IsMonochrome(), c.monochrome);
+        session_.reset();
+        Output();
+    }
+}
+
+} // namespace
+} // namespace platform::terminal
