@@ -2,24 +2,24 @@
 // caller saves the screen into ScreenSlot::Message before and restores it afterwards.
 #pragma once
 
+#include "console/console.h"
+
 #include <array>
 #include <string>
-
-#include "console/console.h"
 
 namespace console {
 
 struct PopupSpec {
-    int top = 0;     // first interior row
-    int left = 0;    // first interior column
-    int bottom = 0;  // last interior row
-    int right = 0;   // last interior column
-    int style = 0;   // frame style 0..4; any other value draws as 0
+    int top = 0;    // first interior row
+    int left = 0;   // first interior column
+    int bottom = 0; // last interior row
+    int right = 0;  // last interior column
+    int style = 0;  // frame style 0..4; any other value draws as 0
     int foreground = 0;
     int background = 0;
-    int openingDelay = 0;  // 0 at once; n > 0 growing steps n retrace periods apart; < 0 no wait
-    int shadow = 0;        // 0 none; > 0 shade characters in that attribute; -1, -2, -3 or less
-    int titleColour = -1;  // -1 frame colours; 0..31 foreground on the box background; 32+ attribute
+    int openingDelay = 0; // 0 at once; n > 0 growing steps n retrace periods apart; < 0 no wait
+    int shadow = 0;       // 0 none; > 0 shade characters in that attribute; -1, -2, -3 or less
+    int titleColour = -1; // -1 frame colours; 0..31 foreground on the box background; 32+ attribute
     std::string title;
 };
 
@@ -33,14 +33,14 @@ struct MessageText {
 };
 
 namespace MessageMode {
-constexpr int WaitForKey = 0;        // notice on light blue that waits for a key
-constexpr int NoWait = 1;            // box only on light blue; the caller reads the answer
+constexpr int WaitForKey = 0; // notice on light blue that waits for a key
+constexpr int NoWait = 1;     // box only on light blue; the caller reads the answer
 constexpr int NoWaitLightCyan = 2;
 constexpr int WaitForKeyLightCyan = 3;
-}  // namespace MessageMode
+} // namespace MessageMode
 
 // Draws the message box with its first interior row at `row` and, for the waiting modes,
 // waits for a key. On return the title and all nine lines are empty.
 void MessageBox(Console& con, MessageText& text, int row, int mode);
 
-}  // namespace console
+} // namespace console

@@ -3,11 +3,11 @@
 // shape of a message box.
 #pragma once
 
-#include <array>
-#include <cstdint>
-
 #include "console/mode_word.h"
 #include "platform/machine.h"
+
+#include <array>
+#include <cstdint>
 
 namespace console {
 
@@ -59,7 +59,7 @@ struct Console {
     std::array<std::uint8_t, 16> colourTable{};
     std::array<platform::CellArray, 3> slots{};
     LineEditorOptions editor{};
-    console::ModeWord customSortActive;  // "on" while a custom sort selection is made
+    console::ModeWord customSortActive; // "on" while a custom sort selection is made
 };
 
-}  // namespace console
+} // namespace console

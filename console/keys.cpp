@@ -52,6 +52,9 @@ char WaitKeyIn(Console& con, std::string_view allowed)
     }
 }
 
-void WaitAnyKey(Console& con) { WaitKey(con); }
+void WaitAnyKey(Console& con)
+{
+    WaitKey(con);
+}
 
-}  // namespace console
+} // namespace console

@@ -2,18 +2,27 @@
 // scan code for an extended key, empty when no key is waiting.
 #pragma once
 
+#include "console/console.h"
+
 #include <string>
 #include <string_view>
-
-#include "console/console.h"
 
 namespace console {
 
 constexpr char KeyPrefix = '\0';
 
-inline bool IsExtended(const std::string& key) { return key.size() == 2 && key[0] == KeyPrefix; }
-inline unsigned char ScanOf(const std::string& key) { return (unsigned char)key[1]; }
-inline std::string Extended(unsigned char scan) { return std::string{KeyPrefix, char(scan)}; }
+inline bool IsExtended(const std::string& key)
+{
+    return key.size() == 2 && key[0] == KeyPrefix;
+}
+inline unsigned char ScanOf(const std::string& key)
+{
+    return (unsigned char)key[1];
+}
+inline std::string Extended(unsigned char scan)
+{
+    return std::string{KeyPrefix, char(scan)};
+}
 
 // The next waiting key, or an empty text at once. Finding none means the program is waiting,
 // so the screen is brought up to date.
@@ -29,4 +38,4 @@ char WaitKeyIn(Console& con, std::string_view allowed);
 // Waits for any key, extended keys included, and discards it.
 void WaitAnyKey(Console& con);
 
-}  // namespace console
+} // namespace console

@@ -1,10 +1,10 @@
 // The one-line field editor through which all typed text goes.
 #pragma once
 
+#include "console/console.h"
+
 #include <string>
 #include <string_view>
-
-#include "console/console.h"
 
 namespace console {
 
@@ -12,13 +12,13 @@ namespace console {
 namespace CharClass {
 constexpr int Letters = 1;
 constexpr int Digits = 2;
-constexpr int Other = 4;      // 33..126 that are neither letters nor digits
-constexpr int High = 16;      // 128..255
+constexpr int Other = 4; // 33..126 that are neither letters nor digits
+constexpr int High = 16; // 128..255
 constexpr int Blank = 32;
-constexpr int Text = 39;      // letters, digits, other, blank
-constexpr int FileName = 3;   // letters and digits
-constexpr int Quantity = 35;  // letters, digits, blank
-}  // namespace CharClass
+constexpr int Text = 39;     // letters, digits, other, blank
+constexpr int FileName = 3;  // letters and digits
+constexpr int Quantity = 35; // letters, digits, blank
+} // namespace CharClass
 
 // Exit codes besides minus a scan code.
 namespace ExitCode {
@@ -26,7 +26,7 @@ constexpr int Full = 0;
 constexpr int Tab = 9;
 constexpr int Enter = 13;
 constexpr int Escape = 27;
-}  // namespace ExitCode
+} // namespace ExitCode
 
 struct LineEditor {
     // Edits `text` in a field of `width` cells whose first cell is (row, column), black on
@@ -43,4 +43,4 @@ struct LineEditor {
     static void SetStart(Console& con, int startPosition, bool exitWhenFull);
 };
 
-}  // namespace console
+} // namespace console

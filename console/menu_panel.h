@@ -24,9 +24,9 @@ enum class Panel {
 
 // What the optional lines of some panels depend on.
 struct PanelConditions {
-    ModeWord screenMode;        // Editor's TAB line, the Codes panel
-    ModeWord codeListFromList;  // the Codes panel's row 5
-    ModeWord nameOrder;         // Main's row 5
+    ModeWord screenMode;       // Editor's TAB line, the Codes panel
+    ModeWord codeListFromList; // the Codes panel's row 5
+    ModeWord nameOrder;        // Main's row 5
 };
 
 namespace MenuPanel {
@@ -34,6 +34,6 @@ namespace MenuPanel {
 void Clear(Console& con);
 // Clear, then every line of the panel that applies, then their key labels.
 void Show(Console& con, Panel panel, const PanelConditions& conditions = {});
-}  // namespace MenuPanel
+} // namespace MenuPanel
 
-}  // namespace console
+} // namespace console

@@ -12,8 +12,8 @@ namespace console {
 class ModeWord {
 public:
     ModeWord() = default;
-    ModeWord(const char* text) : text_(text) {}  // NOLINT: words are written as literals
-    ModeWord(std::string text) : text_(std::move(text)) {}  // NOLINT
+    ModeWord(const char* text) : text_(text) {}            // NOLINT: words are written as literals
+    ModeWord(std::string text) : text_(std::move(text)) {} // NOLINT
 
     bool Is(std::string_view word) const { return text_ == word; }
     bool IsOn() const { return text_ == "on"; }
@@ -31,4 +31,4 @@ private:
     std::string text_;
 };
 
-}  // namespace console
+} // namespace console

@@ -1,14 +1,17 @@
 #include "console/screen_writer.h"
 
-#include <algorithm>
-
 #include "console/timing.h"
+
+#include <algorithm>
 
 namespace console {
 
 namespace {
 
-int CellIndex(int row, int column) { return (row - 1) * platform::ScreenColumns + (column - 1); }
+int CellIndex(int row, int column)
+{
+    return (row - 1) * platform::ScreenColumns + (column - 1);
+}
 
 bool InRectangle(int top, int left, int bottom, int right)
 {
@@ -16,15 +19,14 @@ bool InRectangle(int top, int left, int bottom, int right)
            right <= platform::ScreenColumns && top <= bottom && left <= right;
 }
 
-}  // namespace
+} // namespace
 
 std::uint8_t MakeAttribute(int foreground, int background)
 {
     return std::uint8_t(((background & 15) << 4) | ((foreground & 16) << 3) | (foreground & 15));
 }
 
-void PrintAttrAt(Console& con, std::string_view text, int row, int column,
-                 std::uint8_t attribute)
+void PrintAttrAt(Console& con, std::string_view text, int row, int column, std::uint8_t attribute)
 {
     auto& cells = con.machine.video.cells;
     int index = CellIndex(row, column);
@@ -45,8 +47,7 @@ void PrintAt(Console& con, std::string_view text, int row, int column, int foreg
     PrintAttrAt(con, text, row, column, MakeAttribute(foreground, background));
 }
 
-void PaintAttribute(Console& con, int top, int left, int bottom, int right,
-                    std::uint8_t attribute)
+void PaintAttribute(Console& con, int top, int left, int bottom, int right, std::uint8_t attribute)
 {
     top = std::max(top, 1);
     left = std::max(left, 1);
@@ -99,7 +100,7 @@ void Scroll(Console& con, int top, int left, int bottom, int right, int lines, b
     }
 }
 
-}  // namespace
+} // namespace
 
 void ScrollUp(Console& con, int top, int left, int bottom, int right, int lines)
 {
@@ -138,9 +139,15 @@ void ClearScreen(Console& con)
     SetCursor(con, 1, 1);
 }
 
-void SetBlinking(Console& con, bool on) { con.machine.video.blinking = on; }
+void SetBlinking(Console& con, bool on)
+{
+    con.machine.video.blinking = on;
+}
 
-bool IsColourDisplay(const Console& con) { return !con.machine.display.IsMonochrome(); }
+bool IsColourDisplay(const Console& con)
+{
+    return !con.machine.display.IsMonochrome();
+}
 
 void SetCursor(Console& con, int row, int column, std::optional<bool> visible,
                std::optional<int> firstScan, std::optional<int> lastScan)
@@ -159,11 +166,14 @@ void SetCursor(Console& con, int row, int column, std::optional<bool> visible,
     }
 }
 
-void HideCursor(Console& con) { con.machine.video.cursor.visible = false; }
+void HideCursor(Console& con)
+{
+    con.machine.video.cursor.visible = false;
+}
 
 platform::Cell CellAt(const Console& con, int row, int column)
 {
     return con.machine.video.cells[std::size_t(CellIndex(row, column))];
 }
 
-}  // namespace console
+} // namespace console

@@ -2,11 +2,11 @@
 // straight into the cells of the video memory. Rows 1..25 and columns 1..80.
 #pragma once
 
+#include "console/console.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "console/console.h"
 
 namespace console {
 
@@ -17,10 +17,8 @@ std::uint8_t MakeAttribute(int foreground, int background);
 // column 1 of the next row, and whatever would fall beyond the last cell is dropped.
 void PrintAt(Console& con, std::string_view text, int row, int column, int foreground,
              int background);
-void PrintAttrAt(Console& con, std::string_view text, int row, int column,
-                 std::uint8_t attribute);
-void PaintAttribute(Console& con, int top, int left, int bottom, int right,
-                    std::uint8_t attribute);
+void PrintAttrAt(Console& con, std::string_view text, int row, int column, std::uint8_t attribute);
+void PaintAttribute(Console& con, int top, int left, int bottom, int right, std::uint8_t attribute);
 
 // Moves the rectangle's contents by `lines`; the freed lines become blanks in the attribute
 // the top-left cell had. 0 lines, or at least as many as the rectangle has rows, blank it.
@@ -46,4 +44,4 @@ void HideCursor(Console& con);
 // Reads back one cell (for drawing code that recolours, and for tests).
 platform::Cell CellAt(const Console& con, int row, int column);
 
-}  // namespace console
+} // namespace console

@@ -11,7 +11,7 @@ void DelayTicks(Console& con, int n)
     auto& clock = con.machine.clock;
     for (int changes = 0; changes < n; ++changes) {
         if (con.machine.keyboard.HungUp()) {
-            return;  // the terminal is gone: nobody is watching the pause
+            return; // the terminal is gone: nobody is watching the pause
         }
         clock.WaitNextTick();
     }
@@ -34,4 +34,4 @@ void RetraceDelay(Console& con, std::uint32_t n)
     con.machine.clock.WaitRetraces(n);
 }
 
-}  // namespace console
+} // namespace console

@@ -2,9 +2,9 @@
 // date while the program pauses.
 #pragma once
 
-#include <cstdint>
-
 #include "console/console.h"
+
+#include <cstdint>
 
 namespace console {
 
@@ -15,4 +15,4 @@ void DelayTicks(Console& con, int n);
 // Waits n display retrace periods.
 void RetraceDelay(Console& con, std::uint32_t n);
 
-}  // namespace console
+} // namespace console

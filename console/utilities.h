@@ -2,12 +2,12 @@
 // code page 437 byte strings.
 #pragma once
 
+#include "console/console.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "console/console.h"
 
 namespace console {
 
@@ -19,7 +19,7 @@ namespace TrimSides {
 constexpr int Trailing = 2;
 constexpr int Leading = 1;
 constexpr int Both = 3;
-}  // namespace TrimSides
+} // namespace TrimSides
 
 // Removes blanks (codes 0..32) from the given sides in place; returns the new length.
 std::size_t TrimText(std::string& text, int sides);
@@ -34,4 +34,4 @@ int FindInBuffer(const std::uint8_t* buffer, std::size_t bufferLength, int start
 // Copies count bytes one at a time in ascending address order.
 void MemMove(const void* source, void* destination, std::size_t count);
 
-}  // namespace console
+} // namespace console

@@ -2,17 +2,17 @@
 // the one in-place sort routine with its three uses.
 #pragma once
 
+#include "shell/program.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "shell/program.h"
-
 namespace ordering {
 
 struct LastWordSplit {
-    std::string lastWord;  // a single blank when the text is empty
-    std::string rest;      // the text before the last blank (may end with blanks)
+    std::string lastWord; // a single blank when the text is empty
+    std::string rest;     // the text before the last blank (may end with blanks)
 };
 // Trims the text in place and splits it at its last blank.
 LastWordSplit SplitAtLastBlank(std::string& text);
@@ -38,8 +38,7 @@ void ToNaturalOrder(records::RecordModel& model);
 // compared byte by byte as signed 8-bit values. keyFirst and keyLast are 1-based and
 // inclusive within an element. A key reaching outside the element is cut to it, and to its
 // first 296 bytes; counts below 2 and keys of no bytes leave the table as it is.
-void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast,
-               int count);
+void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast, int count);
 // Shows the "Sorting" notice in the menu area and sorts the records by primaryName.
 void SortRecordsByName(shell::Program& p);
 // Sorts CodeList 1..CodeCount by all 37 characters.
@@ -47,4 +46,4 @@ void SortCodes(records::RecordModel& model);
 // Sorts FileCatalogue 1..FileCount by the name bytes 1..8.
 void SortCatalogue(records::RecordModel& model);
 
-}  // namespace ordering
+} // namespace ordering

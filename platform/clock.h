@@ -6,8 +6,8 @@
 
 namespace platform {
 
-constexpr double TicksPerSecond = 1193182.0 / 65536.0;  // 18.2065
-constexpr int RetracePeriodNanoseconds = 31778;         // one VGA horizontal line
+constexpr double TicksPerSecond = 1193182.0 / 65536.0; // 18.2065
+constexpr int RetracePeriodNanoseconds = 31778;        // one VGA horizontal line
 
 class Clock {
 public:
@@ -20,4 +20,4 @@ public:
     virtual void WaitRetraces(std::uint32_t periods) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -21,4 +21,4 @@ public:
     virtual void Bell() = 0;
 };
 
-}  // namespace platform
+} // namespace platform

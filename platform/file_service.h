@@ -27,7 +27,7 @@ using FileHandle = std::int16_t;
 
 namespace Status {
 constexpr FileStatus Ok = 0;
-constexpr FileStatus Short = -1;  // fewer bytes moved than asked: end of file, or disk full
+constexpr FileStatus Short = -1; // fewer bytes moved than asked: end of file, or disk full
 constexpr FileStatus FileNotFound = 2;
 constexpr FileStatus PathNotFound = 3;
 constexpr FileStatus TooManyOpenFiles = 4;
@@ -35,23 +35,23 @@ constexpr FileStatus AccessDenied = 5;
 constexpr FileStatus InvalidHandle = 6;
 constexpr FileStatus InvalidDrive = 15;
 constexpr FileStatus DriveNotReady = 21;
-constexpr FileStatus DeviceError = 31;  // general failure: an I/O error of the device
-}  // namespace Status
+constexpr FileStatus DeviceError = 31; // general failure: an I/O error of the device
+} // namespace Status
 
 namespace Access {
 constexpr int Read = 0;
 constexpr int Write = 1;
 constexpr int ReadWrite = 2;
-}  // namespace Access
+} // namespace Access
 
 // Which host directory each drive letter stands for. Letters not in the map are invalid.
 struct DriveMap {
-    std::map<char, std::string> roots;  // 'C' -> "/" ; host paths are absolute
+    std::map<char, std::string> roots; // 'C' -> "/" ; host paths are absolute
     static DriveMap Default() { return DriveMap{{{'C', "/"}}}; }
 };
 
 struct FoundEntry {
-    std::string name;  // 8.3, as stored on the host
+    std::string name; // 8.3, as stored on the host
     std::uint32_t size = 0;
     std::uint8_t attributes = 0;
     int day = 1, month = 1, year = 1980;
@@ -59,7 +59,7 @@ struct FoundEntry {
 };
 
 struct DiskGeometryInfo {
-    std::int64_t sectorsPerCluster = -1;  // -1: invalid drive
+    std::int64_t sectorsPerCluster = -1; // -1: invalid drive
     std::int64_t totalClusters = -1;
     std::int64_t bytesPerSector = 0;
     // Size of the drive in bytes (64-bit); negative for an invalid drive.
@@ -98,13 +98,12 @@ public:
     FileStatus CloseFile(FileHandle handle);
 
     // A count of 0 moves nothing and leaves moved and status as they were.
-    void ReadBlock(FileHandle handle, void* destination, std::uint32_t count,
-                   std::uint32_t& moved, FileStatus& status);
+    void ReadBlock(FileHandle handle, void* destination, std::uint32_t count, std::uint32_t& moved,
+                   FileStatus& status);
     void WriteBlock(FileHandle handle, const void* source, std::uint32_t count,
                     std::uint32_t& moved, FileStatus& status);
     // Reads as many bytes as the text is long into the text's own characters.
-    void ReadText(FileHandle handle, std::string& text, std::uint32_t& moved,
-                  FileStatus& status);
+    void ReadText(FileHandle handle, std::string& text, std::uint32_t& moved, FileStatus& status);
 
     FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
                           std::uint16_t recordNumber);
@@ -141,4 +140,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace platform
+} // namespace platform

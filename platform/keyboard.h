@@ -25,7 +25,7 @@ constexpr unsigned char AltF1 = 104;
 constexpr unsigned char CtrlLeft = 115;
 constexpr unsigned char CtrlRight = 116;
 constexpr unsigned char CtrlEnd = 117;
-}  // namespace Scan
+} // namespace Scan
 
 class Keyboard {
 public:
@@ -43,4 +43,4 @@ public:
     virtual void SetInsertOn(bool on) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -26,4 +26,4 @@ struct Machine {
     void PresentDuringPause() { display.Present(video, false); }
 };
 
-}  // namespace platform
+} // namespace platform

@@ -21,4 +21,4 @@ public:
     virtual bool Write(int port, const std::string& bytes) = 0;
 };
 
-}  // namespace platform
+} // namespace platform

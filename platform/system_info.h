@@ -12,4 +12,4 @@ public:
     virtual std::int64_t FreeMemoryBytes() = 0;
 };
 
-}  // namespace platform
+} // namespace platform

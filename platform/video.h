@@ -21,10 +21,10 @@ struct Cell {
 using CellArray = std::array<Cell, ScreenCells>;
 
 struct CursorState {
-    int row = 1;        // 1..25
-    int column = 1;     // 1..80
+    int row = 1;    // 1..25
+    int column = 1; // 1..80
     bool visible = true;
-    int firstScan = 6;  // scan lines of the character cell, 0 at the top
+    int firstScan = 6; // scan lines of the character cell, 0 at the top
     int lastScan = 7;
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
@@ -32,7 +32,7 @@ struct CursorState {
 struct VideoState {
     CellArray cells{};
     CursorState cursor{};
-    bool blinking = true;  // attribute bit 7: blink (true) or bright background (false)
+    bool blinking = true; // attribute bit 7: blink (true) or bright background (false)
 };
 
-}  // namespace platform
+} // namespace platform

@@ -7,8 +7,7 @@ namespace printing {
 
 namespace {
 
-void ShowCountBox(shell::Program& p, const char* l2, const char* l3, const char* l5,
-                  const char* l6)
+void ShowCountBox(shell::Program& p, const char* l2, const char* l3, const char* l5, const char* l6)
 {
     auto& con = p.con;
     console::SaveScreen(con, console::ScreenSlot::Message);
@@ -23,7 +22,7 @@ void ShowCountBox(shell::Program& p, const char* l2, const char* l3, const char*
     console::PrintAt(con, "    ", 14, 37, white, white);
 }
 
-}  // namespace
+} // namespace
 
 void ShowLabelCountBox(shell::Program& p)
 {
@@ -41,4 +40,4 @@ void ShowFillCountBox(shell::Program& p)
                  " for each Address on the List.                             ");
 }
 
-}  // namespace printing
+} // namespace printing

@@ -10,4 +10,4 @@ namespace printing {
 void ShowLabelCountBox(shell::Program& p);
 void ShowFillCountBox(shell::Program& p);
 
-}  // namespace printing
+} // namespace printing

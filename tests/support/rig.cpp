@@ -183,4 +183,4 @@ void WriteStartSet(Rig& rig, const std::string& name,
     rig.dir.Write("mlstfn.dnf", "\"" + name + "\",\"C:\",1\r\n");
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -90,4 +90,4 @@ void WriteStartSet(Rig& rig, const std::string& name,
                    const std::vector<records::ContactRecord>& records,
                    const std::string& order = "first");
 
-}  // namespace testsupport
+} // namespace testsupport
