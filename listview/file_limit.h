@@ -1,0 +1,12 @@
+// The message shown when a record or a catalogue entry would go beyond the 40 slots.
+#pragma once
+
+#include "shell/program.h"
+
+namespace listview {
+
+// On the edit screen only: " File Limit Exceeded " over the saved screen until a key is
+// pressed, then the screen as it was. On any other screen nothing is shown.
+void ShowFileLimit(shell::Program& p);
+
+} // namespace listview

@@ -1,0 +1,387 @@
+#include "codes/info_panel.h"
+#include "editor_fixture.h"
+#include "listview/record_editor.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using editortest::ClearField;
+using editortest::Down;
+using editortest::EditorTest;
+using editortest::Enter;
+using editortest::Esc;
+using editortest::Page;
+using editortest::Screen;
+using editortest::Tab;
+using editortest::Up;
+
+using PagePairs = std::vector<std::pair<std::string, std::string>>;
+
+constexpr std::uint8_t BlackOnWhite = 0xF0;
+
+std::string AnnKey()
+{
+    return std::string("Ann Lee") + std::string(30, ' ');
+}
+
+// What the page editor shows when it starts.
+struct PageEditorView {
+    bool opened = false;
+    std::string mode;
+    std::string keyRow;
+    std::string line1;
+    std::uint8_t lineAttr = 0;
+    std::string tabLine;
+    int cursorRow = 0, cursorColumn = 0;
+};
+
+void WatchPageEditor(Screen& s, PageEditorView& v)
+{
+    s.rig.keys.Check([&s, &v] {
+        v.opened = s.p.shell.screenMode.Is("info");
+        v.mode = s.p.shell.screenMode.Text();
+        v.keyRow = s.Trim(s.rig.Text(9, 1, 80));
+        v.line1 = s.Trim(s.rig.Text(10, 1, 80));
+        v.lineAttr = s.rig.Attr(21, 40);
+        v.tabLine = s.rig.Text(5, 53, 27);
+        v.cursorRow = s.CursorRow();
+        v.cursorColumn = s.CursorColumn();
+    });
+}
+
+TEST(InfoPage, AddingAnInfoEntryOpensItsPageAtOnce)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> pageKeys;
+        PagePairs pages;
+    };
+    std::vector<std::string> typed = {"Board member"};
+    for (int k = 0; k < 12; ++k) {
+        typed.push_back(Enter);
+    }
+    const Case cases[] = {
+        {"Enter through the page saves it", typed, {{"Ann Lee", "Board member"}}},
+        {"ESC abandons only the page", {"Board member", Esc}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.ShowEditScreen();
+        s.TypeFields({"Ann Lee", "", "", "", "", "", "", "INFO follows"});
+        PageEditorView view;
+        WatchPageEditor(s, view);
+        for (const auto& key : c.pageKeys) {
+            if (key.size() > 1) {
+                s.rig.keys.TypeText(key);
+            } else {
+                s.rig.keys.Type({key});
+            }
+        }
+
+        listview::AddRecord(s.p);
+
+        EXPECT_TRUE(view.opened);
+        EXPECT_EQ(view.keyRow, "ANN LEE");
+        EXPECT_EQ(view.line1, "");
+        EXPECT_EQ(view.lineAttr, BlackOnWhite);
+        EXPECT_EQ(view.tabLine, std::string(27, ' ')) << "no TAB line in the page editor";
+        EXPECT_EQ(view.cursorRow, 10);
+        EXPECT_EQ(view.cursorColumn, 1);
+        EXPECT_EQ(s.m.recordCount, 1) << "the record is kept either way";
+        EXPECT_EQ(s.Name(1), "Ann Lee");
+        EXPECT_EQ(s.PagesOnDisk(), c.pages);
+        EXPECT_EQ(s.m.infoCount, int(c.pages.size()));
+        EXPECT_EQ(s.p.shell.screenMode, "edit");
+        EXPECT_EQ(s.rig.Text(9, 41, 21), " QUICK SORT CODES FOR") << "the main screen is back";
+    }
+}
+
+TEST_F(EditorTest, TabMovesTheStartOfTheNextLinesByFiveUpToSeventyFive)
+{
+    Add({"Ann Lee", "", "", "", "", "", "", "info"});
+    ShowEditScreen();
+    std::vector<int> columns;
+    auto note = [&] { rig.keys.Check([&] { columns.push_back(CursorColumn()); }); };
+    note();
+    for (int k = 1; k <= 15; ++k) {
+        rig.keys.Type({Tab});
+        note();
+    }
+    rig.keys.Type({Enter});
+    note();
+    rig.keys.Type({Tab});
+    note();
+    int row = 0;
+    rig.keys.Check([&] { row = CursorRow(); });
+    rig.keys.Type({Esc});
+
+    listview::EditInfoPage(p);
+
+    std::vector<int> expected = {1};
+    for (int k = 1; k <= 15; ++k) {
+        expected.push_back(5 * k);
+    }
+    expected.push_back(75); // the next line starts there too
+    expected.push_back(1);  // past 75 the lines start at their first cell again
+    EXPECT_EQ(columns, expected);
+    EXPECT_EQ(row, 11);
+    EXPECT_EQ(p.con.editor.startPosition, 1);
+    EXPECT_FALSE(p.con.editor.tabEnds);
+}
+
+// A new record whose key already has a page on disk edits that page, never the lines left
+// in the buffer from another record.
+TEST_F(EditorTest, ANewRecordWithAPageOnDiskEditsThatPage)
+{
+    WritePages({{AnnKey(), {"Kept from before"}}, {"Zed", {"Zed's page"}}});
+    m.infoPage.key.Assign("Zed");
+    m.infoPage.lines[0].Assign("Zed's page");
+    ShowEditScreen();
+    TypeFields({"Ann Lee", "", "", "", "", "", "", "info"});
+    PageEditorView view;
+    WatchPageEditor(*this, view);
+    PressEnter(12);
+
+    listview::AddRecord(p);
+
+    EXPECT_EQ(view.line1, "Kept from before");
+    EXPECT_EQ(PagesOnDisk(), (PagePairs{{"Ann Lee", "Kept from before"}, {"Zed", "Zed's page"}}));
+}
+
+TEST(InfoPage, ACopyWithItsSourcesKeySharesThePage)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> attentionKeys; // typed into the attention field
+        bool pageEditor;
+        PagePairs pages;
+    };
+    const Case cases[] = {
+        {"same key: no page editor", {}, false, {{"Ann Lee", "Ann's page"}}},
+        {"new key: starts from the source's page",
+         {"Acme Corp"},
+         true,
+         {{"Ann Lee", "Ann's page"}, {AnnKey().substr(0, 32) + "*corp", "Ann's page"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.Add({"Ann Lee", "", "", "", "", "", "", "info"});
+        s.WritePages({{AnnKey(), {"Ann's page"}}});
+        s.ShowEditScreen();
+        s.PressEnter(4);
+        for (const auto& text : c.attentionKeys) {
+            s.rig.keys.TypeText(text);
+        }
+        s.PressEnter(4);
+        PageEditorView view;
+        WatchPageEditor(s, view);
+        if (c.pageEditor) {
+            s.PressEnter(12);
+        }
+
+        listview::CopyRecord(s.p);
+
+        EXPECT_EQ(view.opened, c.pageEditor);
+        if (c.pageEditor) {
+            EXPECT_EQ(view.line1, "Ann's page");
+            EXPECT_EQ(view.keyRow, "ANN LEE" + std::string(25, ' ') + "*CORP");
+        }
+        EXPECT_EQ(s.m.recordCount, 2);
+        EXPECT_EQ(s.PagesOnDisk(), c.pages);
+        for (int slot = 1; slot <= 2; ++slot) {
+            EXPECT_NE(listview::FindInfoPage(s.p, records::InfoKeyOf(s.p, slot)), 0)
+                << "record " << slot << " finds a page";
+        }
+    }
+}
+
+// Renaming an information entry (or changing its attention) takes its page along.
+TEST_F(EditorTest, ThePageFollowsARenamedRecord)
+{
+    Add({"Ann Lee", "", "", "", "", "", "", "info"});
+    WritePages({{AnnKey(), {"Ann's page"}}});
+    ShowEditScreen();
+    rig.keys.Type({ClearField});
+    rig.keys.TypeText("Ann Smith");
+    PressEnter(8);
+    PageEditorView view;
+    WatchPageEditor(*this, view);
+    rig.keys.Type({Esc});
+
+    listview::EditRecord(p);
+
+    EXPECT_EQ(view.keyRow, "ANN LEE") << "the page is edited under the key it had";
+    EXPECT_EQ(view.line1, "Ann's page");
+    EXPECT_EQ(Name(1), "Ann Smith");
+    EXPECT_EQ(PagesOnDisk(), (PagePairs{{"Ann Smith", "Ann's page"}}));
+    EXPECT_EQ(listview::FindInfoPage(p, records::InfoKeyOf(p, 1)), 1);
+}
+
+TEST(InfoPanel, ShowsThePageOfTheScreensFileOrTheCodesHeader)
+{
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* currentFile;
+        bool indexed;
+        const char* line1; // on screen and in the buffer
+        const char* row9;
+    };
+    const Case cases[] = {
+        {"edit screen reads the open file", "edit", "TEST", true, "From TEST", "ANN LEE"},
+        {"sort screen reads the source file", "sort", "", true, "From SRC", "ANN LEE"},
+        {"print screen without a file reads the source", "print", "", true, "From SRC", "ANN LEE"},
+        {"page editor shows the buffer", "info", "TEST", true, "In the buffer", "ANN LEE"},
+        {"no page: a blank page under the codes header", "edit", "TEST", false, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.Add({"Ann Lee", "", "", "", "", "", "", "info"});
+        s.rig.dir.Write("TEST.inf", editortest::PageBytes({AnnKey(), {"From TEST"}}));
+        s.rig.dir.Write("SRC.inf", editortest::PageBytes({AnnKey(), {"From SRC"}}));
+        s.m.currentFile = c.currentFile;
+        s.m.sourceFile = "SRC";
+        s.p.shell.screenMode = c.mode;
+        if (c.indexed) {
+            s.m.infoIndex[1].Assign(AnnKey());
+            s.m.infoCount = 1;
+        }
+        s.m.infoPage.key.Assign(AnnKey());
+        s.m.infoPage.lines[0].Assign("In the buffer");
+
+        codes::RefreshInfoPanel(s.p, 1);
+
+        EXPECT_EQ(s.Trim(s.rig.Text(10, 1, 80)), c.line1);
+        EXPECT_EQ(s.Trim(s.m.infoPage.lines[0].Text()), c.line1);
+        EXPECT_EQ(s.rig.Attr(10, 1), BlackOnWhite);
+        EXPECT_EQ(s.rig.Attr(22, 80), 0xFF) << "row 22 blank";
+        if (c.indexed) {
+            EXPECT_EQ(s.Trim(s.rig.Text(9, 1, 80)), c.row9);
+        } else {
+            EXPECT_EQ(s.rig.Text(9, 1, 40), std::string(15, ' ') + "TEST" + std::string(21, ' '));
+            EXPECT_EQ(s.rig.Text(9, 41, 40), " QUICK SORT CODES FOR TEST" + std::string(14, ' '));
+        }
+    }
+}
+
+// Find and replace edits a record of a search result: the change goes to its copy on disk,
+// found by the record as it was, and its page follows a changed attention unless another
+// record of the file on disk still has the old key.
+TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
+{
+    const std::string oldKey = "Bob" + std::string(29, ' ') + "*corp";
+    const std::string newKey = "Bob" + std::string(30, ' ') + "*inc";
+    struct Case {
+        const char* what;
+        bool secondBob;     // a record on disk, not in the search result, with Bob's key
+        bool newKeyHasPage; // the new key already has a page of its own
+        const char* shown;  // the first line of the page editor
+        PagePairs pages;
+    };
+    const Case cases[] = {
+        {"the page follows", false, false, "Bob's page", {{newKey, "More Bob's page"}}},
+        {"another record keeps the page",
+         true,
+         false,
+         "Bob's page",
+         {{oldKey, "Bob's page"}, {newKey, "More Bob's page"}}},
+        {"the new key's own page is edited, not overwritten",
+         false,
+         true,
+         "Inc page",
+         {{oldKey, "Bob's page"}, {newKey, "More Inc page"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.Add({"Amy"});
+        s.Add({"Bob", "", "", "", "Acme Corp", "", "", "info"});
+        if (c.secondBob) {
+            s.Add({"Bob", "9 Elm St", "", "", "Acme Corp"});
+        }
+        const int onDisk = s.m.recordCount;
+        records::SaveRecords(s.p, records::SetPath(s.m, "TEST", ".cif"),
+                             records::SaveMode::Replace);
+        std::vector<Page> pages = {{oldKey, {"Bob's page"}}};
+        if (c.newKeyHasPage) {
+            pages.push_back({newKey, {"Inc page"}});
+        }
+        s.WritePages(pages);
+        // The search result holds the first Bob only.
+        s.m.records[1] = s.m.records[2];
+        s.m.records[2].Blank();
+        s.m.records[3].Blank();
+        s.m.recordCount = 1;
+        s.m.currentFile.clear();
+        s.m.sourceFile = "TEST";
+        s.p.shell.screenMode = "sort";
+        s.ShowEditScreen(1);
+
+        std::string question, marked;
+        std::vector<int> rows;
+        s.rig.keys.Check([&] {
+            question = s.rig.Text(1, 53, 18);
+            marked = s.rig.Text(5, 18, 4);
+        });
+        s.rig.keys.Type({"y"});
+        s.rig.keys.Check([&] { rows.push_back(s.CursorRow()); });
+        s.rig.keys.Type({Up});
+        s.rig.keys.Check([&] { rows.push_back(s.CursorRow()); });
+        s.rig.keys.Type({Down, Down, Down, ClearField});
+        s.rig.keys.TypeText("Acme Inc");
+        s.PressEnter(4);
+        PageEditorView view;
+        WatchPageEditor(s, view);
+        s.rig.keys.TypeText("More ");
+        s.PressEnter(12);
+
+        const char answer = listview::EditFoundEntry(s.p, 1, 5, "Acme Corp", "corp");
+
+        EXPECT_EQ(answer, 'Y');
+        EXPECT_EQ(question, "Edit      (Y/N) ? ");
+        EXPECT_EQ(marked, "CORP");
+        EXPECT_EQ(rows, (std::vector<int>{2, 2})) << "the name cannot be reached";
+        EXPECT_EQ(view.line1, c.shown);
+        EXPECT_EQ(view.keyRow, "BOB" + std::string(30, ' ') + "*INC");
+
+        const std::string cif = s.rig.dir.Read("TEST.cif");
+        ASSERT_EQ(cif.size(), std::size_t(onDisk) * records::RecordBytes)
+            << "updated in place, not appended";
+        EXPECT_EQ(s.Trim(cif.substr(0, 37)), "Amy");
+        EXPECT_EQ(s.Trim(cif.substr(records::RecordBytes + 4 * 37, 37)), "Acme Inc");
+        if (c.secondBob) {
+            EXPECT_EQ(s.Trim(cif.substr(2 * records::RecordBytes + 4 * 37, 37)), "Acme Corp");
+        }
+        EXPECT_EQ(s.PagesOnDisk(), c.pages);
+        EXPECT_EQ(s.m.currentFile, "");
+        EXPECT_EQ(s.p.shell.screenMode, "sort");
+        EXPECT_EQ(s.p.shell.list.currentIndex, 1);
+    }
+}
+
+TEST(FoundEntry, NoLeavesEverythingAsItWas)
+{
+    Screen s;
+    s.Add({"Bob", "", "", "", "Acme Corp"});
+    records::SaveRecords(s.p, records::SetPath(s.m, "TEST", ".cif"), records::SaveMode::Replace);
+    const std::string cif = s.rig.dir.Read("TEST.cif");
+    const auto table = s.m.records;
+    s.m.currentFile.clear();
+    s.m.sourceFile = "TEST";
+    s.p.shell.screenMode = "sort";
+    s.ShowEditScreen(1);
+    s.p.shell.list.currentIndex = 1;
+    s.rig.keys.Type({"n"});
+
+    EXPECT_EQ(listview::EditFoundEntry(s.p, 1, 5, "Acme Corp", "acme"), 'N');
+    EXPECT_EQ(s.m.records, table);
+    EXPECT_EQ(s.rig.dir.Read("TEST.cif"), cif);
+    EXPECT_EQ(s.m.currentFile, "");
+    EXPECT_EQ(s.p.shell.screenMode, "sort");
+}
+
+} // namespace
