@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/mode_word.h"
+#include "platform/set_lock.h"
 
 namespace records {
 
@@ -112,6 +113,14 @@ struct RecordModel {
     std::string dataPath;
     console::ModeWord nameOrder;
     console::ModeWord unsavedChanges = "off";
+
+    // The base path (data path, "\", name; upper case) of a set whose last load failed: the
+    // tables do not hold what is on disk, so the set is never saved over. Empty: none.
+    std::string unreadSet;
+    // The catalogue file exists but could not be read whole; it is then never saved over.
+    bool catalogueUnread = false;
+    // Marks the open set as in use, against a second copy of the program.
+    platform::SetLock setLock;
 };
 
 }  // namespace records

@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "console/screen_writer.h"
 #include "platform/keyboard.h"
+#include "records/data_files.h"
 #include "shell/main_screen.h"
 
 #include <string>
@@ -21,11 +22,11 @@ bool IsScan(const std::string& key, unsigned char scan)
 
 } // namespace
 
-// The data files arrive with the record model; until then there is nothing to save and the
-// save counts as done.
-bool SaveIfChanged(Program& /*p*/)
+// Saves the open data file when it has unsaved changes. False when a save was due and
+// failed: its box has been shown and the changes stay marked unsaved.
+bool SaveIfChanged(Program& p)
 {
-    return true;
+    return !p.model.unsavedChanges.IsOn() || records::SaveFileSet(p);
 }
 
 void ReloadOpenFile(Program& /*p*/) {}

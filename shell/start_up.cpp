@@ -7,6 +7,8 @@
 #include "console/screen_writer.h"
 #include "listview/record_detail.h"
 #include "listview/record_list.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
 #include "shell/main_screen.h"
 #include "shell/program_defaults.h"
 
@@ -36,9 +38,13 @@ void ResetTables(Program& p)
     p.model.unsavedChanges = "off";
 }
 
-// The files opened at start: the file catalogue, then the default data file. They come
-// with the record model; until then the tables stay empty.
-void LoadStartFiles(Program& /*p*/) {}
+// The files opened at start: the file catalogue, then the default data file (none when the
+// defaults name no file).
+void LoadStartFiles(Program& p)
+{
+    records::LoadCatalogue(p);
+    records::LoadFileSet(p);
+}
 
 } // namespace
 

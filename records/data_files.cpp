@@ -1,0 +1,1203 @@
+#include "records/data_files.h"
+
+#include "console/boxes.h"
+#include "console/menu_panel.h"
+#include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "ordering/name_order.h"
+#include "records/catalogue.h"
+#include "records/file_errors.h"
+#include "records/record_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace records {
+
+namespace St = platform::Status;
+using platform::FileHandle;
+using platform::FileService;
+using platform::FileStatus;
+
+namespace {
+
+constexpr int ReadAccess = platform::Access::Read;
+constexpr int WriteAccess = platform::Access::Write;
+constexpr int ReadWriteAccess = platform::Access::ReadWrite;
+constexpr int Compatibility = 0;
+constexpr int NormalAttributes = 0;
+// Records are addressed by 16-bit numbers; a file with more cannot be written record-wise.
+constexpr std::uint32_t MaxRecordNumber = 65535;
+// The error box shows only its heading for this status.
+constexpr FileStatus UnaddressableStatus = St::DeviceError;
+constexpr int CodeReadPiece = 100;
+// How far a code file is looked through for codes: far beyond any the program writes.
+constexpr std::uint32_t MaxCodeEntriesRead = 65535;
+
+constexpr const char* OptimizingNotice = " Optimizing Files";
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = char(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+char LowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+bool IsBlankByte(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// The trimmed text of a key as it is stored: its first 37 characters.
+std::string_view KeyView(std::string_view key)
+{
+    key = key.substr(0, std::min<std::size_t>(key.size(), InfoKeyBytes));
+    while (!key.empty() && IsBlankByte(key.front())) {
+        key.remove_prefix(1);
+    }
+    while (!key.empty() && IsBlankByte(key.back())) {
+        key.remove_suffix(1);
+    }
+    return key;
+}
+
+// The code word of an entry: its last blank-separated word after trimming, a single blank
+// for an empty entry (the split of the name forms, without copying).
+std::string_view CodeWord(const CodeEntry& entry)
+{
+    std::string_view t = entry.View();
+    while (!t.empty() && IsBlankByte(t.front())) {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && IsBlankByte(t.back())) {
+        t.remove_suffix(1);
+    }
+    if (t.empty()) {
+        return " ";
+    }
+    const std::size_t blank = t.rfind(' ');
+    return blank == std::string_view::npos ? t : t.substr(blank + 1);
+}
+
+void Report(shell::Program& p, const std::string& path, FileStatus status, int direction)
+{
+    ReportFileError(p.con, path, status, direction);
+}
+
+// A box of the set's own: the file named on line 1, the reason on lines 3 and 4.
+void ShowNotice(shell::Program& p, const std::string& path, const char* line3, const char* line4)
+{
+    console::SaveScreen(p.con, console::ScreenSlot::Message);
+    console::MessageText text;
+    text.title = " File Error ";
+    text.line[1] = " " + Upper(path);
+    text.line[3] = line3;
+    text.line[4] = line4;
+    console::MessageBox(p.con, text, 7, console::MessageMode::WaitForKey);
+    console::RestoreScreen(p.con, console::ScreenSlot::Message);
+}
+
+void ShowTooManyRecords(shell::Program& p, const std::string& path)
+{
+    ShowNotice(p, path, " This File holds more than 40 Records and was not   ",
+               " opened, so that none of them is lost.              ");
+}
+
+void ShowCodesLeftOut(shell::Program& p, const std::string& path)
+{
+    ShowNotice(p, path, " This File holds more than 40 different Quick Sort  ",
+               " Codes. Only the first 40 were loaded.              ");
+}
+
+void ShowNotSaved(shell::Program& p, const std::string& path)
+{
+    ShowNotice(p, path, " This File could not be read in whole when it was  ",
+               " opened, so it was not saved over.                  ");
+}
+
+// The name whose files an operation on the open set uses: CurrentFile, or SourceFile while
+// the table holds a search result. Empty when neither is a usable name.
+std::string WorkingName(const RecordModel& m)
+{
+    std::string name = console::Trimmed(m.currentFile);
+    if (name.empty()) {
+        name = console::Trimmed(m.sourceFile);
+    }
+    return IsUsableFileName(name) ? name : std::string();
+}
+
+std::string BaseOf(const RecordModel& m, const std::string& name)
+{
+    return SetPath(m, name, "");
+}
+
+FileStatus HoldSetLock(shell::Program& p, const std::string& base)
+{
+    FileStatus status = St::Ok;
+    const std::string host = p.machine.files.HostPath(base + ".lck", status);
+    if (status != St::Ok) {
+        // No lock where the path cannot be mapped; the file operations report that path.
+        return St::Ok;
+    }
+    return p.model.setLock.Acquire(host);
+}
+
+void EmptyRecords(RecordModel& m)
+{
+    for (int s = 1; s <= MaxRecords; ++s) {
+        m.records[std::size_t(s)].Blank();
+    }
+    m.recordCount = 0;
+}
+
+void EmptyCodes(RecordModel& m)
+{
+    for (int s = 1; s <= MaxRecords; ++s) {
+        m.codes[std::size_t(s)] = CodeEntry{};
+    }
+    m.codeCount = 0;
+}
+
+void SetInfoCount(RecordModel& m, int count)
+{
+    count = std::clamp(count, 0, MaxRecords);
+    for (int s = count + 1; s <= MaxRecords; ++s) {
+        m.infoIndex[std::size_t(s)] = InfoKey{};
+    }
+    m.infoCount = std::int16_t(count);
+}
+
+void EmptySet(RecordModel& m)
+{
+    EmptyRecords(m);
+    EmptyCodes(m);
+    SetInfoCount(m, 0);
+}
+
+// Moves the file position to where an appended record of `length` bytes starts: the end, or
+// the start of a partial record left at the end, so records stay on their boundaries.
+FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
+{
+    const std::uint32_t size = files.FileSize(h);
+    const std::uint32_t whole = size / length;
+    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
+        return files.SeekEnd(h);
+    }
+    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
+}
+
+// Creates the file anew with the bytes (safe replace) and reports a failure.
+bool WriteNewFile(shell::Program& p, const std::string& path, const void* bytes,
+                  std::uint32_t count)
+{
+    auto& files = p.machine.files;
+    FileHandle h = 0;
+    FileStatus status = files.CreateFile(path, NormalAttributes, h);
+    if (status == St::Ok) {
+        FileStatus written = St::Ok;
+        std::uint32_t moved = 0;
+        files.WriteBlock(h, bytes, count, moved, written);
+        const FileStatus closed = files.CloseFile(h);
+        status = written != St::Ok ? written : closed;
+    }
+    if (status != St::Ok) {
+        Report(p, path, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+// Writes `count` records of `length` bytes at record `number` of an open file, closes it and
+// reports the first failure.
+bool WriteRecordsAndClose(shell::Program& p, const std::string& path, FileHandle h,
+                          std::uint16_t length, std::uint32_t number, const void* bytes,
+                          std::uint32_t count)
+{
+    auto& files = p.machine.files;
+    FileStatus status = St::Ok;
+    if (number == 0) {
+        status = SeekAppendPosition(files, h, length);
+    } else if (number > MaxRecordNumber) {
+        status = UnaddressableStatus;
+    } else {
+        status = files.SeekRecord(h, length, std::uint16_t(number));
+    }
+    if (status == St::Ok) {
+        std::uint32_t moved = 0;
+        files.WriteBlock(h, bytes, count * length, moved, status);
+    }
+    const FileStatus closed = files.CloseFile(h);
+    if (status == St::Ok) {
+        status = closed;
+    }
+    if (status != St::Ok) {
+        Report(p, path, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+bool SaveTable(shell::Program& p, const std::string& path, SaveMode mode, const void* first,
+               std::uint16_t length, int count, bool appendCreates)
+{
+    count = std::clamp(count, 0, MaxRecords);
+    const auto bytes = std::uint32_t(count) * length;
+    if (mode == SaveMode::Replace) {
+        return WriteNewFile(p, path, first, bytes);
+    }
+    if (count == 0) {
+        return true;
+    }
+    FileHandle h = 0;
+    const FileStatus opened = p.machine.files.OpenFile(path, WriteAccess, Compatibility, h);
+    if (opened == St::FileNotFound && appendCreates) {
+        return WriteNewFile(p, path, first, bytes);
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Write);
+        return false;
+    }
+    return WriteRecordsAndClose(p, path, h, length, 0, first, std::uint32_t(count));
+}
+
+// Writes one record of `length` bytes as record `number` (at most one past the last) of an
+// existing file. A file that fits the tables is written anew with the record in its place,
+// so a failure leaves it exactly as it was; a longer one is written in place.
+bool PutRecord(shell::Program& p, const std::string& path, std::uint16_t length,
+               std::uint32_t number, const void* bytes)
+{
+    auto& files = p.machine.files;
+    FileHandle h = 0;
+    FileStatus status = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (status != St::Ok) {
+        Report(p, path, status, Direction::Write);
+        return false;
+    }
+    const std::uint32_t count = files.FileSize(h) / length;
+    if (count > std::uint32_t(MaxRecords) || number < 1 || number > count + 1) {
+        files.CloseFile(h);
+        status = files.OpenFile(path, ReadWriteAccess, Compatibility, h);
+        if (status != St::Ok) {
+            Report(p, path, status, Direction::Write);
+            return false;
+        }
+        return WriteRecordsAndClose(p, path, h, length, number, bytes, 1);
+    }
+    std::array<unsigned char, (MaxRecords + 1) * InfoRecordBytes> image;
+    std::uint32_t moved = 0;
+    files.ReadBlock(h, image.data(), count * length, moved, status);
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        Report(p, path, status, Direction::Read);
+        return false;
+    }
+    const std::uint32_t whole = std::min(moved, count * length) / length;
+    if (number > whole + 1) {
+        number = whole + 1; // the file ended early
+    }
+    std::memcpy(image.data() + std::size_t(number - 1) * length, bytes, length);
+    return WriteNewFile(p, path, image.data(), std::max(whole, number) * length);
+}
+
+// The trimmed keys of records 1..RecordCount, for matching pages against.
+struct RecordKeys {
+    std::array<std::string, MaxRecords + 1> key;
+    int count = 0;
+
+    explicit RecordKeys(const shell::Program& p)
+    {
+        count = std::clamp<int>(p.model.recordCount, 0, MaxRecords);
+        for (int w = 1; w <= count; ++w) {
+            key[std::size_t(w)] = std::string(KeyView(InfoKeyOf(p, w)));
+        }
+    }
+    bool Has(std::string_view k) const
+    {
+        for (int w = 1; w <= count; ++w) {
+            if (key[std::size_t(w)] == k) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// Pages picked from information files: at most one per key, only keys a record has, so
+// never more than there are records.
+struct PagePicker {
+    std::array<InfoRecord, MaxRecords> page;
+    int count = 0;
+
+    bool HasKey(std::string_view k) const
+    {
+        for (int i = 0; i < count; ++i) {
+            if (KeyView(page[std::size_t(i)].key.View()) == k) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Offer(const InfoRecord& candidate, const RecordKeys& keys)
+    {
+        const std::string_view k = KeyView(candidate.key.View());
+        if (count < MaxRecords && keys.Has(k) && !HasKey(k)) {
+            page[std::size_t(count++)] = candidate;
+        }
+    }
+};
+
+// Offers every page of an information file, read to its own length, to the picker. Returns
+// the status of the open (2 for a missing file) or of a failed read, reported by the caller.
+FileStatus PickPages(shell::Program& p, const std::string& path, const RecordKeys& keys,
+                     PagePicker& picker)
+{
+    auto& files = p.machine.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened != St::Ok) {
+        return opened;
+    }
+    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    FileStatus status = St::Ok;
+    InfoRecord record;
+    for (std::uint32_t v = 0; v < pages; ++v) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &record, InfoRecordBytes, moved, status);
+        if (status != St::Ok) {
+            break;
+        }
+        picker.Offer(record, keys);
+    }
+    files.CloseFile(h);
+    return status == St::Short ? St::Ok : status;
+}
+
+bool CompactAt(shell::Program& p, const std::string& base)
+{
+    auto& files = p.machine.files;
+    ShowOptimizingNotice(p);
+    const std::string inf = base + ".inf";
+    const std::string bak = base + ".bak";
+    const bool bakLeft = files.FileExists(bak);
+    if (!bakLeft) {
+        const FileStatus renamed = files.RenameFile(inf, bak);
+        if (renamed != St::Ok) {
+            Report(p, inf, renamed, Direction::Write);
+            return false;
+        }
+    }
+    // Puts the information file back as it was found, after a failure.
+    auto undo = [&] {
+        if (!bakLeft) {
+            files.RenameFile(bak, inf);
+        }
+    };
+
+    const RecordKeys keys(p);
+    PagePicker picker;
+    // After an interrupted rebuild the current file holds the newer pages: it goes first, and
+    // the .bak adds the keys it lacks.
+    if (bakLeft) {
+        const FileStatus status = PickPages(p, inf, keys, picker);
+        if (status != St::Ok && status != St::FileNotFound) {
+            Report(p, inf, status, Direction::Read);
+            return false;
+        }
+    }
+    const FileStatus status = PickPages(p, bak, keys, picker);
+    if (status != St::Ok) {
+        Report(p, bak, status, Direction::Read);
+        undo();
+        return false;
+    }
+    if (!WriteNewFile(p, inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes)) {
+        undo();
+        return false;
+    }
+    const FileStatus deleted = files.DeleteFile(bak);
+    if (deleted != St::Ok) {
+        Report(p, bak, deleted, Direction::Write);
+    }
+    return true;
+}
+
+// The base path of an information file's set, when the path names one.
+bool BaseOfInfoPath(const std::string& path, std::string& base)
+{
+    if (path.size() < 4 || !EqualNoCase(std::string_view(path).substr(path.size() - 4), ".inf")) {
+        return false;
+    }
+    base = path.substr(0, path.size() - 4);
+    return true;
+}
+
+// Reads the key of record `number` of an open information file.
+FileStatus ReadKeyAt(FileService& files, FileHandle h, std::uint32_t number, InfoKey& key)
+{
+    if (number < 1 || number > MaxRecordNumber) {
+        return UnaddressableStatus;
+    }
+    FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(number));
+    if (status != St::Ok) {
+        return status;
+    }
+    key = InfoKey{};
+    std::uint32_t moved = 0;
+    files.ReadBlock(h, key.bytes.data(), InfoKeyBytes, moved, status);
+    return status == St::Short ? St::Ok : status;
+}
+
+// The first record 1..pages of an open information file whose key is `key`; 0 when none.
+FileStatus FindKeyInFile(FileService& files, FileHandle h, std::uint32_t pages,
+                         std::string_view key, std::uint32_t& found)
+{
+    found = 0;
+    pages = std::min(pages, MaxRecordNumber);
+    for (std::uint32_t r = 1; r <= pages; ++r) {
+        InfoKey stored;
+        const FileStatus status = ReadKeyAt(files, h, r, stored);
+        if (status != St::Ok) {
+            return status;
+        }
+        if (KeyView(stored.View()) == KeyView(key)) {
+            found = r;
+            return St::Ok;
+        }
+    }
+    return St::Ok;
+}
+
+bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
+{
+    return EqualNoCase(a.primaryName().View(), b.primaryName().View()) &&
+           EqualNoCase(a.attention().View(), b.attention().View());
+}
+
+// Whether a record of the .cif on disk has the key. Read failures are reported and count
+// as "has it", so that nothing is changed on a guess.
+bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_view key)
+{
+    auto& files = p.machine.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        return false;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Read);
+        return true;
+    }
+    const std::uint32_t n = files.FileSize(h) / RecordBytes;
+    ContactRecord record;
+    FileStatus status = St::Ok;
+    bool has = false;
+    for (std::uint32_t k = 0; k < n && !has; ++k) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &record, RecordBytes, moved, status);
+        if (status != St::Ok) {
+            break;
+        }
+        has = KeyView(InfoKeyOfRecord(record, p.model.nameOrder)) == KeyView(key);
+    }
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        Report(p, path, status, Direction::Read);
+        return true;
+    }
+    return has;
+}
+
+// The seam for saving a table that has no file name (an unsaved search result): the name
+// prompt of file management asks for one and writes the set under it. Until that prompt is
+// there, nothing is written and the changes stay unsaved.
+bool SaveUnderNewName(shell::Program& /*p*/)
+{
+    return false;
+}
+
+} // namespace
+
+std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension)
+{
+    std::string path = model.dataPath;
+    path += '\\';
+    path += name;
+    path += extension;
+    return path;
+}
+
+void LoadFileSet(shell::Program& p)
+{
+    RecordModel& m = p.model;
+    m.currentFile = console::Trimmed(m.currentFile);
+    const std::string name = m.currentFile;
+    if (name.empty()) {
+        m.setLock.Release();
+        EmptySet(m);
+        m.unreadSet.clear();
+        LookUpNameOrder(p);
+        return;
+    }
+    const std::string base = BaseOf(m, name);
+    auto fail = [&](const std::string& path, FileStatus status) {
+        EmptySet(m);
+        m.unreadSet = Upper(base);
+        LookUpNameOrder(p);
+        if (status != St::Ok) {
+            Report(p, path, status, Direction::Read);
+        }
+    };
+    if (!IsUsableFileName(name)) {
+        m.setLock.Release();
+        fail(base + ".cif", St::FileNotFound);
+        return;
+    }
+    if (!p.machine.files.DirectoryExists(m.dataPath + "\\")) {
+        m.setLock.Release();
+        fail(base + ".cif", St::PathNotFound);
+        return;
+    }
+    const FileStatus locked = HoldSetLock(p, base);
+    if (locked != St::Ok) {
+        fail(base + ".cif", locked);
+        return;
+    }
+    const LoadResult codes = LoadCodes(p, base + ".mgr");
+    const LoadResult cif = LoadRecords(p, base + ".cif");
+    if (cif == LoadResult::Failed) {
+        fail(base + ".cif", St::Ok);
+        return;
+    }
+    // The keys of the pages depend on the name order: it must be the file's own before the
+    // information file is compacted against the records. Without records (a record file
+    // that was lost and made anew, say) every page would count as an orphan: they wait.
+    const int entry = LookUpNameOrder(p);
+    const bool compact = cif == LoadResult::Loaded && entry != 0 && m.recordCount > 0;
+    LoadInfoIndex(p, base + ".inf", compact);
+    if (codes == LoadResult::Failed) {
+        m.unreadSet = Upper(base);
+    } else {
+        m.unreadSet.clear();
+    }
+}
+
+LoadResult LoadRecords(shell::Program& p, const std::string& path)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        FileHandle created = 0;
+        FileStatus status = files.CreateFile(path, NormalAttributes, created);
+        if (status == St::Ok) {
+            status = files.CloseFile(created);
+        }
+        EmptyRecords(m);
+        m.recordCount = 1;
+        for (int k = 1; k <= FieldCount; ++k) {
+            p.editBuffers[std::size_t(k)].clear();
+        }
+        Report(p, path, status, Direction::Write);
+        return LoadResult::Missing;
+    }
+    if (opened != St::Ok) {
+        EmptyRecords(m);
+        Report(p, path, opened, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t n = files.FileSize(h) / RecordBytes;
+    if (n > std::uint32_t(MaxRecords)) {
+        files.CloseFile(h);
+        EmptyRecords(m);
+        ShowTooManyRecords(p, path);
+        return LoadResult::Failed;
+    }
+    // Read aside first, so a failed read leaves nothing of this file in the table.
+    std::array<ContactRecord, MaxRecords> buffer;
+    std::uint32_t moved = 0;
+    FileStatus status = St::Ok;
+    files.ReadBlock(h, buffer.data(), n * RecordBytes, moved, status);
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        EmptyRecords(m);
+        Report(p, path, status, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t got = std::min(moved, n * RecordBytes) / RecordBytes;
+    EmptyRecords(m);
+    std::copy_n(buffer.begin(), got, m.records.begin() + 1);
+    m.recordCount = std::int16_t(got);
+    return LoadResult::Loaded;
+}
+
+LoadResult LoadCodes(shell::Program& p, const std::string& path)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    p.shell.codes.currentIndex = 1;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        m.codes[1] = CodeEntry{};
+        m.codeCount = 1;
+        return LoadResult::Missing;
+    }
+    if (opened != St::Ok) {
+        EmptyCodes(m);
+        Report(p, path, opened, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t entries = files.FileSize(h) / CodeEntryBytes;
+    EmptyCodes(m);
+    // Pieces of the file, each entry kept unless its code word came before; only a file of
+    // more than 40 entries is thinned this way, so a smaller file loads exactly as stored.
+    // A file longer than any the program writes is looked through up to MaxCodeEntriesRead
+    // only, and counts as having codes left out.
+    const bool thin = entries > std::uint32_t(MaxRecords);
+    const std::uint32_t scanned = std::min(entries, MaxCodeEntriesRead);
+    std::array<CodeEntry, CodeReadPiece> piece;
+    std::array<std::string_view, MaxRecords + 1> keptWords;
+    int kept = 0;
+    bool leftOut = scanned < entries;
+    FileStatus status = St::Ok;
+    for (std::uint32_t done = 0; done < scanned && status == St::Ok;) {
+        const std::uint32_t want = std::min<std::uint32_t>(scanned - done, CodeReadPiece);
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, piece.data(), want * CodeEntryBytes, moved, status);
+        if (status != St::Ok && status != St::Short) {
+            break;
+        }
+        const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
+        for (std::uint32_t i = 0; i < got; ++i) {
+            const CodeEntry& entry = piece[i];
+            if (thin) {
+                const std::string_view word = CodeWord(entry);
+                if (std::find(keptWords.begin() + 1, keptWords.begin() + 1 + kept, word) !=
+                    keptWords.begin() + 1 + kept) {
+                    continue;
+                }
+                if (kept == MaxRecords) {
+                    leftOut = true;
+                    continue;
+                }
+            }
+            m.codes[std::size_t(++kept)] = entry;
+            keptWords[std::size_t(kept)] = CodeWord(m.codes[std::size_t(kept)]);
+        }
+        done += want;
+    }
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        EmptyCodes(m);
+        Report(p, path, status, Direction::Read);
+        return LoadResult::Failed;
+    }
+    m.codeCount = std::int16_t(kept);
+    if (leftOut) {
+        ShowCodesLeftOut(p, path);
+    }
+    return LoadResult::Loaded;
+}
+
+LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compactionAllowed)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    std::string base;
+    const bool compact = compactionAllowed && BaseOfInfoPath(path, base);
+    FileHandle h = 0;
+    FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened != St::Ok && opened != St::FileNotFound) {
+        SetInfoCount(m, 0);
+        Report(p, path, opened, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const bool bakLeft = compact && files.FileExists(base + ".bak");
+    std::uint32_t pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
+    const auto recordCount = std::uint32_t(std::max<int>(m.recordCount, 0));
+    if (compact && (bakLeft || pages > std::uint32_t(MaxRecords) || pages > recordCount)) {
+        if (opened == St::Ok) {
+            files.CloseFile(h);
+        }
+        CompactAt(p, base);
+        opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+        if (opened != St::Ok && opened != St::FileNotFound) {
+            SetInfoCount(m, 0);
+            Report(p, path, opened, Direction::Read);
+            return LoadResult::Failed;
+        }
+        pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
+    }
+    if (opened == St::FileNotFound) {
+        SetInfoCount(m, 0);
+        return LoadResult::Missing;
+    }
+    const std::uint32_t wanted = std::min<std::uint32_t>(pages, MaxRecords);
+    std::array<InfoRecord, MaxRecords> buffer;
+    std::uint32_t moved = 0;
+    FileStatus status = St::Ok;
+    files.ReadBlock(h, buffer.data(), wanted * InfoRecordBytes, moved, status);
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        SetInfoCount(m, 0);
+        Report(p, path, status, Direction::Read);
+        return LoadResult::Failed;
+    }
+    // A key counts when its 37 bytes came in; the rest of its page need not have.
+    moved = std::min(moved, wanted * InfoRecordBytes);
+    int count = int(moved / InfoRecordBytes);
+    if (moved % InfoRecordBytes >= std::uint32_t(InfoKeyBytes)) {
+        ++count;
+    }
+    for (int i = 0; i < count; ++i) {
+        m.infoIndex[std::size_t(i + 1)] = buffer[std::size_t(i)].key;
+    }
+    SetInfoCount(m, count);
+    return LoadResult::Loaded;
+}
+
+bool CompactInfoFile(shell::Program& p)
+{
+    const std::string name = console::Trimmed(p.model.currentFile);
+    if (!IsUsableFileName(name)) {
+        return false;
+    }
+    return CompactAt(p, BaseOf(p.model, name));
+}
+
+bool SaveFileSet(shell::Program& p)
+{
+    RecordModel& m = p.model;
+    const std::string name = console::Trimmed(m.currentFile);
+    if (name.empty()) {
+        return SaveUnderNewName(p);
+    }
+    const std::string base = BaseOf(m, name);
+    if (!IsUsableFileName(name)) {
+        ShowNotSaved(p, base + ".cif");
+        return false;
+    }
+    const FileStatus locked = HoldSetLock(p, base);
+    if (locked != St::Ok) {
+        Report(p, base + ".cif", locked, Direction::Write);
+        return false;
+    }
+    if (!m.unreadSet.empty() && m.unreadSet == Upper(base)) {
+        ShowNotSaved(p, base + ".cif");
+        return false;
+    }
+    if (!SaveRecords(p, base + ".cif", SaveMode::Replace) ||
+        !SaveCodes(p, base + ".mgr", SaveMode::Replace)) {
+        return false;
+    }
+    m.unsavedChanges = "off";
+    return true;
+}
+
+bool SaveRecords(shell::Program& p, const std::string& path, SaveMode mode)
+{
+    return SaveTable(p, path, mode, &p.model.records[1], RecordBytes, p.model.recordCount, false);
+}
+
+bool SaveCodes(shell::Program& p, const std::string& path, SaveMode mode)
+{
+    return SaveTable(p, path, mode, &p.model.codes[1], CodeEntryBytes, p.model.codeCount, true);
+}
+
+void UpdateRecordOnDisk(shell::Program& p, int slot, const ContactRecord& before)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    if (slot < 1 || slot > MaxRecords) {
+        return;
+    }
+    const std::string name = WorkingName(m);
+    if (name.empty()) {
+        return;
+    }
+    const std::string path = SetPath(m, name, ".cif");
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Write);
+        return;
+    }
+    std::uint32_t n = files.FileSize(h) / RecordBytes;
+    if (n >= MaxRecordNumber) {
+        files.CloseFile(h);
+        Report(p, path, UnaddressableStatus, Direction::Write);
+        return;
+    }
+    std::uint32_t sameImage = 0;
+    std::uint32_t sameKey = 0;
+    FileStatus status = St::Ok;
+    for (std::uint32_t k = 1; k <= n; ++k) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &m.recordBuffer, RecordBytes, moved, status);
+        if (status == St::Short) {
+            n = k - 1; // the file ended early: it holds k - 1 whole records
+            break;
+        }
+        if (status != St::Ok) {
+            files.CloseFile(h);
+            Report(p, path, status, Direction::Read);
+            return;
+        }
+        if (m.recordBuffer == before) {
+            sameImage = k;
+        }
+        if (SameNameAndAttention(m.recordBuffer, before)) {
+            sameKey = k;
+        }
+    }
+    files.CloseFile(h);
+    const std::uint32_t target = sameImage != 0 ? sameImage : sameKey != 0 ? sameKey : n + 1;
+    m.recordBuffer = m.records[std::size_t(slot)];
+    PutRecord(p, path, RecordBytes, target, &m.recordBuffer);
+}
+
+void ReadInfoRecord(shell::Program& p, int record, const std::string& path)
+{
+    auto& files = p.machine.files;
+    if (record < 1 || std::uint32_t(record) > MaxRecordNumber) {
+        return;
+    }
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        return;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Read);
+        return;
+    }
+    FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(record));
+    if (status == St::Ok) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &p.model.infoPage, InfoRecordBytes, moved, status);
+    }
+    files.CloseFile(h);
+    Report(p, path, status, Direction::Read);
+}
+
+void SaveInfoRecord(shell::Program& p)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    const int slot = p.shell.list.currentIndex;
+    const std::string name = WorkingName(m);
+    if (slot < 1 || slot > MaxRecords || name.empty()) {
+        return;
+    }
+    const std::string key = InfoKeyOf(p, slot);
+    int indexed = 0;
+    for (int i = 1; i <= std::min<int>(m.infoCount, MaxRecords) && indexed == 0; ++i) {
+        if (SameInfoKey(m.infoIndex[std::size_t(i)].View(), key)) {
+            indexed = i;
+        }
+    }
+    const std::string path = SetPath(m, name, ".inf");
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        // The page typed is kept even when the file went away: it starts a new file.
+        if (WriteNewFile(p, path, &m.infoPage, InfoRecordBytes)) {
+            m.infoIndex[1] = m.infoPage.key;
+            SetInfoCount(m, 1);
+        }
+        return;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Write);
+        return;
+    }
+    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    // The slot the index names, when the file still has the key there; else the first page
+    // of the key anywhere in the file (beyond the index, say), so no key gets two pages.
+    std::uint32_t target = 0;
+    FileStatus status = St::Ok;
+    if (indexed != 0 && std::uint32_t(indexed) <= pages) {
+        InfoKey stored;
+        status = ReadKeyAt(files, h, std::uint32_t(indexed), stored);
+        if (status == St::Ok && SameInfoKey(stored.View(), key)) {
+            target = std::uint32_t(indexed);
+        }
+    }
+    if (status == St::Ok && target == 0) {
+        status = FindKeyInFile(files, h, pages, key, target);
+    }
+    files.CloseFile(h);
+    if (status != St::Ok) {
+        Report(p, path, status, Direction::Read);
+        return;
+    }
+    const bool appended = target == 0;
+    if (appended) {
+        target = pages + 1;
+    }
+    if (!PutRecord(p, path, InfoRecordBytes, target, &m.infoPage)) {
+        return;
+    }
+    if (target <= std::uint32_t(MaxRecords)) {
+        m.infoIndex[std::size_t(target)] = m.infoPage.key;
+        if (appended) {
+            SetInfoCount(m, int(target));
+        }
+    }
+}
+
+void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::string& newKey)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    if (SameInfoKey(oldKey, newKey)) {
+        return;
+    }
+    const std::string name = WorkingName(m);
+    if (name.empty()) {
+        return;
+    }
+    const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
+    for (int w = 1; w <= count; ++w) {
+        if (SameInfoKey(InfoKeyOf(p, w), oldKey)) {
+            return;
+        }
+    }
+    // A search result holds only some records of the file: the others are on disk.
+    if (console::Trimmed(m.currentFile).empty() &&
+        DiskRecordHasKey(p, SetPath(m, name, ".cif"), oldKey)) {
+        return;
+    }
+    const std::string path = SetPath(m, name, ".inf");
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        return;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Write);
+        return;
+    }
+    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    std::uint32_t oldPage = 0;
+    std::uint32_t newPage = 0;
+    FileStatus status = FindKeyInFile(files, h, pages, oldKey, oldPage);
+    if (status == St::Ok && oldPage != 0) {
+        status = FindKeyInFile(files, h, pages, newKey, newPage);
+    }
+    InfoRecord page;
+    if (status == St::Ok && oldPage != 0 && newPage == 0) {
+        status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(oldPage));
+        std::uint32_t moved = 0;
+        if (status == St::Ok) {
+            files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+        }
+    }
+    files.CloseFile(h);
+    if (status != St::Ok || oldPage == 0 || newPage != 0) {
+        Report(p, path, status, Direction::Read);
+        return;
+    }
+    page.key = InfoKey(newKey);
+    if (!PutRecord(p, path, InfoRecordBytes, oldPage, &page)) {
+        return;
+    }
+    if (oldPage <= std::uint32_t(std::min<int>(m.infoCount, MaxRecords))) {
+        m.infoIndex[std::size_t(oldPage)] = page.key;
+    }
+    if (SameInfoKey(m.infoPage.key.View(), oldKey)) {
+        m.infoPage.key = page.key;
+    }
+}
+
+void CopyInfoRecords(shell::Program& p, const std::string& fromName, const std::string& toName)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    const std::string from = console::Trimmed(fromName);
+    const std::string to = console::Trimmed(toName);
+    if (!IsUsableFileName(from) || !IsUsableFileName(to) || EqualNoCase(from, to)) {
+        return;
+    }
+    const std::string fromPath = SetPath(m, from, ".inf");
+    const std::string toPath = SetPath(m, to, ".inf");
+    FileStatus fromStatus = St::Ok;
+    FileStatus toStatus = St::Ok;
+    const std::string fromHost = files.HostPath(fromPath, fromStatus);
+    const std::string toHost = files.HostPath(toPath, toStatus);
+    if (fromStatus == St::Ok && toStatus == St::Ok && fromHost == toHost) {
+        return;
+    }
+    const RecordKeys keys(p);
+    PagePicker picker;
+    const FileStatus status = PickPages(p, fromPath, keys, picker);
+    if (status == St::FileNotFound) {
+        return;
+    }
+    if (status != St::Ok) {
+        Report(p, fromPath, status, Direction::Read);
+        return;
+    }
+    if (!WriteNewFile(p, toPath, picker.page.data(),
+                      std::uint32_t(picker.count) * InfoRecordBytes)) {
+        return;
+    }
+    for (int k = 0; k < picker.count; ++k) {
+        m.infoIndex[std::size_t(k + 1)] = picker.page[std::size_t(k)].key;
+    }
+    SetInfoCount(m, picker.count);
+}
+
+void SearchInfoTexts(shell::Program& p, std::string_view text)
+{
+    RecordModel& m = p.model;
+    auto& files = p.machine.files;
+    const std::string name = console::Trimmed(m.sourceFile);
+    if (!IsUsableFileName(name)) {
+        return;
+    }
+    const std::string path = SetPath(m, name, ".inf");
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        return;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, Direction::Read);
+        return;
+    }
+    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    int found = 0;
+    FileStatus status = St::Ok;
+    InfoRecord& page = m.infoPage;
+    for (std::uint32_t i = 0; i < pages; ++i) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+        if (status != St::Ok) {
+            break;
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&page);
+        if (console::FindInBuffer(bytes, InfoRecordBytes, 1, InfoRecordBytes, text, false) > 0 &&
+            found < MaxRecords) {
+            m.infoIndex[std::size_t(++found)] = page.key;
+        }
+    }
+    files.CloseFile(h);
+    Report(p, path, status, Direction::Read);
+    SetInfoCount(m, found);
+}
+
+std::string InfoKeyOfRecord(const ContactRecord& record, const console::ModeWord& nameOrder)
+{
+    const bool last = nameOrder.Is("last");
+    const std::string attention = console::Trimmed(record.attention().View());
+    std::string name;
+    if (last) {
+        const ordering::NameParts parts = ordering::SplitLastNameFirst(record.primaryName().View());
+        name = parts.firstPart + " " + parts.lastPart;
+    } else {
+        name = record.primaryName().Text();
+    }
+    if (attention.empty()) {
+        return name;
+    }
+    std::string a = attention;
+    std::string word = ordering::SplitAtLastBlank(a).lastWord;
+    for (char& c : word) {
+        c = LowerAscii(c);
+    }
+    const int width = std::max(36 - int(word.size()), 1);
+    name.resize(FieldWidth, ' ');
+    return name.substr(0, std::size_t(width)) + "*" + word;
+}
+
+std::string InfoKeyOf(const shell::Program& p, int slot)
+{
+    if (slot < 0 || slot > MaxRecords) {
+        return std::string();
+    }
+    return InfoKeyOfRecord(p.model.records[std::size_t(slot)], p.model.nameOrder);
+}
+
+bool SameInfoKey(std::string_view a, std::string_view b)
+{
+    return KeyView(a) == KeyView(b);
+}
+
+void ClearInfoLines(RecordModel& model)
+{
+    for (auto& line : model.infoPage.lines) {
+        line = FixedText<InfoLineBytes>{};
+    }
+}
+
+void RemoveDuplicateCodes(RecordModel& model)
+{
+    model.codeCount = std::int16_t(std::clamp<int>(model.codeCount, 0, MaxRecords));
+    for (int f = 1; f <= model.codeCount; ++f) {
+        const std::string word(CodeWord(model.codes[std::size_t(f)]));
+        int h = f + 1;
+        while (h <= model.codeCount) {
+            if (CodeWord(model.codes[std::size_t(h)]) == word) {
+                RemoveSlot(model.codes, h, model.codeCount);
+                model.codes[std::size_t(model.codeCount)] = CodeEntry{};
+                --model.codeCount;
+            } else {
+                ++h;
+            }
+        }
+    }
+}
+
+int LookUpNameOrder(shell::Program& p)
+{
+    RecordModel& m = p.model;
+    const std::string wanted = Upper(console::Trimmed(m.currentFile));
+    int entry = 0;
+    if (!wanted.empty()) {
+        const int count = std::clamp<int>(m.fileCount, 0, MaxRecords);
+        for (int i = 1; i <= count; ++i) {
+            const CatalogueEntry& e = m.catalogue[std::size_t(i)];
+            if (Upper(CatalogueName(e)) == wanted) {
+                // Only the two words mean anything; whatever else a damaged entry holds
+                // counts as the empty order.
+                const std::string order = console::Trimmed(e.order.View());
+                m.nameOrder = order == "last" || order == "first" ? order : std::string();
+                entry = i;
+            }
+        }
+    }
+    if (m.nameOrder.IsEmpty()) {
+        m.nameOrder = "first";
+    }
+    return entry;
+}
+
+void ShowOptimizingNotice(shell::Program& p)
+{
+    if (p.shell.screenMode.IsEmpty()) {
+        return;
+    }
+    console::MenuPanel::Clear(p.con);
+    console::PrintAt(p.con, OptimizingNotice, 3, 56, p.con.C(console::Colour::Black),
+                     p.con.C(console::Colour::LightCyan));
+}
+
+} // namespace records

@@ -1,0 +1,49 @@
+// The record table and its companion tables: field access, blanking, removing a slot, the
+// record deletion rule and the information-entry test.
+#pragma once
+
+#include "records/record_model.h"
+#include "shell/program.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace records {
+
+// Field n (1..8) of slot s (0..40) as its 37 characters.
+std::string FieldText(const RecordModel& model, int slot, int field);
+// Field n of slot s := text, cut at 37 characters or filled with blanks.
+void SetField(RecordModel& model, int slot, int field, std::string_view text);
+
+// Every slot above RecordCount back to eight blank fields.
+void BlankTail(RecordModel& model);
+// Slots 1..40 of the records, codes and info index and the record buffer to blanks; the
+// counters stay.
+void ClearTables(RecordModel& model);
+
+// Removes slot k by moving slots k+1..count down one, lowest first, in one block; the old
+// slot `count` keeps its bytes until the caller blanks it or lowers the count. Slots outside
+// 1..40 and counts above 40 are never touched.
+template <typename T> void RemoveSlot(Table<T>& table, int k, int count)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "slots are moved as bytes");
+    count = std::min(count, MaxRecords);
+    if (k < 1 || k >= count) {
+        return;
+    }
+    std::memmove(&table[std::size_t(k)], &table[std::size_t(k) + 1],
+                 sizeof(T) * std::size_t(count - k));
+}
+
+// The record deletion of the edit screen: slot CurrentIndex is removed, RecordCount lowered
+// (an empty table counts as one record), the tail blanked, UnsavedChanges "on". A
+// CurrentIndex outside the records (the empty row below the list's end) removes nothing.
+void DeleteCurrentRecord(shell::Program& p);
+
+// A record whose notes2 begins with "info" in any case owns an information page.
+bool IsInfoEntry(const ContactRecord& record);
+
+} // namespace records

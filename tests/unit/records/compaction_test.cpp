@@ -1,0 +1,192 @@
+// Rebuilding the information file on load: orphan pages go, every page of a record stays,
+// once, with its text, whatever state the files were left in.
+#include "platform/set_lock.h"
+#include "records/data_files.h"
+#include "records_fixture.h"
+
+#include <set>
+
+namespace recordstest {
+namespace {
+
+using PageList = std::vector<std::pair<std::string, std::string>>;
+
+PageList Sorted(PageList pages)
+{
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+class CompactionTest : public RecordsTest {
+protected:
+    void Catalogue(const std::string& order)
+    {
+        m().catalogue[1].name.Assign("ALPHA");
+        m().catalogue[1].order.Assign("first");
+        m().catalogue[2].name.Assign("LIST");
+        m().catalogue[2].order.Assign(order);
+        m().fileCount = order.empty() ? 1 : 2;
+    }
+    std::string Key(const records::ContactRecord& r, const std::string& order)
+    {
+        return Trim(records::InfoKeyOfRecord(r, order).substr(0, 37));
+    }
+};
+
+TEST_F(CompactionTest, DropsOrphansAndWritesASharedPageOnce)
+{
+    const auto ann = Rec("ANN LEE", "Acme Corp", "info");
+    const auto annAgain = Rec("ANN LEE", "Acme Corp", "info", "555");
+    const auto cy = Rec("CY DOE", "", "info");
+    Catalogue("first");
+    PutData("LIST.cif", Cif({ann, annAgain, cy}));
+    const std::string annKey = records::InfoKeyOfRecord(ann, "first");
+    const std::string cyKey = records::InfoKeyOfRecord(cy, "first");
+    PutData("LIST.inf", Page("NOBODY*here", "orphan") + Page(annKey, "ann") + Page(cyKey, "cy") +
+                            Page("GHOST", "orphan") + Page(annKey, "second copy"));
+    records::LoadFileSet(p());
+    EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(annKey), "ann"}, {Trim(cyKey), "cy"}}));
+    EXPECT_EQ(m().infoCount, 2);
+    EXPECT_EQ(Trim(m().infoIndex[1].Text()), Trim(annKey));
+    EXPECT_EQ(Trim(m().infoIndex[2].Text()), Trim(cyKey));
+    EXPECT_EQ(m().infoIndex[3], records::InfoKey{});
+    EXPECT_FALSE(HasData("LIST.bak"));
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(copy->Text(3, 56, 17), " Optimizing Files");
+}
+
+TEST_F(CompactionTest, NoCompactionWithoutTheFilesNameOrderOrItsRecords)
+{
+    struct Case {
+        const char* what;
+        std::string order;
+        std::string cif;
+    };
+    const auto ann = Rec("LEE, ANN", "", "info");
+    const Case cases[] = {
+        {"no catalogue entry", "", Cif({ann})},
+        {"no records", "last", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Catalogue(c.order);
+        m().nameOrder = "first";
+        PutData("LIST.cif", c.cif);
+        const std::string inf = Page("ANN LEE", "ann") + Page("GHOST", "orphan");
+        PutData("LIST.inf", inf);
+        records::LoadFileSet(p());
+        EXPECT_EQ(Data("LIST.inf"), inf);
+        EXPECT_EQ(m().infoCount, 2);
+    }
+}
+
+TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
+{
+    enum class CifState { Good, Missing, Locked, Empty, OtherCase };
+    enum class BakState { None, Stale, Interrupted };
+    const std::pair<CifState, const char*> cifs[] = {{CifState::Good, "good"},
+                                                     {CifState::Missing, "missing"},
+                                                     {CifState::Locked, "locked"},
+                                                     {CifState::Empty, "empty"},
+                                                     {CifState::OtherCase, "other case"}};
+    const std::pair<BakState, const char*> baks[] = {{BakState::None, "no .bak"},
+                                                     {BakState::Stale, "stale .bak"},
+                                                     {BakState::Interrupted, "interrupted"}};
+
+    for (const std::string fileOrder : {"first", "last", ""}) {
+        for (const std::string before : {"first", "last"}) {
+            for (const auto& [cif, cifName] : cifs) {
+                for (const auto& [bak, bakName] : baks) {
+                    for (const bool shared : {false, true}) {
+                        SCOPED_TRACE("order " + fileOrder + ", before " + before + ", .cif " +
+                                     cifName + ", " + bakName + (shared ? ", shared key" : ""));
+                        Reset();
+                        // A file without an entry is stored in the other order than the one
+                        // in force: keys computed in the wrong order would match nothing.
+                        const std::string stored = !fileOrder.empty()  ? fileOrder
+                                                   : before == "first" ? "last"
+                                                                       : "first";
+                        const bool last = stored == "last";
+                        std::vector<records::ContactRecord> rs = {
+                            Rec(last ? "SMITH, JOHN" : "JOHN SMITH", "Acme Corp", "info"),
+                            Rec(last ? "JONES, MARY ANN" : "MARY ANN JONES", "", "info"),
+                            Rec("SMITH", "Zeta Ltd", "info"),
+                            Rec(last ? "KIM, PAT" : "PAT KIM", "Globex Inc", "info"),
+                        };
+                        if (shared) {
+                            rs.push_back(Rec(rs[0].primaryName().Text(), "Acme Corp", "info", "2"));
+                        }
+                        std::string k[5];
+                        for (int i = 0; i < 4; ++i) {
+                            k[i + 1] = records::InfoKeyOfRecord(rs[std::size_t(i)], stored);
+                        }
+                        const std::string current = Page(k[1], "p1") + Page("NOBODY*x", "o1") +
+                                                    Page(k[2], "p2") + Page("GHOST", "o2") +
+                                                    Page(k[3], "p3") + Page(k[1], "p1 copy");
+                        std::string inf, bakFile;
+                        PageList expected;
+                        const auto key = [&](int i) { return Trim(k[i].substr(0, 37)); };
+                        switch (bak) {
+                        case BakState::None:
+                            inf = current;
+                            expected = {{key(1), "p1"}, {key(2), "p2"}, {key(3), "p3"}};
+                            break;
+                        case BakState::Stale:
+                            inf = current;
+                            bakFile = Page(k[1], "old p1") + Page(k[4], "old p4") +
+                                      Page("NOBODY*x", "o1");
+                            expected = {
+                                {key(1), "p1"}, {key(2), "p2"}, {key(3), "p3"}, {key(4), "old p4"}};
+                            break;
+                        case BakState::Interrupted:
+                            bakFile = current;
+                            inf = Page(k[1], "p1") + Page(k[4], "new p4");
+                            expected = {
+                                {key(1), "p1"}, {key(2), "p2"}, {key(3), "p3"}, {key(4), "new p4"}};
+                            break;
+                        }
+                        if (cif != CifState::Missing) {
+                            PutData(cif == CifState::OtherCase ? "list.CIF" : "LIST.cif",
+                                    cif == CifState::Empty ? std::string() : recordstest::Cif(rs));
+                        }
+                        PutData("LIST.inf", inf);
+                        if (!bakFile.empty()) {
+                            PutData("LIST.bak", bakFile);
+                        }
+                        Catalogue(fileOrder);
+                        m().nameOrder = before;
+                        platform::SetLock other;
+                        if (cif == CifState::Locked) {
+                            ASSERT_EQ(other.Acquire((dir.path() / "DATA/LIST.lck").string()), 0);
+                        }
+
+                        records::LoadFileSet(p());
+                        other.Release();
+                        records::LoadFileSet(p());
+
+                        const bool compacted = !fileOrder.empty() && cif != CifState::Missing &&
+                                               cif != CifState::Empty;
+                        if (compacted) {
+                            EXPECT_EQ(Sorted(Pages(Data("LIST.inf"))), Sorted(expected));
+                            EXPECT_FALSE(HasData("LIST.bak"));
+                            EXPECT_EQ(m().infoCount, int(expected.size()));
+                        } else {
+                            // Nothing is known to match the pages: they stay as they were.
+                            EXPECT_EQ(Data("LIST.inf"), inf);
+                            EXPECT_EQ(HasData("LIST.bak") ? Data("LIST.bak") : "", bakFile);
+                        }
+                        EXPECT_EQ(m().recordCount,
+                                  cif == CifState::Missing || cif == CifState::Empty
+                                      ? 0
+                                      : int(rs.size()));
+                        EXPECT_EQ(boxes().size(), cif == CifState::Locked ? 1u : 0u);
+                    }
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace recordstest

@@ -1,0 +1,280 @@
+// Information pages: reading, saving, searching, copying and following a changed key; and
+// the code and name-order helpers that go with loading a set.
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records_fixture.h"
+
+namespace recordstest {
+namespace {
+
+const auto Ann = Rec("ANN LEE", "Acme Corp", "info");
+const auto Bob = Rec("BOB RAY", "", "info");
+const auto Cy = Rec("CY DOE", "Zeta Ltd", "info");
+
+std::string KeyOf(const records::ContactRecord& r, const char* order = "first")
+{
+    return records::InfoKeyOfRecord(r, order);
+}
+
+std::string PageOf(const records::ContactRecord& r, const std::string& text)
+{
+    return Page(KeyOf(r), text);
+}
+
+class InfoPagesTest : public RecordsTest {
+protected:
+    // The table holds the records; the index is loaded from the .inf on disk.
+    void Open(const std::vector<records::ContactRecord>& rs, const std::string& inf)
+    {
+        for (int s = 1; s <= records::MaxRecords; ++s) {
+            m().records[std::size_t(s)] =
+                s <= int(rs.size()) ? rs[std::size_t(s - 1)] : records::ContactRecord{};
+        }
+        m().recordCount = std::int16_t(rs.size());
+        m().nameOrder = "first";
+        PutData("LIST.inf", inf);
+        records::LoadInfoIndex(p(), "C:\\DATA\\LIST.inf", false);
+    }
+    // Edits the page of slot `slot` as the page editor does and saves it.
+    void SavePage(int slot, const std::string& text)
+    {
+        p().shell.list.currentIndex = std::int16_t(slot);
+        m().infoPage.key.Assign(records::InfoKeyOf(p(), slot));
+        records::ClearInfoLines(m());
+        m().infoPage.lines[0].Assign(text);
+        records::SaveInfoRecord(p());
+    }
+    std::string Index() const
+    {
+        std::string out;
+        const auto& model = copy->program->model;
+        for (int s = 1; s <= model.infoCount; ++s) {
+            out += (s > 1 ? "," : "") + Trim(model.infoIndex[std::size_t(s)].Text());
+        }
+        return out;
+    }
+};
+
+using PageList = std::vector<std::pair<std::string, std::string>>;
+
+TEST_F(InfoPagesTest, APageIsSavedOverItsKeyOrAddedAtTheEnd)
+{
+    Open({Ann, Bob}, PageOf(Ann, "ann v1"));
+    SavePage(2, "bob v1");
+    SavePage(1, "ann v2");
+    EXPECT_EQ(Pages(Data("LIST.inf")),
+              (PageList{{Trim(KeyOf(Ann)), "ann v2"}, {Trim(KeyOf(Bob)), "bob v1"}}));
+    EXPECT_EQ(m().infoCount, 2);
+    EXPECT_EQ(Index(), Trim(KeyOf(Ann)) + "," + Trim(KeyOf(Bob)));
+
+    // A page that the index does not hold (the index holds a search result) is still found
+    // in the file rather than added twice.
+    m().infoCount = 0;
+    SavePage(2, "bob v2");
+    EXPECT_EQ(Pages(Data("LIST.inf")),
+              (PageList{{Trim(KeyOf(Ann)), "ann v2"}, {Trim(KeyOf(Bob)), "bob v2"}}));
+
+    // The file went away while its key is in the index: the typed page starts a new file.
+    Open({Ann, Bob}, PageOf(Ann, "ann v1") + PageOf(Bob, "bob v1"));
+    fs::remove(dir.path() / "DATA/LIST.inf");
+    SavePage(2, "bob v3");
+    EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(Bob)), "bob v3"}}));
+    EXPECT_EQ(Index(), Trim(KeyOf(Bob)));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(InfoPagesTest, AnAppendAfterAPartialPageStartsOnTheBoundary)
+{
+    Open({Ann, Bob}, PageOf(Ann, "ann") + "cut short");
+    SavePage(2, "bob");
+    EXPECT_EQ(Data("LIST.inf"), PageOf(Ann, "ann") + PageOf(Bob, "bob"));
+}
+
+TEST_F(InfoPagesTest, ReadingAPageLeavesWhatTheFileDoesNotHold)
+{
+    Open({Ann}, PageOf(Ann, "ann") + Page("half", "first line").substr(0, 100));
+    m().infoPage.lines[5].Assign("kept");
+    records::ReadInfoRecord(p(), 2, "C:\\DATA\\LIST.inf");
+    EXPECT_EQ(Trim(m().infoPage.key.Text()), "half");
+    EXPECT_EQ(Trim(m().infoPage.lines[0].Text()), "first line");
+    EXPECT_EQ(Trim(m().infoPage.lines[5].Text()), "kept");
+    records::ReadInfoRecord(p(), 1, "C:\\DATA\\NONE.inf");
+    EXPECT_EQ(Trim(m().infoPage.key.Text()), "half");
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(InfoPagesTest, SearchingThePagesLeavesTheKeysOfTheHits)
+{
+    struct Case {
+        const char* text;
+        std::string keys;
+    };
+    const Case cases[] = {
+        {"WIDGETS", Trim(KeyOf(Ann)) + "," + Trim(KeyOf(Cy))},
+        {"bob ray", Trim(KeyOf(Bob))}, // the key counts too
+        {"gadget", Trim(KeyOf(Cy))},
+        {"nowhere", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Open({Ann, Bob, Cy}, PageOf(Ann, "sells widgets") + PageOf(Bob, "nothing") +
+                                 PageOf(Cy, "Widgets and GADGETS"));
+        m().sourceFile = "LIST";
+        m().currentFile = "";
+        records::SearchInfoTexts(p(), c.text);
+        EXPECT_EQ(Index(), c.keys);
+    }
+    // Without a file nothing changes.
+    records::LoadInfoIndex(p(), "C:\\DATA\\LIST.inf", false);
+    m().sourceFile = "NONE";
+    records::SearchInfoTexts(p(), "x");
+    EXPECT_EQ(m().infoCount, 3);
+}
+
+TEST_F(InfoPagesTest, CopyingPagesKeepsOnePagePerKeyOfTheTable)
+{
+    const auto annAgain = Rec("ANN LEE", "Acme Corp", "info", "555"); // shares Ann's key
+    Open({Ann, annAgain, Cy},
+         PageOf(Bob, "bob") + PageOf(Ann, "ann") + PageOf(Cy, "cy") + PageOf(Ann, "stale"));
+    records::CopyInfoRecords(p(), "LIST", "PART");
+    EXPECT_EQ(Pages(Data("PART.inf")),
+              (PageList{{Trim(KeyOf(Ann)), "ann"}, {Trim(KeyOf(Cy)), "cy"}}));
+    EXPECT_EQ(Index(), Trim(KeyOf(Ann)) + "," + Trim(KeyOf(Cy)));
+
+    // The same file under names that differ in case, or a missing source: nothing happens.
+    const std::string before = Data("LIST.inf");
+    records::CopyInfoRecords(p(), "LIST", "list");
+    records::CopyInfoRecords(p(), "LIST ", "LIST");
+    records::CopyInfoRecords(p(), "NONE", "OTHER");
+    EXPECT_EQ(Data("LIST.inf"), before);
+    EXPECT_FALSE(HasData("OTHER.inf"));
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(InfoPagesTest, APageFollowsItsRecordToANewKey)
+{
+    const auto annMoved = Rec("ANN LEE", "Acme Industries", "info");
+    struct Case {
+        const char* what;
+        std::vector<records::ContactRecord> table; // after the change
+        std::string inf;
+        PageList expected;
+    };
+    const Case cases[] = {
+        {"the key follows",
+         {annMoved, Bob},
+         PageOf(Bob, "bob") + PageOf(Ann, "ann"),
+         {{Trim(KeyOf(Bob)), "bob"}, {Trim(KeyOf(annMoved)), "ann"}}},
+        {"another record still has the old key",
+         {annMoved, Ann},
+         PageOf(Ann, "ann"),
+         {{Trim(KeyOf(Ann)), "ann"}}},
+        {"the new key has a page of its own",
+         {annMoved},
+         PageOf(Ann, "ann") + PageOf(annMoved, "beta"),
+         {{Trim(KeyOf(Ann)), "ann"}, {Trim(KeyOf(annMoved)), "beta"}}},
+        {"the old key has no page", {annMoved}, PageOf(Bob, "bob"), {{Trim(KeyOf(Bob)), "bob"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.table, c.inf);
+        records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+        EXPECT_EQ(Pages(Data("LIST.inf")), c.expected);
+        std::string index;
+        for (const auto& [key, text] : c.expected) {
+            index += (index.empty() ? "" : ",") + key;
+        }
+        EXPECT_EQ(Index(), index);
+    }
+    // In a search result the other records are on disk: a record there with the old key
+    // keeps the page where it is.
+    Open({annMoved}, PageOf(Ann, "ann"));
+    PutData("LIST.cif", Cif({Ann, annMoved}));
+    m().currentFile = "";
+    m().sourceFile = "LIST";
+    records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+    EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(Ann)), "ann"}}));
+    PutData("LIST.cif", Cif({annMoved}));
+    records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+    EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(annMoved)), "ann"}}));
+}
+
+TEST(Codes, RepeatedCodeWordsAreRemovedKeepingTheFirst)
+{
+    struct Case {
+        std::vector<std::string> entries;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {{"A", "B", "A", "A"}, "A,B"},
+        {{"Apples A", "Bananas B", "Avocados A", "Berries b"}, "Apples A,Bananas B,Berries b"},
+        {{"x", "x", "x"}, "x"},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kept);
+        records::RecordModel m;
+        for (std::size_t k = 0; k < c.entries.size(); ++k) {
+            m.codes[k + 1].Assign(c.entries[k]);
+        }
+        m.codeCount = std::int16_t(c.entries.size());
+        records::RemoveDuplicateCodes(m);
+        std::string kept;
+        for (int s = 1; s <= m.codeCount; ++s) {
+            kept += (s > 1 ? "," : "") + Trim(m.codes[std::size_t(s)].Text());
+        }
+        EXPECT_EQ(kept, c.kept);
+        for (int s = m.codeCount + 1; s <= records::MaxRecords; ++s) {
+            EXPECT_EQ(m.codes[std::size_t(s)], records::CodeEntry{});
+        }
+    }
+}
+
+TEST_F(RecordsTest, TheNameOrderComesFromTheLastEntryNamingTheFile)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> entries;
+        const char* before;
+        const char* order;
+        int entry;
+    };
+    const Case cases[] = {
+        {"one entry", {{"ALPHA", "first"}, {"LIST", "last"}}, "first", "last", 2},
+        {"any case, the last wins",
+         {{"list", "last"}, {"BETA", "last"}, {"List ", "first"}},
+         "last",
+         "first",
+         3},
+        {"no entry: the order stays", {{"ALPHA", "last"}}, "last", "last", 0},
+        {"no entry and no order", {{"ALPHA", "last"}}, "", "first", 0},
+        {"a damaged order", {{"LIST", "\x01garbage"}}, "last", "first", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m().fileCount = std::int16_t(c.entries.size());
+        for (std::size_t k = 0; k < c.entries.size(); ++k) {
+            m().catalogue[k + 1].name.Assign(c.entries[k].first);
+            m().catalogue[k + 1].order.Assign(c.entries[k].second);
+        }
+        m().nameOrder = c.before;
+        EXPECT_EQ(records::LookUpNameOrder(p()), c.entry);
+        EXPECT_EQ(m().nameOrder, c.order);
+    }
+}
+
+TEST_F(RecordsTest, TheOptimizingNoticeReplacesTheMenu)
+{
+    records::ShowOptimizingNotice(p());
+    EXPECT_EQ(copy->Text(3, 56, 17), " Optimizing Files");
+    EXPECT_EQ(copy->machine->video.cells[2 * 80 + 55].attr, 0xB0);
+    EXPECT_EQ(copy->Text(1, 53, 28), std::string(28, ' '));
+    // Without a screen mode (before the main screen) nothing is drawn.
+    copy->machine->video.cells[2 * 80 + 56].ch = 'x';
+    p().shell.screenMode = "";
+    records::ShowOptimizingNotice(p());
+    EXPECT_EQ(copy->Text(3, 57, 1), "x");
+}
+
+} // namespace
+} // namespace recordstest

@@ -1,0 +1,404 @@
+// Loading and saving the record and code files of a set, and what bad or missing files do.
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records_fixture.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace recordstest {
+namespace {
+
+using records::LoadResult;
+
+std::string Names(const records::RecordModel& m)
+{
+    std::string out;
+    for (int s = 1; s <= m.recordCount; ++s) {
+        out += (s > 1 ? "," : "") + Trim(m.records[std::size_t(s)].primaryName().Text());
+    }
+    return out;
+}
+
+std::string Codes(const records::RecordModel& m)
+{
+    std::string out;
+    for (int s = 1; s <= m.codeCount; ++s) {
+        out += (s > 1 ? "," : "") + Trim(m.codes[std::size_t(s)].Text());
+    }
+    return out;
+}
+
+std::vector<records::ContactRecord> Numbered(int n)
+{
+    std::vector<records::ContactRecord> rs;
+    for (int k = 1; k <= n; ++k) {
+        rs.push_back(Rec("R" + std::to_string(k), "A" + std::to_string(k)));
+    }
+    return rs;
+}
+
+std::string NameList(int n)
+{
+    std::string out;
+    for (int k = 1; k <= n; ++k) {
+        out += (k > 1 ? ",R" : "R") + std::to_string(k);
+    }
+    return out;
+}
+
+std::string CodeFile(const std::vector<std::string>& entries)
+{
+    std::string out;
+    for (const auto& e : entries) {
+        out += Field(e);
+    }
+    return out;
+}
+
+TEST_F(RecordsTest, ARecordFileLoadsItsWholeRecordsOnly)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string names;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"one record", Cif(Numbered(1)), "R1"},
+        {"300 bytes: four left over", Cif(Numbered(1)) + "XXXX", "R1"},
+        {"40 records and a piece", Cif(Numbered(40)) + std::string(295, 'z'), NameList(40)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutData("LIST.cif", c.bytes);
+        m().records[39] = Rec("left from before");
+        EXPECT_EQ(records::LoadRecords(p(), "C:\\DATA\\LIST.cif"), LoadResult::Loaded);
+        EXPECT_EQ(Names(m()), c.names);
+        EXPECT_FALSE(m().records[39] == Rec("left from before"));
+        EXPECT_TRUE(boxes().empty());
+    }
+}
+
+TEST_F(RecordsTest, AMissingRecordFileIsCreatedAndShowsOneBlankRecord)
+{
+    p().editBuffers[1] = "typed";
+    EXPECT_EQ(records::LoadRecords(p(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
+    EXPECT_EQ(m().recordCount, 1);
+    EXPECT_EQ(m().records[1], records::ContactRecord{});
+    EXPECT_EQ(p().editBuffers[1], "");
+    EXPECT_TRUE(HasData("LIST.cif"));
+    EXPECT_EQ(Data("LIST.cif"), "");
+}
+
+TEST_F(RecordsTest, ACodeFileLoadsAsStoredAndAMissingOneGivesOneBlankCode)
+{
+    p().shell.codes.currentIndex = 7;
+    m().codes[5] = records::CodeEntry("old");
+    PutData("LIST.mgr", CodeFile({"Clients C", "Friends F", "Clients C"}) + "partial");
+    EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
+    EXPECT_EQ(Codes(m()), "Clients C,Friends F,Clients C"); // repeats stay at 40 or fewer
+    EXPECT_EQ(m().codes[5], records::CodeEntry{});
+    EXPECT_EQ(p().shell.codes.currentIndex, 1);
+
+    fs::remove(dir.path() / "DATA/LIST.mgr");
+    EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Missing);
+    EXPECT_EQ(m().codeCount, 1);
+    EXPECT_EQ(m().codes[1], records::CodeEntry{});
+    EXPECT_FALSE(HasData("LIST.mgr"));
+
+    // Saving such a set writes the one blank code.
+    PutData("LIST.cif", Cif(Numbered(2)));
+    records::LoadFileSet(p());
+    m().unsavedChanges = "on";
+    ASSERT_TRUE(records::SaveFileSet(p()));
+    EXPECT_EQ(Data("LIST.mgr"), std::string(37, ' '));
+    EXPECT_EQ(Data("LIST.cif"), Cif(Numbered(2)));
+    EXPECT_EQ(m().unsavedChanges, "off");
+}
+
+TEST_F(RecordsTest, MoreThan40CodesLoseTheirRepeatsBeforeAnyIsCut)
+{
+    struct Case {
+        const char* what;
+        int entries;
+        int distinct;
+        int loaded;
+        bool box;
+    };
+    const Case cases[] = {
+        {"60 entries, 30 codes", 60, 30, 30, false},
+        {"45 entries, 40 codes", 45, 40, 40, false},
+        {"90 entries, 45 codes", 90, 45, 40, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        std::vector<std::string> entries;
+        for (int k = 0; k < c.entries; ++k) {
+            const int code = k % c.distinct;
+            entries.push_back("Description " + std::to_string(k) + " C" + std::to_string(code));
+        }
+        PutData("LIST.mgr", CodeFile(entries));
+        EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
+        ASSERT_EQ(m().codeCount, c.loaded);
+        for (int s = 1; s <= c.loaded; ++s) {
+            // The first entry of each code word is the one kept.
+            EXPECT_EQ(Trim(m().codes[std::size_t(s)].Text()),
+                      Trim(Field(entries[std::size_t(s - 1)])));
+        }
+        ASSERT_EQ(boxes().size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(boxes()[0].line1, "C:\\DATA\\LIST.MGR");
+            EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 different Quick Sort");
+        }
+    }
+}
+
+TEST_F(RecordsTest, AFileOfMoreThan40RecordsIsNeitherOpenedNorSavedOver)
+{
+    const std::string big = Cif(Numbered(41));
+    PutData("LIST.cif", big);
+    PutData("LIST.mgr", CodeFile({"Clients C"}));
+    records::LoadFileSet(p());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].line1, "C:\\DATA\\LIST.CIF");
+    EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 Records and was not");
+    EXPECT_EQ(m().recordCount, 0);
+    EXPECT_EQ(m().codeCount, 0);
+
+    // The user types a record into the empty table; the save is refused, and stays due.
+    m().records[1] = Rec("New");
+    m().recordCount = 1;
+    m().unsavedChanges = "on";
+    EXPECT_FALSE(records::SaveFileSet(p()));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].line3, "This File could not be read in whole when it was");
+    EXPECT_EQ(Data("LIST.cif"), big);
+    EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C"}));
+    EXPECT_EQ(m().unsavedChanges, "on");
+}
+
+TEST_F(RecordsTest, AFailedOpenOrReadNeverCreatesOrKeepsAnything)
+{
+    struct Case {
+        const char* what;
+        Fault fault;
+        std::string line3;
+    };
+    const Case cases[] = {
+        {"permission denied",
+         {Call::Open, EACCES, true, "LIST.cif"},
+         "Access Denied for FileC:\\DATA\\LIST.CIF"},
+        {"a device error on open", {Call::Open, EIO, true, "LIST.cif"}, ""},
+        {"a read error", {Call::Read, EIO, true, "LIST.cif"}, ""},
+        {"the code file unreadable",
+         {Call::Open, EACCES, true, "LIST.mgr"},
+         "Access Denied for FileC:\\DATA\\LIST.MGR"},
+    };
+    const std::string cif = Cif(Numbered(3));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes().clear();
+        PutData("LIST.cif", cif);
+        PutData("LIST.mgr", CodeFile({"Clients C"}));
+        // An earlier file's records are in the table.
+        m().records[1] = Rec("Earlier");
+        m().recordCount = 1;
+        io->faults = {c.fault};
+        records::LoadFileSet(p());
+        io->faults.clear();
+        ASSERT_GE(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].line1,
+                  "File Error -  C:\\DATA\\LIST." +
+                      std::string(c.fault.pathPart == "LIST.mgr" ? "MGR" : "CIF"));
+        EXPECT_EQ(boxes()[0].line3, c.line3);
+        EXPECT_NE(Names(m()), "Earlier");
+        EXPECT_FALSE(m().records[1] == Rec("Earlier"));
+        // Nothing is saved over the set that could not be read.
+        m().unsavedChanges = "on";
+        EXPECT_FALSE(records::SaveFileSet(p()));
+        EXPECT_EQ(Data("LIST.cif"), cif);
+        EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C"}));
+        EXPECT_EQ(m().unsavedChanges, "on");
+        // Once it can be read, it loads and saves again.
+        records::LoadFileSet(p());
+        EXPECT_EQ(Names(m()), "R1,R2,R3");
+        EXPECT_TRUE(records::SaveFileSet(p()));
+    }
+}
+
+TEST_F(RecordsTest, AVanishedDataDirectoryShowsOneBoxAndCreatesNothing)
+{
+    m().dataPath = "C:\\GONE";
+    records::LoadFileSet(p());
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].line3, "Cannot find the Path C:\\GONE\\LIST.CIF");
+    EXPECT_FALSE(fs::exists(dir.path() / "GONE"));
+    m().unsavedChanges = "on";
+    EXPECT_FALSE(records::SaveFileSet(p()));
+    EXPECT_FALSE(fs::exists(dir.path() / "GONE"));
+}
+
+TEST_F(RecordsTest, NamesThatAreNoFileNamesBuildNoPath)
+{
+    for (const char* name : {"..\\..\\X", "A/B", "NINECHARS", "*"}) {
+        SCOPED_TRACE(name);
+        boxes().clear();
+        m().currentFile = name;
+        records::LoadFileSet(p());
+        EXPECT_EQ(boxes().size(), 1u);
+        m().unsavedChanges = "on";
+        EXPECT_FALSE(records::SaveFileSet(p()));
+        EXPECT_EQ(Listing(), "");
+    }
+    std::vector<std::string> top;
+    for (const auto& e : fs::directory_iterator(dir.path())) {
+        top.push_back(e.path().filename().string());
+    }
+    EXPECT_EQ(top, std::vector<std::string>{"DATA"});
+}
+
+TEST_F(RecordsTest, BadBytesLoadWithinTheTables)
+{
+    std::string binary;
+    for (int k = 0; k < 296 * 3 + 100; ++k) {
+        binary += char(k % 256);
+    }
+    PutData("LIST.cif", binary.substr(0, 296 * 2));
+    PutData("LIST.mgr", binary);
+    PutData("LIST.inf", binary + binary);
+    dir.Write("mlstfn.mlt", binary);
+    records::LoadCatalogue(p());
+    records::LoadFileSet(p());
+    EXPECT_EQ(m().recordCount, 2);
+    EXPECT_LE(m().codeCount, 40);
+    EXPECT_LE(m().infoCount, 40);
+    EXPECT_LE(m().fileCount, 40);
+    EXPECT_TRUE(m().nameOrder == "first" || m().nameOrder == "last");
+
+    // Huge, sparse files: the record file is refused without being read, the code file is
+    // looked through only so far, and counts as cut short.
+    for (const char* name : {"LIST.cif", "LIST.mgr"}) {
+        const int fd = ::open((dir.path() / "DATA" / name).c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(4) << 30), 0);
+        ::close(fd);
+    }
+    boxes().clear();
+    records::LoadFileSet(p());
+    EXPECT_EQ(m().recordCount, 0);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 different Quick Sort");
+    EXPECT_EQ(boxes()[1].line3, "This File holds more than 40 Records and was not");
+}
+
+TEST_F(RecordsTest, SavingReplacesOrAppendsWholeRecords)
+{
+    for (int k = 1; k <= 2; ++k) {
+        m().records[std::size_t(k)] = Rec("New" + std::to_string(k));
+    }
+    m().recordCount = 2;
+    m().codes[1] = records::CodeEntry("Code X");
+    m().codeCount = 1;
+
+    PutData("LIST.cif", Cif(Numbered(3)));
+    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
+    EXPECT_EQ(Data("LIST.cif"), Cif({Rec("New1"), Rec("New2")}));
+
+    // An append after a partial record (an interrupted append) starts on the boundary.
+    PutData("LIST.cif", Cif(Numbered(1)) + "half a record");
+    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
+    EXPECT_EQ(Data("LIST.cif"), Cif({Numbered(1)[0], Rec("New1"), Rec("New2")}));
+
+    // Appending to a missing file: records refuse, codes create it.
+    EXPECT_FALSE(records::SaveRecords(p(), "C:\\DATA\\NONE.cif", records::SaveMode::Append));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].line3, "Cannot find the File C:\\DATA\\NONE.CIF");
+    EXPECT_TRUE(records::SaveCodes(p(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
+    EXPECT_EQ(Data("NONE.mgr"), Field("Code X"));
+    EXPECT_TRUE(records::SaveCodes(p(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
+    EXPECT_EQ(Data("NONE.mgr"), Field("Code X") + Field("Code X"));
+
+    // Nothing to write: replace leaves an empty file, append writes nothing.
+    m().recordCount = 0;
+    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
+    EXPECT_EQ(Records(Data("LIST.cif")).size(), 3u);
+    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
+    EXPECT_EQ(Data("LIST.cif"), "");
+    EXPECT_EQ(Listing(), "LIST.cif\nNONE.mgr\n");
+}
+
+TEST_F(RecordsTest, ASetWithoutANameIsNotSavedYet)
+{
+    m().currentFile = "";
+    m().records[1] = Rec("Found");
+    m().recordCount = 1;
+    m().unsavedChanges = "on";
+    EXPECT_FALSE(records::SaveFileSet(p()));
+    EXPECT_EQ(m().unsavedChanges, "on");
+    EXPECT_EQ(Listing(), "");
+}
+
+TEST_F(RecordsTest, UpdateRecordOnDiskFindsTheRecordByWhatItWas)
+{
+    const auto a = Rec("ANN LEE", "Acme", "", "111");
+    const auto aLower = Rec("ann lee", "ACME", "", "222");
+    const auto b = Rec("BOB RAY", "Zeta");
+    struct Case {
+        const char* what;
+        std::vector<records::ContactRecord> disk;
+        records::ContactRecord before;
+        records::ContactRecord after;
+        std::vector<records::ContactRecord> expected;
+    };
+    const auto a2 = Rec("ANN LEE", "Acme", "", "999");
+    const auto renamed = Rec("ANN WEST", "Acme", "", "111");
+    const Case cases[] = {
+        {"name and attention match in any case: the later one",
+         {a, b, aLower},
+         Rec("Ann Lee", "acme"),
+         a2,
+         {a, b, a2}},
+        {"the exact old image wins over a later match by name",
+         {a, b, aLower},
+         a,
+         a2,
+         {a2, b, aLower}},
+        {"a changed name is written over the old record", {b, a}, a, renamed, {b, renamed}},
+        {"no match: appended", {b}, a, a2, {b, a2}},
+        {"an empty file: appended", {}, a, a2, {a2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutData("LIST.cif", Cif(c.disk));
+        m().records[3] = c.after;
+        records::UpdateRecordOnDisk(p(), 3, c.before);
+        EXPECT_EQ(Data("LIST.cif"), Cif(c.expected));
+        EXPECT_TRUE(boxes().empty());
+    }
+    // A search result has no CurrentFile: the source file is updated.
+    m().currentFile = "";
+    m().sourceFile = "LIST";
+    PutData("LIST.cif", Cif({a}));
+    m().records[3] = renamed;
+    records::UpdateRecordOnDisk(p(), 3, a);
+    EXPECT_EQ(Data("LIST.cif"), Cif({renamed}));
+
+    // A read failure stops the update; a missing file is reported and not created.
+    io->faults = {{Call::Read, EIO, true, "LIST.cif"}};
+    m().records[3] = a2;
+    records::UpdateRecordOnDisk(p(), 3, renamed);
+    io->faults.clear();
+    EXPECT_EQ(Data("LIST.cif"), Cif({renamed}));
+    fs::remove(dir.path() / "DATA/LIST.cif");
+    records::UpdateRecordOnDisk(p(), 3, renamed);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].line1, "File Error -  C:\\DATA\\LIST.CIF");
+    EXPECT_EQ(boxes()[1].line3, "Cannot find the File C:\\DATA\\LIST.CIF");
+    EXPECT_FALSE(HasData("LIST.cif"));
+}
+
+} // namespace
+} // namespace recordstest
