@@ -3,9 +3,13 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/screen_writer.h"
+#include "listview/record_editor.h"
+#include "listview/record_list.h"
 #include "platform/keyboard.h"
 #include "records/data_files.h"
+#include "records/record_table.h"
 #include "shell/main_screen.h"
+#include "shell/screens.h"
 
 #include <string>
 
@@ -29,7 +33,11 @@ bool SaveIfChanged(Program& p)
     return !p.model.unsavedChanges.IsOn() || records::SaveFileSet(p);
 }
 
-void ReloadOpenFile(Program& /*p*/) {}
+void ReloadOpenFile(Program& p)
+{
+    records::LoadFileSet(p);
+    records::BlankTail(p.model);
+}
 
 void ShowMemoryBox(Program& p)
 {
@@ -62,14 +70,160 @@ void ExitPrompt(Program& p)
     console::RestoreScreen(con, console::ScreenSlot::Message);
 }
 
+namespace {
+
+bool IsKey(const std::string& key, char upper)
+{
+    return key.size() == 1 && (key[0] == upper || key[0] == char(upper - 'A' + 'a'));
+}
+
+// The screen the loop serves, from the screen mode and the field-list flags.
+enum class Screen { Edit, Sort, CategoryList, Print, ReportList, File, Other };
+
+Screen CurrentScreen(const Program& p)
+{
+    const auto& s = p.shell;
+    if (s.screenMode.Is("edit")) {
+        return Screen::Edit;
+    }
+    if (s.screenMode.Is("sort")) {
+        return s.categoryListShown.IsOn() ? Screen::CategoryList : Screen::Sort;
+    }
+    if (s.screenMode.Is("print")) {
+        return s.fieldListShown.IsOn() ? Screen::ReportList : Screen::Print;
+    }
+    if (s.screenMode.Is("file")) {
+        return Screen::File;
+    }
+    return Screen::Other;
+}
+
+} // namespace
+
+// The key table: the first row whose key and screen match is carried out. Keys of features
+// still to come (the code panel, the manual, the file screen, searching, printing) are
+// recognised here and do nothing yet.
 void DispatchKey(Program& p, const std::string& key)
 {
-    const auto& mode = p.shell.screenMode;
-    if (IsScan(key, platform::Scan::AltF1)) {
+    using platform::Scan::AltF1;
+    using platform::Scan::Down;
+    using platform::Scan::PgDn;
+    using platform::Scan::PgUp;
+    using platform::Scan::Up;
+    const Screen screen = CurrentScreen(p);
+    const bool noList = screen != Screen::CategoryList && screen != Screen::ReportList;
+
+    if (IsScan(key, Up)) {
+        if (!noList) {
+            listview::LabelBarUp(p);
+        } else {
+            listview::BarUp(p);
+        }
+        return;
+    }
+    if (IsScan(key, Down)) {
+        if (screen == Screen::ReportList) {
+            listview::LabelBarDown(p, 11);
+        } else if (screen == Screen::CategoryList) {
+            listview::LabelBarDown(p, p.shell.replaceMode.IsOn() ? 8 : 9);
+        } else {
+            listview::BarDown(p);
+        }
+        return;
+    }
+    if (noList && IsScan(key, PgDn)) {
+        listview::PageDown(p);
+        return;
+    }
+    if (noList && IsScan(key, PgUp)) {
+        listview::PageUp(p);
+        return;
+    }
+    if (IsScan(key, AltF1)) {
         ShowMemoryBox(p);
         return;
     }
-    if (key == "\x1b" && mode.Is("edit")) {
+    if (key == "\r") {
+        switch (screen) {
+        case Screen::Edit:
+            listview::EditRecord(p);
+            break;
+        case Screen::Sort:
+            ReviewRecord(p);
+            break;
+        case Screen::Print:
+            AskLabelCount(p);
+            break;
+        case Screen::ReportList:
+            ToggleReportField(p);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (IsKey(key, 'O') && screen == Screen::Edit) {
+        SwitchNameOrder(p);
+        return;
+    }
+    if (IsKey(key, 'R') && screen == Screen::Sort) {
+        OpenCategoryListForSearch(p);
+        return;
+    }
+    if (IsKey(key, 'S')) {
+        if (screen == Screen::Edit) {
+            EditToSort(p);
+        } else if (screen == Screen::Print) {
+            PrintToSort(p);
+        }
+        return;
+    }
+    if (IsKey(key, 'F') && screen == Screen::Sort) {
+        OpenCategoryListForReplace(p);
+        return;
+    }
+    if (IsKey(key, 'A') && screen == Screen::Edit) {
+        listview::AddRecord(p);
+        return;
+    }
+    if (IsKey(key, 'C')) {
+        if (screen == Screen::Edit) {
+            listview::CopyRecord(p);
+        } else if (screen == Screen::Print || screen == Screen::ReportList) {
+            OpenReportFieldList(p);
+        }
+        return;
+    }
+    if (IsKey(key, 'D') && screen == Screen::Edit) {
+        listview::DeleteRecord(p);
+        return;
+    }
+    if (IsKey(key, 'P')) {
+        if (screen == Screen::Edit) {
+            EditToPrint(p);
+        } else if (screen == Screen::Sort) {
+            SortToPrint(p);
+        }
+        return;
+    }
+    if (IsKey(key, 'Q')) {
+        switch (screen) {
+        case Screen::Sort:
+        case Screen::Print:
+            BackToEdit(p);
+            break;
+        case Screen::CategoryList:
+            CloseCategoryList(p);
+            break;
+        case Screen::ReportList:
+            CloseReportFieldList(p);
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (key == "\x1b" && screen == Screen::Edit) {
         ExitPrompt(p);
         return;
     }

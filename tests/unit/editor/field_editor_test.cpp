@@ -76,6 +76,7 @@ TEST_F(EditorTest, TheEditorShowsItsMenuAndResetsTheFieldOptionsWhenItEnds)
 // Until the code panel exists, TAB leaves the field and its text as they were.
 TEST_F(EditorTest, TabInARecordFieldKeepsTheFieldAndItsText)
 {
+    rig.keys.SetInsertOn(true);
     Add({"Amy", "", "", "", "", "", "abc"});
     ShowEditScreen();
     std::vector<int> rows;
@@ -102,6 +103,7 @@ TEST_F(EditorTest, TabInARecordFieldKeepsTheFieldAndItsText)
 // holds for the next fields and after the edit.
 TEST_F(EditorTest, TheInsertStateCarriesFromFieldToField)
 {
+    rig.keys.SetInsertOn(true);
     Add({"Bob", "2 Elm St"});
     ShowEditScreen();
     rig.keys.Type({Key(platform::Scan::Insert), "R", Enter, "3"});

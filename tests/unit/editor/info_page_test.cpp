@@ -320,6 +320,7 @@ TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
         s.m.sourceFile = "TEST";
         s.p.shell.screenMode = "sort";
         s.ShowEditScreen(1);
+        s.rig.keys.SetInsertOn(true);
 
         std::string question, marked;
         std::vector<int> rows;

@@ -332,6 +332,7 @@ TEST(LineEditor, KeysAndExitCodes)
 TEST(LineEditor, DrawsTextAndFillInFieldColours)
 {
     testsupport::Rig rig;
+    rig.keys.SetInsertOn(true);
     auto& con = rig.con();
     console::PrintAt(con, std::string(80, '#'), FieldRow, 1, 7, 0);
     std::vector<std::string> seen;
@@ -447,6 +448,7 @@ TEST(LineEditor, CursorShapeFollowsInsertStateAndIsRestored)
 TEST(LineEditor, InsertStateCarriesOverToTheNextField)
 {
     testsupport::Rig rig;
+    rig.keys.SetInsertOn(true);
     auto& con = rig.con();
     rig.keys.Type({Ctrl('V'), Enter, "X", Enter});
     std::string first = "abc";

@@ -1,0 +1,177 @@
+// The screen state machine of the command loop on the headless machine: edit, sort, print,
+// the category list and the report field list, with the files on disk.
+#include "platform/keyboard.h"
+#include "shell/run_program.h"
+#include "support/rig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::ExtendedKey;
+using testsupport::MakeRecord;
+using testsupport::Rig;
+
+const std::string Esc = "\x1b";
+const std::string Enter = "\r";
+const std::string Down = ExtendedKey(platform::Scan::Down);
+const std::string Up = ExtendedKey(platform::Scan::Up);
+
+std::vector<records::ContactRecord> ThreeRecords()
+{
+    return {MakeRecord({"Anne Archer", "1 Main St", "", "Springfield, IL"}),
+            MakeRecord({"Bob Baker", "", "", "", "Acme Corporation"}),
+            MakeRecord({"Cleo Cole", "", "", "", "", "", "", "info: board"})};
+}
+
+struct Seen {
+    std::string header, status, title, counter, panelRow1, row10;
+};
+
+Seen Look(const Rig& rig)
+{
+    return {rig.Text(9, 16, 8),  rig.Text(23, 50, 25), rig.Text(23, 36, 13),
+            rig.Text(9, 30, 10), rig.Text(1, 53, 27),  rig.Text(10, 1, 37)};
+}
+
+TEST(ScreensScenario, SortScreenParksTheFileAndQBringsItBack)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    Seen edit, sort, back;
+    rig.keys.Type({"x"});
+    rig.keys.Check([&] { edit = Look(rig); });
+    rig.keys.Type({"s"});
+    rig.keys.Check([&] {
+        sort = Look(rig);
+        // The search result may change in memory; Q must bring the file back from disk.
+        rig.program->model.records[1].primaryName().Assign("CHANGED");
+        rig.program->model.recordCount = 1;
+    });
+    rig.keys.Type({"q"});
+    rig.keys.Check([&] { back = Look(rig); });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+
+    EXPECT_EQ(edit.header, "MAIL    ");
+    EXPECT_EQ(edit.counter, " 1 / 3    ");
+    EXPECT_EQ(edit.title, "EDIT SCREEN  ");
+    EXPECT_EQ(sort.header, "        ");
+    EXPECT_EQ(sort.status, "Source Filename  MAIL    ");
+    EXPECT_EQ(sort.title, "SORT SCREEN  ");
+    EXPECT_EQ(sort.panelRow1, "(F)ind And Replace / Edit  ");
+    EXPECT_EQ(back.header, "MAIL    ");
+    EXPECT_EQ(back.title, "EDIT SCREEN  ");
+    EXPECT_EQ(back.counter, " 1 / 3    ");
+    EXPECT_EQ(back.row10.substr(0, 11), "Anne Archer");
+}
+
+TEST(ScreensScenario, PrintScreenLabelCountsAndTheReportFieldList)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string counts, filled, flags, listCounter, printTitle;
+    rig.keys.Type({"x", "p"});
+    rig.keys.Check([&] { printTitle = rig.Text(23, 36, 12); });
+    rig.keys.Type({Enter, "3", Enter}); // the offered 1 is typed over
+    rig.keys.Check([&] { counts = rig.Text(10, 38, 3) + rig.Text(11, 38, 3); });
+    rig.keys.Type({Down, Enter, "f", Enter, "2", Enter});
+    rig.keys.Check(
+        [&] { filled = rig.Text(10, 38, 3) + rig.Text(11, 38, 3) + rig.Text(12, 38, 3); });
+    rig.keys.Type({"c", Enter, Enter, Up});
+    rig.keys.Check([&] {
+        flags = rig.Text(10, 38, 3) + rig.Text(11, 38, 3) + rig.Text(12, 38, 3);
+        listCounter = rig.Text(9, 30, 10);
+    });
+    rig.keys.Type({"q", "q", Esc, "n"});
+    shell::RunProgram(*rig.program);
+
+    EXPECT_EQ(printTitle, "PRINT SCREEN");
+    EXPECT_EQ(counts, "3     ");
+    EXPECT_EQ(filled, "2  2  2  ");
+    EXPECT_EQ(flags, "on on off");
+    EXPECT_EQ(listCounter.substr(0, 9), std::string(9, ' '));
+    EXPECT_TRUE(rig.program->shell.screenMode.Is("edit"));
+}
+
+TEST(ScreensScenario, CategoryListBarStopsAtItsLastLabel)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string label9, label8;
+    int index9 = 0;
+    rig.keys.Type({"x", "s", "r"});
+    for (int k = 0; k < 10; ++k) {
+        rig.keys.Type({Down});
+    }
+    rig.keys.Check([&] {
+        label9 = rig.Text(18, 1, 22);
+        index9 = rig.program->shell.list.currentIndex;
+    });
+    rig.keys.Type({"p", "s", "q"}); // P and S do nothing in the list; Q closes it
+    rig.keys.Type({"f"});
+    for (int k = 0; k < 10; ++k) {
+        rig.keys.Type({Down});
+    }
+    rig.keys.Check([&] { label8 = rig.Text(17, 1, 22); });
+    rig.keys.Type({"q", "q", Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(label9, "Additional information");
+    EXPECT_EQ(index9, 9);
+    EXPECT_EQ(label8, "Notes / Codes (Line 2)");
+}
+
+TEST(ScreensScenario, DoublePressOfDownMovesOnce)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    int index = 0;
+    rig.keys.Type({"x"});
+    rig.keys.TypeAhead({Down, Down});
+    rig.keys.Check([&] { index = rig.program->shell.list.currentIndex; });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(index, 2);
+}
+
+TEST(ScreensScenario, SwitchingTheNameOrderSavesNamesAndCatalogue)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string row10, panelRow5;
+    rig.keys.Type({"x", "o"});
+    rig.keys.Check([&] {
+        row10 = rig.Text(10, 1, 14);
+        panelRow5 = rig.Text(5, 53, 27);
+    });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(row10, "Archer, Anne  ");
+    EXPECT_EQ(panelRow5, "(O)rder  (Last Word)       ");
+    const std::string cif = rig.dir.Read("MAIL.cif");
+    ASSERT_EQ(cif.size(), 3u * 296);
+    EXPECT_EQ(cif.substr(0, 12), "Archer, Anne");
+    EXPECT_EQ(cif.substr(296, 10), "Baker, Bob");
+    const std::string catalogue = rig.dir.Read("mlstfn.mlt");
+    ASSERT_EQ(catalogue.size(), 68u);
+    EXPECT_EQ(catalogue.substr(8, 4), "last");
+}
+
+TEST(ScreensScenario, ReviewOfAnInformationEntryWaitsForAKey)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string prompt, detail;
+    rig.keys.Type({"x", "s", Down, Down, Enter});
+    rig.keys.Check([&] {
+        prompt = rig.Text(4, 53, 27);
+        detail = rig.Text(1, 13, 9);
+    });
+    rig.keys.Type({"z"});
+    rig.keys.Type({"q", Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(prompt, "(Press any key to continue)");
+    EXPECT_EQ(detail, "Cleo Cole");
+}
+
+} // namespace
