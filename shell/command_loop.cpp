@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "shell/exit_backup.h"
 #include "shell/main_screen.h"
 #include "shell/screens.h"
 
@@ -60,11 +61,13 @@ void ExitPrompt(Program& p)
     text.line[3] = " this Program ?                                  ";
     text.line[4] = "( Y / N )";
     console::MessageBox(con, text, 10, console::MessageMode::NoWait);
-    // The backup copy behind Y arrives with the backup feature; until then only N and ESC
-    // answer the question.
-    const char answer = console::WaitKeyIn(con, "N\x1b");
+    const char answer = console::WaitKeyIn(con, "YN\x1b");
     if (answer == 'N') {
         p.shell.loopState = "quit";
+        return;
+    }
+    if (answer == 'Y' && AskBackupAndCopy(p)) {
+        p.shell.loopState = "quit"; // the last backup box stays on the screen
         return;
     }
     console::RestoreScreen(con, console::ScreenSlot::Message);

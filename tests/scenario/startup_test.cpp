@@ -20,7 +20,7 @@ TEST(StartUpScenario, TitleMainScreenAndExitWithN)
 {
     Rig rig;
     rig.dir.Write("mlstfn.dnf", "\"\",\"C:\",3\r\n");
-    std::string title, main, mainAfterTurn, question, afterEsc;
+    std::string title, main, mainAfterTurn, question, backupPrompt, afterEsc;
     rig.keys.Check([&] { title = Screen(rig); });
     rig.keys.Type({"x"});
     rig.keys.Check([&] { main = Screen(rig); });
@@ -28,8 +28,10 @@ TEST(StartUpScenario, TitleMainScreenAndExitWithN)
     rig.keys.Check([&] { mainAfterTurn = Screen(rig); });
     rig.keys.Type({"\x1b"});
     rig.keys.Check([&] { question = Screen(rig); });
-    rig.keys.Type({"y"}); // not an answer yet: ignored
-    rig.keys.Type({"\x1b"});
+    rig.keys.Type({"x"}); // not an answer: ignored
+    rig.keys.Type({"y"});
+    rig.keys.Check([&] { backupPrompt = rig.Text(17, 20, 39); });
+    rig.keys.Type({"\x1b"}); // ESC at the destination prompt goes back to the edit screen
     rig.keys.Check([&] { afterEsc = Screen(rig); });
     rig.keys.Type({"\x1b", "n"});
 
@@ -38,6 +40,7 @@ TEST(StartUpScenario, TitleMainScreenAndExitWithN)
     ExpectGolden("screens/title.txt", title);
     ExpectGolden("screens/main_empty.txt", main);
     ExpectGolden("screens/exit_question.txt", question);
+    EXPECT_EQ(backupPrompt, "Enter Drive:\\Path to Copy Data Files to");
     EXPECT_EQ(afterEsc, mainAfterTurn) << "ESC at the question gives back the screen as it was";
     EXPECT_TRUE(rig.program->shell.loopState.Is("quit"));
     EXPECT_FALSE(rig.keys.HungUp()) << "N ended the program, not the end of the script";
