@@ -1,0 +1,159 @@
+// Loading, sorting and saving a full data file set (40 records, 40 codes, 40 information
+// pages) on the headless machine in a temporary directory, and searching 40 pages. Saves
+// include the fsync of each file and its directory, so their figures depend on the disk.
+#include "ordering/name_order.h"
+#include "platform/file_service.h"
+#include "platform/headless.h"
+#include "platform/machine.h"
+#include "records/data_files.h"
+#include "shell/program.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Field(const std::string& text)
+{
+    std::string f = text.substr(0, 37);
+    f.resize(37, ' ');
+    return f;
+}
+
+// A program over a fresh temporary directory holding the set C:\DATA\FULL.
+class Bench {
+public:
+    Bench()
+    {
+        std::string pattern = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        root_ = pattern;
+        fs::create_directories(root_ / "DATA");
+        platform::DriveMap drives;
+        drives.roots['C'] = root_.string();
+        files_ = std::make_unique<platform::FileService>(drives, root_.string());
+        machine_ = std::make_unique<platform::Machine>(
+            platform::Machine{display_, keys_, clock_, printer_, system_, *files_});
+        program = std::make_unique<shell::Program>(*machine_);
+        program->model.dataPath = "C:\\DATA";
+        program->model.currentFile = "FULL";
+        program->model.nameOrder = "first";
+        program->shell.screenMode = "edit";
+
+        std::string cif, mgr, inf;
+        for (int k = 0; k < records::MaxRecords; ++k) {
+            // Names in descending order, so the sort has work to do.
+            const std::string name = "PERSON " + std::to_string(1000 - k);
+            const std::string attention = "Company " + std::to_string(k);
+            records::ContactRecord r;
+            r.primaryName().Assign(name);
+            r.attention().Assign(attention);
+            r.notes2().Assign("info");
+            cif.append(reinterpret_cast<const char*>(&r), sizeof r);
+            mgr += Field("Code number " + std::to_string(k) + " C" + std::to_string(k));
+            std::string page = Field(records::InfoKeyOfRecord(r, "first"));
+            for (int line = 0; line < records::InfoLineCount; ++line) {
+                std::string text = "Line " + std::to_string(line) + " of the page of " + name;
+                if (k % 10 == 0 && line == 11) {
+                    text += " renewal due";
+                }
+                text.resize(80, ' ');
+                page += text;
+            }
+            inf += page;
+        }
+        Write("DATA/FULL.cif", cif);
+        Write("DATA/FULL.mgr", mgr);
+        Write("DATA/FULL.inf", inf);
+        records::LoadFileSet(*program);
+    }
+    ~Bench()
+    {
+        program.reset();
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    std::unique_ptr<shell::Program> program;
+
+private:
+    void Write(const std::string& relative, const std::string& bytes)
+    {
+        std::ofstream out(root_ / relative, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+    }
+
+    fs::path root_;
+    platform::HeadlessDisplay display_;
+    platform::ScriptedKeyboard keys_;
+    platform::VirtualClock clock_;
+    platform::CapturedPrinter printer_;
+    platform::FixedSystemInfo system_;
+    std::unique_ptr<platform::FileService> files_;
+    std::unique_ptr<platform::Machine> machine_;
+};
+
+void LoadFullSet(benchmark::State& state)
+{
+    Bench bench;
+    for (auto _ : state) {
+        records::LoadFileSet(*bench.program);
+        benchmark::DoNotOptimize(bench.program->model.recordCount);
+    }
+    state.SetBytesProcessed(
+        std::int64_t(state.iterations()) *
+        (40 * records::RecordBytes + 40 * records::CodeEntryBytes + 40 * records::InfoRecordBytes));
+}
+BENCHMARK(LoadFullSet);
+
+void SortFullTable(benchmark::State& state)
+{
+    Bench bench;
+    auto& model = bench.program->model;
+    const auto loaded = model.records;
+    for (auto _ : state) {
+        model.records = loaded;
+        ordering::SortRecordsByName(*bench.program);
+        benchmark::DoNotOptimize(model.records[1]);
+    }
+}
+BENCHMARK(SortFullTable);
+
+void SaveFullSet(benchmark::State& state)
+{
+    Bench bench;
+    for (auto _ : state) {
+        bench.program->model.unsavedChanges = "on";
+        if (!records::SaveFileSet(*bench.program)) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+}
+BENCHMARK(SaveFullSet)->Unit(benchmark::kMillisecond);
+
+void SearchFortyPages(benchmark::State& state)
+{
+    Bench bench;
+    auto& model = bench.program->model;
+    model.sourceFile = "FULL";
+    const char* text = state.range(0) != 0 ? "RENEWAL DUE" : "not on any page";
+    for (auto _ : state) {
+        records::SearchInfoTexts(*bench.program, text);
+        benchmark::DoNotOptimize(model.infoCount);
+    }
+    state.SetLabel(state.range(0) != 0 ? "4 hits" : "no hits");
+}
+BENCHMARK(SearchFortyPages)->Arg(1)->Arg(0);
+
+} // namespace
+
+BENCHMARK_MAIN();
