@@ -374,6 +374,10 @@ FileStatus PickPages(shell::Program& p, const std::string& path, const RecordKey
         return opened;
     }
     const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    if (pages > MaxRecordNumber) {
+        files.CloseFile(h);
+        return UnaddressableStatus;
+    }
     FileStatus status = St::Ok;
     InfoRecord record;
     for (std::uint32_t v = 0; v < pages; ++v) {
@@ -503,7 +507,7 @@ bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_vi
         Report(p, path, opened, Direction::Read);
         return true;
     }
-    const std::uint32_t n = files.FileSize(h) / RecordBytes;
+    const std::uint32_t n = std::min(files.FileSize(h) / RecordBytes, MaxRecordNumber);
     ContactRecord record;
     FileStatus status = St::Ok;
     bool has = false;
@@ -732,7 +736,10 @@ LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compac
     const bool bakLeft = compact && files.FileExists(base + ".bak");
     std::uint32_t pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
     const auto recordCount = std::uint32_t(std::max<int>(m.recordCount, 0));
-    if (compact && (bakLeft || pages > std::uint32_t(MaxRecords) || pages > recordCount)) {
+    // A file far longer than any the program writes is left alone: it is no information file
+    // of this set.
+    if (compact && pages <= MaxRecordNumber &&
+        (bakLeft || pages > std::uint32_t(MaxRecords) || pages > recordCount)) {
         if (opened == St::Ok) {
             files.CloseFile(h);
         }
@@ -1083,7 +1090,7 @@ void SearchInfoTexts(shell::Program& p, std::string_view text)
         Report(p, path, opened, Direction::Read);
         return;
     }
-    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    const std::uint32_t pages = std::min(files.FileSize(h) / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
     FileStatus status = St::Ok;
     InfoRecord& page = m.infoPage;
