@@ -416,6 +416,12 @@ void AddRecord(shell::Program& p)
     ShowEditorMenu(p);
     ClearEditBuffers(p);
     const int r = list.currentIndex;
+    // A new file shows one blank record to type into; a record added to it takes its place,
+    // so no blank record is left in the file.
+    const bool placeholder = m.recordCount == 1 && SlotRecord(p, 1) == records::ContactRecord{};
+    if (placeholder) {
+        m.recordCount = 0;
+    }
     list.currentIndex = std::int16_t(m.recordCount + 1);
     p.shell.helpTopic = EditorHelpTopic;
     if (RunRecordEditor(p, 1) == EditorResult::Saved) {
@@ -437,6 +443,9 @@ void AddRecord(shell::Program& p)
                 ordering::SortRecordsByName(p);
             }
         }
+    }
+    if (placeholder && m.recordCount == 0) {
+        m.recordCount = 1; // nothing was added: the blank record is shown again
     }
     list.currentIndex = std::int16_t(r);
     shell::DrawHeader(p);

@@ -175,3 +175,30 @@ TEST(ScreensScenario, ReviewOfAnInformationEntryWaitsForAKey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScreensScenario, AddingToANewFileTakesThePlaceOfItsBlankRecord)
+{
+    Rig rig;
+    rig.dir.Write("mlstfn.dnf", "\"MAIL\",\"C:\",1\r\n"); // MAIL.cif does not exist yet
+    std::string counter, counterAfterEsc;
+    rig.keys.Type({"x"});
+    rig.keys.Check([&] { counter = rig.Text(9, 30, 7); });
+    rig.keys.Type({"a", Esc});
+    rig.keys.Check([&] { counterAfterEsc = rig.Text(9, 30, 7); });
+    rig.keys.Type({"a"});
+    rig.keys.TypeText("Zed Zulu");
+    for (int k = 0; k < 8; ++k) {
+        rig.keys.Type({Enter});
+    }
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(counter, " 1 / 1 ");
+    EXPECT_EQ(counterAfterEsc, " 1 / 1 ");
+    const std::string cif = rig.dir.Read("MAIL.cif");
+    ASSERT_EQ(cif.size(), 296u);
+    EXPECT_EQ(cif.substr(0, 8), "Zed Zulu");
+}
+
+} // namespace
