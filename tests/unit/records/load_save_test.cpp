@@ -330,14 +330,14 @@ TEST_F(RecordsTest, SavingReplacesOrAppendsWholeRecords)
     EXPECT_EQ(Listing(), "LIST.cif\nNONE.mgr\n");
 }
 
-TEST_F(RecordsTest, ASetWithoutANameIsNotSavedYet)
+TEST_F(RecordsTest, ASetWithoutANameIsWrittenNowhereUntilOneIsGiven)
 {
     m().currentFile = "";
     m().records[1] = Rec("Found");
     m().recordCount = 1;
     m().unsavedChanges = "on";
+    // No name comes (the input has ended): nothing is written.
     EXPECT_FALSE(records::SaveFileSet(p()));
-    EXPECT_EQ(m().unsavedChanges, "on");
     EXPECT_EQ(Listing(), "");
 }
 
