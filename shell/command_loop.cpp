@@ -258,7 +258,6 @@ void RunCommandLoop(Program& p)
 void ExitPath(Program& p)
 {
     auto& con = p.con;
-    SaveIfChanged(p);
     console::ClearScreen(con);
     console::SetBlinking(con, true);
     console::SetCursor(con, 1, 1, true, 6, 7);

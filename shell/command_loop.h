@@ -18,7 +18,7 @@ void DispatchKey(Program& p, const std::string& key);
 void ShowMemoryBox(Program& p);
 void ExitPrompt(Program& p);
 
-// After the loop: save if changed, clear the screen, blinking on, cursor shown.
+// After the loop and the last save: clear the screen, blinking on, cursor shown.
 void ExitPath(Program& p);
 
 // Saves the open data file when UnsavedChanges is "on"; false when the save failed (the

@@ -68,10 +68,19 @@ void SaveOnHangUp(Program& p)
 int RunProgram(Program& p)
 {
     StartUp(p);
-    RunCommandLoop(p);
-    if (p.machine.keyboard.HungUp()) {
-        SaveOnHangUp(p);
-        p.model.unsavedChanges = "off"; // nothing more can be asked
+    for (;;) {
+        RunCommandLoop(p);
+        if (p.machine.keyboard.HungUp()) {
+            SaveOnHangUp(p);
+            break;
+        }
+        if (SaveIfChanged(p)) {
+            break;
+        }
+        // The last save failed (its box has been shown): the program stays on the edit
+        // screen with the records in memory, so the user can free space and leave again.
+        p.shell.loopState = "ok";
+        DrawMainScreen(p);
     }
     ExitPath(p);
     return 0;

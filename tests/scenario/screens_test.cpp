@@ -4,6 +4,7 @@
 #include "shell/run_program.h"
 #include "support/rig.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -199,6 +200,41 @@ TEST(ScreensScenario, AddingToANewFileTakesThePlaceOfItsBlankRecord)
     const std::string cif = rig.dir.Read("MAIL.cif");
     ASSERT_EQ(cif.size(), 296u);
     EXPECT_EQ(cif.substr(0, 8), "Zed Zulu");
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string title, errorLine;
+    bool unsaved = false;
+    rig.keys.Type({"x", Down, "d", "y"}); // delete Bob Baker: the set has a change
+    rig.keys.Check([&] {
+        // The data file cannot be written any more: its name is now a directory.
+        std::filesystem::remove(rig.dir.path() / "MAIL.cif");
+        std::filesystem::create_directory(rig.dir.path() / "MAIL.cif");
+    });
+    rig.keys.Type({Esc, "n"});
+    rig.keys.Check([&] { errorLine = rig.Text(8, 10, 30); });
+    rig.keys.Type({"z"}); // dismisses the error box
+    rig.keys.Check([&] {
+        title = rig.Text(23, 36, 11);
+        unsaved = rig.program->model.unsavedChanges.IsOn();
+        std::filesystem::remove(rig.dir.path() / "MAIL.cif");
+    });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+
+    EXPECT_NE(errorLine.find("File Error"), std::string::npos) << errorLine;
+    EXPECT_EQ(title, "EDIT SCREEN");
+    EXPECT_TRUE(unsaved);
+    const std::string cif = rig.dir.Read("MAIL.cif");
+    ASSERT_EQ(cif.size(), 2u * 296) << "the second exit saved the two records kept";
+    EXPECT_EQ(cif.substr(296, 9), "Cleo Cole");
 }
 
 } // namespace

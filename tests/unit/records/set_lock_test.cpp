@@ -86,6 +86,7 @@ TEST_F(RecordsTest, StartUpOpensTheDefaultFileAndTheExitSavesIt)
 
     m().records[1] = Rec("LEE, ANNE");
     m().unsavedChanges = "on";
+    ASSERT_TRUE(shell::SaveIfChanged(p()));
     shell::ExitPath(p());
     EXPECT_EQ(Data("LIST.cif"), Cif({Rec("LEE, ANNE")}));
     EXPECT_EQ(m().unsavedChanges, "off");
