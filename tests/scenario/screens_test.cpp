@@ -238,3 +238,39 @@ TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
 }
 
 } // namespace
+
+namespace {
+
+// The terminal goes away (the key script ends) with unsaved records: they are saved without
+// a question, under the file's own name or, for a list without a name, as RESCUE01.
+TEST(ScreensScenario, HangUpSavesWithoutAQuestion)
+{
+    struct Case {
+        const char* name;
+        bool named;
+        const char* expectedFile;
+    };
+    const Case cases[] = {{"named file", true, "MAIL.cif"},
+                          {"list without a name", false, "RESCUE01.cif"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        if (c.named) {
+            testsupport::WriteStartSet(rig, "MAIL", {});
+        }
+        rig.keys.Type({"x", "a"});
+        rig.keys.TypeText("Hana Hill");
+        for (int k = 0; k < 8; ++k) {
+            rig.keys.Type({Enter});
+        }
+        shell::RunProgram(*rig.program);
+        const std::string cif = rig.dir.Read(c.expectedFile);
+        ASSERT_EQ(cif.size(), 296u);
+        EXPECT_EQ(cif.substr(0, 9), "Hana Hill");
+        if (!c.named) {
+            EXPECT_EQ(rig.dir.Read("mlstfn.mlt").substr(0, 8), "RESCUE01");
+        }
+    }
+}
+
+} // namespace
