@@ -7,6 +7,7 @@
 #include "ordering/name_order.h"
 #include "records/catalogue.h"
 #include "records/file_errors.h"
+#include "records/file_screen.h"
 #include "records/record_table.h"
 
 #include <algorithm>
@@ -527,11 +528,22 @@ bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_vi
     return has;
 }
 
-// The seam for saving a table that has no file name (an unsaved search result): the name
-// prompt of file management asks for one and writes the set under it. Until that prompt is
-// there, nothing is written and the changes stay unsaved.
-bool SaveUnderNewName(shell::Program& /*p*/)
+// Saving a table that has no file name (an unsaved search result): the name prompt asks for
+// one and writes the set under it. A prompt that ends without a name drops the changes; a
+// name whose writing failed keeps them for the next save under that name.
+bool SaveUnderNewName(shell::Program& p)
 {
+    switch (AskFileName(p, true)) {
+    case NameOutcome::Saved:
+        return true;
+    case NameOutcome::NoName:
+        p.model.unsavedChanges = "off";
+        return false;
+    case NameOutcome::Named:
+    case NameOutcome::NotSaved:
+        break;
+    }
+    p.model.unsavedChanges = "on";
     return false;
 }
 
