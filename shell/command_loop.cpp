@@ -7,6 +7,7 @@
 #include "listview/record_list.h"
 #include "platform/keyboard.h"
 #include "records/data_files.h"
+#include "records/file_screen.h"
 #include "records/record_table.h"
 #include "shell/exit_backup.h"
 #include "shell/main_screen.h"
@@ -31,7 +32,12 @@ bool IsScan(const std::string& key, unsigned char scan)
 // failed: its box has been shown and the changes stay marked unsaved.
 bool SaveIfChanged(Program& p)
 {
-    return !p.model.unsavedChanges.IsOn() || records::SaveFileSet(p);
+    if (!p.model.unsavedChanges.IsOn()) {
+        return true;
+    }
+    // A list without a name asks for one; declining to save turns UnsavedChanges off, and
+    // the command goes on. Only a save that was wanted and failed stops it.
+    return records::SaveFileSet(p) || !p.model.unsavedChanges.IsOn();
 }
 
 void ReloadOpenFile(Program& p)
@@ -103,9 +109,19 @@ Screen CurrentScreen(const Program& p)
 
 } // namespace
 
+// After a file-screen command that ended on the edit screen.
+void BackFromFileScreen(Program& p)
+{
+    p.shell.codes = ListPosition{};
+    DrawHeader(p);
+    listview::DrawRecordList(p);
+    listview::DrawBar(p);
+    console::MenuPanel::Show(p.con, console::Panel::Main, CurrentPanelConditions(p));
+    p.shell.helpTopic = 4;
+}
+
 // The key table: the first row whose key and screen match is carried out. Keys of features
-// still to come (the code panel, the manual, the file screen, searching, printing) are
-// recognised here and do nothing yet.
+// still to come (the code panel, the manual, searching, printing) do nothing yet.
 void DispatchKey(Program& p, const std::string& key)
 {
     using platform::Scan::AltF1;
@@ -115,6 +131,11 @@ void DispatchKey(Program& p, const std::string& key)
     using platform::Scan::Up;
     const Screen screen = CurrentScreen(p);
     const bool noList = screen != Screen::CategoryList && screen != Screen::ReportList;
+    auto fileCommand = [&](bool endedOnEditScreen) {
+        if (endedOnEditScreen) {
+            BackFromFileScreen(p);
+        }
+    };
 
     if (IsScan(key, Up)) {
         if (!noList) {
@@ -122,9 +143,7 @@ void DispatchKey(Program& p, const std::string& key)
         } else {
             listview::BarUp(p);
         }
-        return;
-    }
-    if (IsScan(key, Down)) {
+    } else if (IsScan(key, Down)) {
         if (screen == Screen::ReportList) {
             listview::LabelBarDown(p, 11);
         } else if (screen == Screen::CategoryList) {
@@ -132,21 +151,13 @@ void DispatchKey(Program& p, const std::string& key)
         } else {
             listview::BarDown(p);
         }
-        return;
-    }
-    if (noList && IsScan(key, PgDn)) {
+    } else if (noList && IsScan(key, PgDn)) {
         listview::PageDown(p);
-        return;
-    }
-    if (noList && IsScan(key, PgUp)) {
+    } else if (noList && IsScan(key, PgUp)) {
         listview::PageUp(p);
-        return;
-    }
-    if (IsScan(key, AltF1)) {
+    } else if (IsScan(key, AltF1)) {
         ShowMemoryBox(p);
-        return;
-    }
-    if (key == "\r") {
+    } else if (key == "\r") {
         switch (screen) {
         case Screen::Edit:
             listview::EditRecord(p);
@@ -160,56 +171,66 @@ void DispatchKey(Program& p, const std::string& key)
         case Screen::ReportList:
             ToggleReportField(p);
             break;
+        case Screen::File:
+            fileCommand(records::OpenHighlightedFile(p));
+            break;
         default:
             break;
         }
-        return;
-    }
-    if (IsKey(key, 'O') && screen == Screen::Edit) {
-        SwitchNameOrder(p);
-        return;
-    }
-    if (IsKey(key, 'R') && screen == Screen::Sort) {
-        OpenCategoryListForSearch(p);
-        return;
-    }
-    if (IsKey(key, 'S')) {
+    } else if (IsKey(key, 'M')) {
+        if (screen == Screen::File) {
+            fileCommand(records::MergeHighlightedFile(p));
+        }
+    } else if (IsKey(key, 'O')) {
+        if (screen == Screen::Edit) {
+            SwitchNameOrder(p);
+        }
+    } else if (IsKey(key, 'R')) {
+        if (screen == Screen::Sort) {
+            OpenCategoryListForSearch(p);
+        }
+    } else if (IsKey(key, 'S')) {
         if (screen == Screen::Edit) {
             EditToSort(p);
         } else if (screen == Screen::Print) {
             PrintToSort(p);
+        } else if (screen == Screen::Sort) {
+            records::SaveSearchResult(p);
+            console::MenuPanel::Show(p.con, console::Panel::SortMode, CurrentPanelConditions(p));
         }
-        return;
-    }
-    if (IsKey(key, 'F') && screen == Screen::Sort) {
-        OpenCategoryListForReplace(p);
-        return;
-    }
-    if (IsKey(key, 'A') && screen == Screen::Edit) {
-        listview::AddRecord(p);
-        return;
-    }
-    if (IsKey(key, 'C')) {
+    } else if (IsKey(key, 'F')) {
+        if (screen == Screen::Edit) {
+            records::ShowFileList(p);
+        } else if (screen == Screen::Sort) {
+            OpenCategoryListForReplace(p);
+        } else if (screen == Screen::File) {
+            records::FileDefaults(p);
+        }
+    } else if (IsKey(key, 'A')) {
+        if (screen == Screen::Edit) {
+            listview::AddRecord(p);
+        }
+    } else if (IsKey(key, 'C')) {
         if (screen == Screen::Edit) {
             listview::CopyRecord(p);
         } else if (screen == Screen::Print || screen == Screen::ReportList) {
             OpenReportFieldList(p);
+        } else if (screen == Screen::File) {
+            fileCommand(records::CreateNewFile(p));
         }
-        return;
-    }
-    if (IsKey(key, 'D') && screen == Screen::Edit) {
-        listview::DeleteRecord(p);
-        return;
-    }
-    if (IsKey(key, 'P')) {
+    } else if (IsKey(key, 'D')) {
+        if (screen == Screen::Edit) {
+            listview::DeleteRecord(p);
+        } else if (screen == Screen::File) {
+            records::DeleteFileSet(p);
+        }
+    } else if (IsKey(key, 'P')) {
         if (screen == Screen::Edit) {
             EditToPrint(p);
         } else if (screen == Screen::Sort) {
             SortToPrint(p);
         }
-        return;
-    }
-    if (IsKey(key, 'Q')) {
+    } else if (IsKey(key, 'Q')) {
         switch (screen) {
         case Screen::Sort:
         case Screen::Print:
@@ -221,14 +242,14 @@ void DispatchKey(Program& p, const std::string& key)
         case Screen::ReportList:
             CloseReportFieldList(p);
             break;
+        case Screen::File:
+            fileCommand(records::LeaveFileList(p));
+            break;
         default:
             break;
         }
-        return;
-    }
-    if (key == "\x1b" && screen == Screen::Edit) {
+    } else if (key == "\x1b" && screen == Screen::Edit) {
         ExitPrompt(p);
-        return;
     }
 }
 

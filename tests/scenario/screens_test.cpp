@@ -274,3 +274,56 @@ TEST(ScreensScenario, HangUpSavesWithoutAQuestion)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScreensScenario, FileScreenCreatesAndOpensFiles)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string fileTitle, fileRow10, created, list, reopened, reopenedRow;
+    rig.keys.Type({"x", "f"});
+    rig.keys.Check([&] {
+        fileTitle = rig.Text(23, 36, 11);
+        fileRow10 = rig.Text(10, 1, 8);
+    });
+    rig.keys.Type({"c"});
+    rig.keys.TypeText("new");
+    rig.keys.Type({Enter});
+    rig.keys.Check([&] { created = rig.Text(9, 16, 8) + rig.Text(23, 36, 11); });
+    rig.keys.Type({"f"});
+    rig.keys.Check([&] { list = rig.Text(10, 1, 8) + rig.Text(11, 1, 8); });
+    rig.keys.Type({Enter}); // the bar is on MAIL
+    rig.keys.Check([&] {
+        reopened = rig.Text(9, 16, 8) + rig.Text(9, 30, 7);
+        reopenedRow = rig.Text(10, 1, 11);
+    });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+
+    EXPECT_EQ(fileTitle, "FILE SCREEN");
+    EXPECT_EQ(fileRow10, "MAIL    ");
+    EXPECT_EQ(created, "NEW     EDIT SCREEN");
+    EXPECT_EQ(list, "MAIL    NEW     ");
+    EXPECT_EQ(reopened, "MAIL     1 / 3 ");
+    EXPECT_EQ(reopenedRow, "Anne Archer");
+    EXPECT_TRUE(rig.dir.Exists("NEW.cif"));
+    EXPECT_EQ(rig.dir.Read("mlstfn.mlt").size(), 2u * 68);
+}
+
+TEST(ScreensScenario, ASavedSearchResultOpensAsTheNewFile)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string header;
+    rig.keys.Type({"x", "s", "s"});
+    rig.keys.TypeText("copy");
+    rig.keys.Type({Enter, "q"});
+    rig.keys.Check([&] { header = rig.Text(9, 16, 8) + rig.Text(9, 30, 7); });
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(header, "COPY     1 / 3 ");
+    EXPECT_EQ(rig.dir.Read("COPY.cif").size(), 3u * 296);
+}
+
+} // namespace
