@@ -107,4 +107,26 @@ void MemMove(const void* source, void* destination, std::size_t count)
     }
 }
 
+std::string UpperCased(std::string_view text)
+{
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'a' && ch <= 'z') {
+            ch = char(ch - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+std::string LowerCased(std::string_view text)
+{
+    std::string out(text);
+    for (char& ch : out) {
+        if (ch >= 'A' && ch <= 'Z') {
+            ch = char(ch - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
 } // namespace console

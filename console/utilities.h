@@ -31,6 +31,9 @@ std::size_t RemoveChars(std::string& text, std::string_view set);
 // start..end (1-based) of the buffer, or 0. Without exact case a..z fold to A..Z.
 int FindInBuffer(const std::uint8_t* buffer, std::size_t bufferLength, int start, int end,
                  std::string_view pattern, bool exactCase);
+// The text with a..z turned into A..Z (no other byte changes), and the other way round.
+std::string UpperCased(std::string_view text);
+std::string LowerCased(std::string_view text);
 // Copies count bytes one at a time in ascending address order.
 void MemMove(const void* source, void* destination, std::size_t count);
 

@@ -67,26 +67,6 @@ int LastFieldOf(Variant v)
     return records::FieldCount;
 }
 
-std::string Upper(std::string text)
-{
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') {
-            ch = char(ch - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& ch : text) {
-        if (ch >= 'A' && ch <= 'Z') {
-            ch = char(ch - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::string TrimmedRight(std::string_view text)
 {
     std::string out(text);
@@ -243,7 +223,8 @@ void ShowInfoKeyRow(shell::Program& p)
     auto& con = p.con;
     const int cyan = con.C(Colour::Cyan);
     console::PrintAt(con, std::string(80, ' '), 9, 1, cyan, cyan);
-    console::PrintAt(con, Upper(p.model.infoPage.key.Text()), 9, 1, con.C(Colour::Black), cyan);
+    console::PrintAt(con, console::UpperCased(p.model.infoPage.key.Text()), 9, 1,
+                     con.C(Colour::Black), cyan);
 }
 
 int FindInfoPage(const shell::Program& p, std::string_view key)
@@ -512,7 +493,8 @@ void DeleteRecord(shell::Program& p)
     console::SaveScreen(con, console::ScreenSlot::Message);
     console::MessageText text;
     text.title = DeleteTitle;
-    text.line[2] = DeleteLinePrefix + Upper(TrimmedRight(SlotRecord(p, slot).primaryName().View()));
+    text.line[2] = DeleteLinePrefix +
+                   console::UpperCased(TrimmedRight(SlotRecord(p, slot).primaryName().View()));
     text.line[4] = YesNoLine;
     console::MessageBox(con, text, 10, console::MessageMode::NoWait);
     const char answer = console::WaitKeyIn(con, "YN");
@@ -538,12 +520,12 @@ char EditFoundEntry(shell::Program& p, int slot, int fieldRow, std::string_view 
 
     ShowRecordDetail(p);
     codes::RefreshInfoPanel(p, slot);
-    const std::string f = Lower(console::Trimmed(fieldText));
-    const std::string w = Lower(console::Trimmed(word));
+    const std::string f = console::LowerCased(console::Trimmed(fieldText));
+    const std::string w = console::LowerCased(console::Trimmed(word));
     const std::size_t found = f.find(w);
     const int position = found == std::string::npos ? 0 : int(found) + 1;
-    console::PrintAt(con, Upper(w), fieldRow, 12 + position, con.C(Colour::BrightWhite),
-                     con.C(Colour::Black));
+    console::PrintAt(con, console::UpperCased(w), fieldRow, 12 + position,
+                     con.C(Colour::BrightWhite), con.C(Colour::Black));
     console::PrintAt(con, EditQuestion, 1, 53, con.C(Colour::Black), con.C(Colour::LightCyan));
     char answer = console::WaitKeyIn(con, "YN");
     if (answer != 'Y') {

@@ -4,6 +4,7 @@
 #include "console/keys.h"
 #include "console/path_text.h"
 #include "console/screen_writer.h"
+#include "console/utilities.h"
 #include "platform/directory_identity.h"
 #include "records/file_errors.h"
 
@@ -21,16 +22,6 @@ constexpr const char* NoDataFiles = " No Data Files Found ! ";
 constexpr const char* SavingHeadings = " Saving             File Size        Free Disk Space";
 constexpr const char* DiskFull = " Disk is Full - Please Insert Another Disk.";
 constexpr const char* DiskFullKeys = " Any Key to Try Again  -  ESC to End the Backup ";
-
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 // A number in decimal, with a leading blank when it is not negative.
 std::string Number(std::int64_t n)
@@ -53,7 +44,7 @@ void ShowSaving(shell::Program& p, const std::string& destination, const std::st
 {
     console::MessageText text;
     text.line[1] = SavingHeadings;
-    text.line[3] = FitBox(Upper(name) + std::string(7, ' ') + Number(sizeBytes) +
+    text.line[3] = FitBox(console::UpperCased(name) + std::string(7, ' ') + Number(sizeBytes) +
                           std::string(11, ' ') + Number(freeBytes) + std::string(10, ' '));
     text.line[7] = FitBox(" Source " + p.model.dataPath + std::string(8, ' '));
     text.line[9] = FitBox(" Destination " + destination + std::string(8, ' '));

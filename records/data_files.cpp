@@ -38,16 +38,6 @@ constexpr std::uint32_t MaxCodeEntriesRead = 65535;
 
 constexpr const char* OptimizingNotice = " Optimizing Files";
 
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 char LowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -107,7 +97,7 @@ void ShowNotice(shell::Program& p, const std::string& path, const char* line3, c
     console::SaveScreen(p.con, console::ScreenSlot::Message);
     console::MessageText text;
     text.title = " File Error ";
-    text.line[1] = " " + Upper(path);
+    text.line[1] = " " + console::UpperCased(path);
     text.line[3] = line3;
     text.line[4] = line4;
     console::MessageBox(p.con, text, 7, console::MessageMode::WaitForKey);
@@ -573,7 +563,7 @@ void LoadFileSet(shell::Program& p)
     const std::string base = BaseOf(m, name);
     auto fail = [&](const std::string& path, FileStatus status) {
         EmptySet(m);
-        m.unreadSet = Upper(base);
+        m.unreadSet = console::UpperCased(base);
         LookUpNameOrder(p);
         if (status != St::Ok) {
             Report(p, path, status, Direction::Read);
@@ -607,7 +597,7 @@ void LoadFileSet(shell::Program& p)
     const bool compact = cif == LoadResult::Loaded && entry != 0 && m.recordCount > 0;
     LoadInfoIndex(p, base + ".inf", compact);
     if (codes == LoadResult::Failed) {
-        m.unreadSet = Upper(base);
+        m.unreadSet = console::UpperCased(base);
     } else {
         m.unreadSet.clear();
     }
@@ -818,7 +808,7 @@ bool SaveFileSet(shell::Program& p)
         Report(p, base + ".cif", locked, Direction::Write);
         return false;
     }
-    if (!m.unreadSet.empty() && m.unreadSet == Upper(base)) {
+    if (!m.unreadSet.empty() && m.unreadSet == console::UpperCased(base)) {
         ShowNotSaved(p, base + ".cif");
         return false;
     }
@@ -1188,13 +1178,13 @@ void RemoveDuplicateCodes(RecordModel& model)
 int LookUpNameOrder(shell::Program& p)
 {
     RecordModel& m = p.model;
-    const std::string wanted = Upper(console::Trimmed(m.currentFile));
+    const std::string wanted = console::UpperCased(console::Trimmed(m.currentFile));
     int entry = 0;
     if (!wanted.empty()) {
         const int count = std::clamp<int>(m.fileCount, 0, MaxRecords);
         for (int i = 1; i <= count; ++i) {
             const CatalogueEntry& e = m.catalogue[std::size_t(i)];
-            if (Upper(CatalogueName(e)) == wanted) {
+            if (console::UpperCased(CatalogueName(e)) == wanted) {
                 // Only the two words mean anything; whatever else a damaged entry holds
                 // counts as the empty order.
                 const std::string order = console::Trimmed(e.order.View());

@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "console/screen_writer.h"
+#include "console/utilities.h"
 
 namespace records {
 
@@ -12,16 +13,6 @@ constexpr int BoxRow = 7;
 constexpr const char* Heading = " File Error -  ";
 constexpr const char* CheckNameAndPath = " Please Check The Name and Path and try again.          ";
 
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 void ReportFileError(console::Console& con, const std::string& path, platform::FileStatus status,
@@ -31,7 +22,7 @@ void ReportFileError(console::Console& con, const std::string& path, platform::F
     if (status == St::Ok || (status == St::Short && direction == Direction::Read)) {
         return;
     }
-    const std::string name = Upper(path);
+    const std::string name = console::UpperCased(path);
     console::MessageText text;
     text.line[1] = Heading + name;
     switch (status) {

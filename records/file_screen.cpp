@@ -89,16 +89,6 @@ constexpr const char* Damaged4 = " and digits, so it can not be used. (D) remove
 constexpr const char* WriteProbeStem = "TSLYWR";
 constexpr const char* WriteProbeExtension = ".TMP";
 
-std::string Upper(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 std::string TrimmedEnd(std::string text)
 {
     console::TrimText(text, console::TrimSides::Trailing);
@@ -107,7 +97,7 @@ std::string TrimmedEnd(std::string text)
 
 bool SameName(std::string_view a, std::string_view b)
 {
-    return Upper(console::Trimmed(a)) == Upper(console::Trimmed(b));
+    return console::UpperCased(console::Trimmed(a)) == console::UpperCased(console::Trimmed(b));
 }
 
 bool IsSeparator(char c)
@@ -269,7 +259,7 @@ std::string ReadName(console::Console& con)
         std::string text(NameWidth, ' ');
         exit = console::LineEditor::Edit(con, text, NameWidth, NameRow, NameColumn,
                                          console::CharClass::FileName);
-        name = Upper(console::Trimmed(text));
+        name = console::UpperCased(console::Trimmed(text));
     } while (name.empty() && exit != console::ExitCode::Escape);
     console::LineEditor::SetCaseAndTab(con, false, false);
     if (exit == console::ExitCode::Escape || !IsUsableFileName(name)) {
@@ -702,7 +692,7 @@ bool OpenHighlightedFile(shell::Program& p)
         ShowDamagedEntry(p.con);
         return false;
     }
-    p.model.currentFile = Upper(name);
+    p.model.currentFile = console::UpperCased(name);
     OpenCurrentFile(p);
     return true;
 }
@@ -728,7 +718,7 @@ bool DeleteFileSet(shell::Program& p)
     KeptScreen kept(p.con);
     MessageText text;
     text.title = DeleteTitle;
-    text.line[2] = Delete2 + Upper(TrimmedEnd(entry->name.Text()));
+    text.line[2] = Delete2 + console::UpperCased(TrimmedEnd(entry->name.Text()));
     text.line[4] = YesNo;
     if (AskYesNo(p.con, text) != 'Y') {
         kept.Restore();
@@ -736,7 +726,7 @@ bool DeleteFileSet(shell::Program& p)
     }
     // A damaged entry names no files: only the entry goes.
     const bool usable = IsUsableFileName(name);
-    const std::string base = usable ? SetPath(m, Upper(name), "") : std::string();
+    const std::string base = usable ? SetPath(m, console::UpperCased(name), "") : std::string();
     platform::SetLock lock;
     if (usable && !LockForDeletion(p, base, lock)) {
         kept.Restore();
@@ -746,7 +736,7 @@ bool DeleteFileSet(shell::Program& p)
     const auto fileCount = m.fileCount;
     const std::string openFile = m.currentFile;
     if (!name.empty()) {
-        m.currentFile = Upper(name);
+        m.currentFile = console::UpperCased(name);
     }
     RemoveEntries(m, name);
     if (!SaveCatalogue(p)) {
@@ -761,7 +751,7 @@ bool DeleteFileSet(shell::Program& p)
     }
     FillListFromCatalogue(m);
     if (m.fileCount > 0) {
-        m.currentFile = Upper(CatalogueName(m.catalogue[1]));
+        m.currentFile = console::UpperCased(CatalogueName(m.catalogue[1]));
     } else if (!usable) {
         m.currentFile = openFile;
     }
@@ -774,12 +764,12 @@ bool DeleteFileSet(shell::Program& p)
 bool MergeHighlightedFile(shell::Program& p)
 {
     RecordModel& m = p.model;
-    const std::string open = Upper(console::Trimmed(m.currentFile));
+    const std::string open = console::UpperCased(console::Trimmed(m.currentFile));
     const CatalogueEntry* entry = Highlighted(p);
     if (!IsUsableFileName(open) || entry == nullptr) {
         return false;
     }
-    const std::string merge = Upper(CatalogueName(*entry));
+    const std::string merge = console::UpperCased(CatalogueName(*entry));
     if (merge == open || merge == MergeNotAllowed) {
         MessageText text;
         text.title = MergeTitle;
@@ -827,8 +817,8 @@ bool MergeHighlightedFile(shell::Program& p)
 bool MergeFile(shell::Program& p, const std::string& mergeName)
 {
     RecordModel& m = p.model;
-    const std::string open = Upper(console::Trimmed(m.currentFile));
-    const std::string merge = Upper(console::Trimmed(mergeName));
+    const std::string open = console::UpperCased(console::Trimmed(m.currentFile));
+    const std::string merge = console::UpperCased(console::Trimmed(mergeName));
     if (!IsUsableFileName(open) || !IsUsableFileName(merge)) {
         return false;
     }
@@ -873,11 +863,11 @@ bool FileDefaults(shell::Program& p)
     if (entry != nullptr && IsUsableFileName(CatalogueName(*entry))) {
         MessageText text;
         text.title = DefaultTitle;
-        text.line[2] = Default2 + Upper(TrimmedEnd(entry->name.Text()));
+        text.line[2] = Default2 + console::UpperCased(TrimmedEnd(entry->name.Text()));
         text.line[4] = YesNo;
         if (AskYesNo(con, text) == 'Y') {
             const std::string openFile = m.currentFile;
-            m.currentFile = Upper(CatalogueName(*entry));
+            m.currentFile = console::UpperCased(CatalogueName(*entry));
             shell::SaveProgramDefaults(p);
             m.currentFile = openFile;
         }
@@ -888,7 +878,7 @@ bool FileDefaults(shell::Program& p)
     text.line[4] = Path4;
     text.line[5] = Path5;
     console::MessageBox(con, text, BoxRow, console::MessageMode::NoWait);
-    console::PrintAt(con, " " + Upper(m.dataPath) + " ", CurrentPathRow, PathColumn,
+    console::PrintAt(con, " " + console::UpperCased(m.dataPath) + " ", CurrentPathRow, PathColumn,
                      con.C(Colour::Black), con.C(Colour::BrightWhite));
     if (console::WaitKeyIn(con, "YN") != 'Y') {
         kept.Restore();
@@ -904,7 +894,7 @@ bool FileDefaults(shell::Program& p)
         kept.Restore();
         return false;
     }
-    const std::string path = console::ExpandBareDrive(Upper(console::Trimmed(typed)));
+    const std::string path = console::ExpandBareDrive(console::UpperCased(console::Trimmed(typed)));
     const PathCheck check = CheckDataPath(p, path);
     if (check == PathCheck::Accepted) {
         const std::string openFile = m.currentFile;

@@ -2,6 +2,7 @@
 
 #include "codes/code_list.h"
 #include "console/screen_writer.h"
+#include "console/utilities.h"
 
 #include <string>
 
@@ -19,16 +20,6 @@ constexpr const char* SourceFilenameLabel = "Source Filename  ";
 constexpr const char* FieldHeadings[8] = {"   Name    ", " Address 1 ", " Address 2 ",
                                           " C, S  Zip ", "Attn/Title ", "  Phone #  ",
                                           "Notes/Codes", "Notes/Codes"};
-
-std::string Upper(std::string text)
-{
-    for (char& ch : text) {
-        if (ch >= 'a' && ch <= 'z') {
-            ch = char(ch - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 // BASIC-style number text: a leading blank when not negative.
 std::string NumberText(int n)
@@ -71,7 +62,8 @@ void DrawHeader(Program& p)
     PrintAt(con, "F1", 25, 28, red, lightCyan);
     PrintAt(con, std::string(80, ' '), 23, 1, black, lightCyan);
     if (p.shell.screenMode.Is("sort") || p.shell.screenMode.Is("print")) {
-        PrintAt(con, SourceFilenameLabel + Upper(p.model.sourceFile), 23, 50, black, cyan);
+        PrintAt(con, SourceFilenameLabel + console::UpperCased(p.model.sourceFile), 23, 50, black,
+                cyan);
     }
     PrintAt(con, std::string(40, ' '), 9, 1, cyan, cyan);
     PrintAt(con, p.model.currentFile, 9, 16, black, cyan);
@@ -94,8 +86,8 @@ void DrawFieldHeadings(Program& p)
 
 void ShowScreenTitle(Program& p)
 {
-    PrintAt(p.con, Upper(p.shell.screenMode.Text()) + " SCREEN", 23, 36, p.con.C(Colour::Red),
-            p.con.C(Colour::LightCyan));
+    PrintAt(p.con, console::UpperCased(p.shell.screenMode.Text()) + " SCREEN", 23, 36,
+            p.con.C(Colour::Red), p.con.C(Colour::LightCyan));
 }
 
 void ShowPosition(Program& p)

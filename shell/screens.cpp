@@ -319,19 +319,12 @@ void AskLabelCount(Program& p)
 
 int FindCatalogueEntry(const Program& p, const std::string& name)
 {
-    auto upper = [](std::string text) {
-        for (char& ch : text) {
-            if (ch >= 'a' && ch <= 'z') {
-                ch = char(ch - 'a' + 'A');
-            }
-        }
-        return text;
-    };
-    const std::string wanted = upper(console::Trimmed(name));
+    const std::string wanted = console::UpperCased(console::Trimmed(name));
     int found = 0;
     const int count = std::clamp<int>(p.model.fileCount, 0, records::MaxRecords);
     for (int i = 1; i <= count; ++i) {
-        if (upper(records::CatalogueName(p.model.catalogue[std::size_t(i)])) == wanted) {
+        if (console::UpperCased(records::CatalogueName(p.model.catalogue[std::size_t(i)])) ==
+            wanted) {
             found = i;
         }
     }
