@@ -1,0 +1,109 @@
+// The code file loader on any bytes: the input is C:\LIST.mgr of a fresh program.
+//
+// A file of at most 40 whole entries loads exactly as stored. A longer one keeps, in file
+// order, the first entry of each code word (the last blank-separated word) up to 40, and shows
+// a box when more distinct words were left out. The file is never changed.
+#include "fuzz_support.h"
+#include "ordering/name_order.h"
+#include "records/data_files.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using fuzzsupport::Require;
+using namespace records;
+
+std::string WordOf(std::string_view entry)
+{
+    std::string text(entry);
+    return ordering::SplitAtLastBlank(text).lastWord;
+}
+
+// The entries a file of more than 40 keeps, by the rule above, and whether any word was
+// left out.
+std::vector<std::string> Thinned(const std::string& bytes, bool& leftOut)
+{
+    std::vector<std::string> kept;
+    std::vector<std::string> words;
+    leftOut = false;
+    for (std::size_t at = 0; at + CodeEntryBytes <= bytes.size(); at += CodeEntryBytes) {
+        const std::string entry = bytes.substr(at, CodeEntryBytes);
+        const std::string word = WordOf(entry);
+        if (std::find(words.begin(), words.end(), word) != words.end()) {
+            continue;
+        }
+        if (kept.size() == std::size_t(MaxRecords)) {
+            leftOut = true;
+            continue;
+        }
+        words.push_back(word);
+        kept.push_back(entry);
+    }
+    return kept;
+}
+
+void Check(testsupport::Rig& rig, const std::string& bytes)
+{
+    shell::Program& p = *rig.program;
+    rig.dir.Write("LIST.mgr", bytes);
+    p.model.dataPath = "C:";
+    p.model.currentFile = "LIST";
+    for (int s = 1; s <= MaxRecords; ++s) {
+        p.model.codes[std::size_t(s)].Assign("left over");
+    }
+    p.model.codeCount = 9;
+    p.shell.codes.currentIndex = 5;
+
+    const LoadResult result = LoadCodes(p, "C:\\LIST.mgr");
+    const RecordModel& m = p.model;
+    Require(result == LoadResult::Loaded, "a readable code file did not load");
+    Require(m.codeCount >= 0 && m.codeCount <= MaxRecords, "code count out of 0..40");
+    Require(p.shell.codes.currentIndex == 1, "the current code is not the first");
+
+    const std::size_t entries = bytes.size() / CodeEntryBytes;
+    std::vector<std::string> expected;
+    bool leftOut = false;
+    if (entries <= std::size_t(MaxRecords)) {
+        for (std::size_t k = 0; k < entries; ++k) {
+            expected.push_back(bytes.substr(k * CodeEntryBytes, CodeEntryBytes));
+        }
+    } else {
+        expected = Thinned(bytes, leftOut);
+    }
+    // A box waits for a key: the only way the keyboard is ever asked.
+    Require((rig.keys.Waits() > 0) == leftOut, "the box for codes left out is wrong");
+    Require(std::size_t(m.codeCount) == expected.size(), "the number of codes kept is wrong");
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        Require(m.codes[k + 1].Text() == expected[k], "a code differs from the file's");
+    }
+    for (int s = m.codeCount + 1; s <= MaxRecords; ++s) {
+        Require(m.codes[std::size_t(s)] == CodeEntry{}, "the tail of the code list is not blank");
+    }
+    // Whatever was kept has no repeated code word left for the list's own clean-up to find,
+    // when the file had to be thinned.
+    if (entries > std::size_t(MaxRecords)) {
+        RecordModel copy = m;
+        RemoveDuplicateCodes(copy);
+        Require(copy.codeCount == m.codeCount, "a thinned code list still repeats a code word");
+    }
+    Require(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.mgr") == bytes,
+            "loading changed the code file");
+    fuzzsupport::RequireOnly(rig, {"LIST.mgr"});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    fuzzsupport::InitRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes = fuzzsupport::Bytes(data, size);
+    fuzzsupport::RunOne([&](testsupport::Rig& rig) { Check(rig, bytes); });
+    return 0;
+}

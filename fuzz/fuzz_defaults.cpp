@@ -1,0 +1,135 @@
+// The program defaults parser and loader on any bytes. The input is parsed as it is, then
+// written as mlstfn.dnf in the working directory (drive C:, which also has a folder LISTS) and
+// loaded the way the program starts.
+//
+// What parses gives a usable name or none, a path without quotes or control bytes and a count
+// of at least 0, and reads back the same once written. The load counts one more start, takes
+// a data path that exists, and writes the file anew in the same form.
+#include "console/path_text.h"
+#include "console/utilities.h"
+#include "fuzz_support.h"
+#include "records/catalogue.h"
+#include "shell/program_defaults.h"
+
+#include <limits>
+
+namespace {
+
+using fuzzsupport::Require;
+
+// Whether the bytes are one well-formed line: two quoted items without control bytes, a comma
+// after each, a count of 1 to 10 digits that fits 32 bits, then at most a CR and a run of
+// line ends.
+bool WellFormed(std::string_view s)
+{
+    auto control = [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; };
+    std::size_t at = 0;
+    for (int item = 0; item < 2; ++item) {
+        if (at >= s.size() || s[at] != '"') {
+            return false;
+        }
+        const std::size_t close = s.find('"', at + 1);
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        for (std::size_t k = at + 1; k < close; ++k) {
+            if (control(s[k])) {
+                return false;
+            }
+        }
+        at = close + 1;
+        if (at >= s.size() || s[at] != ',') {
+            return false;
+        }
+        ++at;
+    }
+    std::uint64_t count = 0;
+    std::size_t digits = 0;
+    while (at < s.size() && s[at] >= '0' && s[at] <= '9') {
+        count = count * 10 + std::uint64_t(s[at] - '0');
+        ++digits;
+        ++at;
+    }
+    if (digits == 0 || digits > 10 ||
+        count > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
+        return false;
+    }
+    if (at < s.size() && s[at] == '\r') {
+        ++at;
+    }
+    if (at < s.size() && s[at] != '\n') {
+        return false;
+    }
+    return s.find_first_not_of("\r\n", at) == std::string_view::npos;
+}
+
+bool Same(const shell::ProgramDefaults& a, const shell::ProgramDefaults& b)
+{
+    return a.defaultFile == b.defaultFile && a.dataPath == b.dataPath &&
+           a.startCount == b.startCount;
+}
+
+void CheckParsed(const shell::ProgramDefaults& d)
+{
+    Require(d.defaultFile.empty() || records::IsUsableFileName(d.defaultFile),
+            "a parsed name is not 1 to 8 letters and digits");
+    Require(console::Trimmed(d.defaultFile) == d.defaultFile, "a parsed name has blanks");
+    Require(!console::HasForbiddenPathBytes(d.dataPath), "a parsed path has forbidden bytes");
+    Require(d.startCount >= 0, "a parsed count is negative");
+    const auto again = shell::ParseProgramDefaults(shell::FormatProgramDefaults(d));
+    Require(again.has_value() && Same(*again, d), "parsed defaults do not read back the same");
+}
+
+void Check(testsupport::Rig& rig, const std::string& bytes)
+{
+    const auto parsed = shell::ParseProgramDefaults(bytes);
+    Require(parsed.has_value() == WellFormed(bytes), "a damaged file parsed, or a good one not");
+    if (parsed) {
+        CheckParsed(*parsed);
+    }
+
+    shell::Program& p = *rig.program;
+    std::filesystem::create_directory(rig.dir.path() / "LISTS");
+    rig.dir.Write(shell::DefaultsFileName, bytes);
+    p.model.currentFile = "LEFTOVER";
+    p.model.dataPath = "C:\\LEFTOVER";
+    p.shell.startCount = 77;
+    shell::LoadProgramDefaults(p);
+
+    // The file is read only when it is 1 to 4096 bytes.
+    const bool used = parsed.has_value() && !bytes.empty() && bytes.size() <= 4096;
+    const shell::ProgramDefaults read = used ? *parsed : shell::ProgramDefaults{};
+    const std::int32_t counted = read.startCount == std::numeric_limits<std::int32_t>::max()
+                                     ? read.startCount
+                                     : read.startCount + 1;
+    Require(p.shell.startCount == counted, "the start was not counted once");
+    Require(p.model.currentFile == read.defaultFile, "the default file is not the file's");
+    Require(!p.model.dataPath.empty(), "no data path after the load");
+    Require(p.machine.files.DirectoryExists(console::ExpandBareDrive(p.model.dataPath)),
+            "the data path after the load does not exist");
+
+    const auto written =
+        shell::ParseProgramDefaults(fuzzsupport::ReadHostFile(rig.dir.path() / "mlstfn.dnf"));
+    Require(written.has_value(), "the defaults file written does not parse");
+    CheckParsed(*written);
+    Require(written->defaultFile == p.model.currentFile && written->dataPath == p.model.dataPath &&
+                written->startCount == p.shell.startCount,
+            "the defaults file written is not what the program holds");
+    fuzzsupport::RequireOnly(rig, {shell::DefaultsFileName, "LISTS"});
+    Require(rig.keys.Waits() == 0, "loading the defaults showed a box");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    fuzzsupport::InitRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes = fuzzsupport::Bytes(data, size);
+    fuzzsupport::RunOne([&](testsupport::Rig& rig) { Check(rig, bytes); });
+    return 0;
+}

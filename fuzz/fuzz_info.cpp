@@ -1,0 +1,203 @@
+// The information file loader on any bytes, with compaction allowed, then page reads and text
+// searches on what it left. The input is C:\LIST.inf of a program that loaded three fixed
+// records from C:\LIST.cif; when the input holds the marker "TSYBAK::", the bytes before it are
+// the .inf and the bytes after it the .bak an interrupted rebuild left (with the marker first,
+// the rebuild was cut off before the new .inf was there: there is none).
+//
+// After the load the .inf is either untouched (no more pages than records and no .bak) or
+// rebuilt with the first page of each record's key, pages of the .inf before those of the
+// .bak, and the .bak is gone. The index holds the keys of the first 40 pages of the result.
+#include "console/utilities.h"
+#include "fuzz_support.h"
+#include "records/data_files.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using fuzzsupport::Require;
+using namespace records;
+
+constexpr std::string_view BakMarker = "TSYBAK::";
+
+std::vector<std::string> WholePages(const std::string& bytes)
+{
+    std::vector<std::string> pages;
+    for (std::size_t at = 0; at + InfoRecordBytes <= bytes.size(); at += InfoRecordBytes) {
+        pages.push_back(bytes.substr(at, InfoRecordBytes));
+    }
+    return pages;
+}
+
+std::string KeyOf(const std::string& page)
+{
+    return page.substr(0, InfoKeyBytes);
+}
+
+// The fixed records: keys with and without an attention word, and one that differs from
+// another only in case.
+std::string FixedRecords()
+{
+    return testsupport::CifBytes({
+        testsupport::MakeRecord({"Ann Smith", "1 High St"}),
+        testsupport::MakeRecord({"Bob Jones", "", "", "", "Mr Ted Baker"}),
+        testsupport::MakeRecord({"ann smith"}),
+    });
+}
+
+void RequireIndexOf(const RecordModel& m, const std::vector<std::string>& keys)
+{
+    Require(m.infoCount >= 0 && m.infoCount <= MaxRecords, "information count out of 0..40");
+    Require(std::size_t(m.infoCount) == std::min<std::size_t>(keys.size(), MaxRecords),
+            "the information count is not the pages of the file, at most 40");
+    for (int i = 1; i <= m.infoCount; ++i) {
+        Require(m.infoIndex[std::size_t(i)].Text() == keys[std::size_t(i - 1)],
+                "an index key is not the key of its page");
+    }
+    for (int i = m.infoCount + 1; i <= MaxRecords; ++i) {
+        Require(m.infoIndex[std::size_t(i)] == InfoKey{}, "the tail of the index is not blank");
+    }
+}
+
+void CheckLoad(testsupport::Rig& rig, const std::string& inf, const std::string* bak)
+{
+    shell::Program& p = *rig.program;
+    const LoadResult result = LoadInfoIndex(p, "C:\\LIST.inf", true);
+    Require(result == LoadResult::Loaded, "a readable information file did not load");
+    Require(rig.keys.Waits() == 0, "a box was shown for a healthy information file");
+
+    const std::vector<std::string> pages = WholePages(inf);
+    const int records = p.model.recordCount;
+    const bool rebuilt = bak != nullptr || pages.size() > std::size_t(MaxRecords) ||
+                         pages.size() > std::size_t(records);
+    std::string expected = inf;
+    if (rebuilt) {
+        std::vector<std::string> sources = pages;
+        if (bak != nullptr) {
+            for (const auto& page : WholePages(*bak)) {
+                sources.push_back(page);
+            }
+        }
+        std::vector<std::string> picked;
+        for (const auto& page : sources) {
+            bool ofRecord = false;
+            for (int w = 1; w <= records; ++w) {
+                ofRecord = ofRecord || SameInfoKey(KeyOf(page), InfoKeyOf(p, w));
+            }
+            bool seen = false;
+            for (const auto& kept : picked) {
+                seen = seen || SameInfoKey(KeyOf(kept), KeyOf(page));
+            }
+            if (ofRecord && !seen && picked.size() < std::size_t(MaxRecords)) {
+                picked.push_back(page);
+            }
+        }
+        expected.clear();
+        for (const auto& page : picked) {
+            expected += page;
+        }
+    }
+    Require(rig.dir.Exists("LIST.inf"), "no information file after the load");
+    const std::string after = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
+    Require(after == expected, rebuilt ? "the rebuilt information file is not the pages kept"
+                                       : "an information file that needed no rebuild changed");
+    Require(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.cif") == FixedRecords(),
+            "loading the information file changed the record file");
+    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf"});
+
+    std::vector<std::string> keys;
+    for (const auto& page : WholePages(after)) {
+        keys.push_back(KeyOf(page));
+    }
+    RequireIndexOf(p.model, keys);
+}
+
+void CheckSearch(testsupport::Rig& rig, std::string_view text)
+{
+    shell::Program& p = *rig.program;
+    const std::string file = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
+    SearchInfoTexts(p, text);
+    std::vector<std::string> keys;
+    for (const auto& page : WholePages(file)) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data());
+        if (console::FindInBuffer(bytes, page.size(), 1, int(page.size()), text, false) > 0) {
+            keys.push_back(KeyOf(page));
+        }
+    }
+    RequireIndexOf(p.model, keys);
+    Require(rig.keys.Waits() == 0, "a box was shown searching a healthy information file");
+}
+
+void CheckRead(testsupport::Rig& rig, int record)
+{
+    shell::Program& p = *rig.program;
+    const std::string file = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
+    std::memset(static_cast<void*>(&p.model.infoPage), '#', sizeof p.model.infoPage);
+    ReadInfoRecord(p, record, "C:\\LIST.inf");
+    std::string expected(InfoRecordBytes, '#');
+    const std::size_t start = std::size_t(record - 1) * InfoRecordBytes;
+    if (record >= 1 && start < file.size()) {
+        const std::size_t held = std::min<std::size_t>(file.size() - start, InfoRecordBytes);
+        expected.replace(0, held, file, start, held);
+    }
+    Require(std::memcmp(&p.model.infoPage, expected.data(), InfoRecordBytes) == 0,
+            "a page read is not the file's bytes over the buffer as it was");
+}
+
+void Check(testsupport::Rig& rig, const std::string& bytes)
+{
+    shell::Program& p = *rig.program;
+    std::string inf = bytes;
+    std::string bak;
+    const std::size_t marker = bytes.find(BakMarker);
+    if (marker != std::string::npos) {
+        inf = bytes.substr(0, marker);
+        bak = bytes.substr(marker + BakMarker.size());
+        rig.dir.Write("LIST.bak", bak);
+    }
+    rig.dir.Write("LIST.cif", FixedRecords());
+    if (marker != 0) {
+        rig.dir.Write("LIST.inf", inf);
+    }
+    p.model.dataPath = "C:";
+    p.model.currentFile = "LIST";
+    p.model.sourceFile = "LIST";
+    p.model.nameOrder = "first";
+    p.shell.screenMode = "edit";
+    Require(LoadRecords(p, "C:\\LIST.cif") == LoadResult::Loaded && p.model.recordCount == 3,
+            "the fixed records did not load");
+    for (int s = 1; s <= MaxRecords; ++s) {
+        p.model.infoIndex[std::size_t(s)].Assign("left over");
+    }
+    p.model.infoCount = 11;
+
+    CheckLoad(rig, inf, marker != std::string::npos ? &bak : nullptr);
+
+    CheckSearch(rig, "smith");
+    CheckSearch(rig, "TED B");
+    // A text from the input itself, so the fuzzer can steer it.
+    CheckSearch(rig, std::string_view(bytes).substr(0, std::min<std::size_t>(bytes.size(), 3)));
+
+    const int pages =
+        int(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf").size() / InfoRecordBytes);
+    for (int record : {1, 2, pages, pages + 1, pages + 2, 65535}) {
+        CheckRead(rig, record);
+    }
+    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf"});
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    fuzzsupport::InitRoot();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string bytes = fuzzsupport::Bytes(data, size);
+    fuzzsupport::RunOne([&](testsupport::Rig& rig) { Check(rig, bytes); });
+    return 0;
+}

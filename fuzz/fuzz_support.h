@@ -1,0 +1,70 @@
+// What every loader fuzz target shares: a private temporary root that holds each input's
+// headless program (so a write that escapes the program's drive shows up), listings of the
+// files below a directory, the open descriptors of the process, and the invariant check that
+// stops the run.
+#pragma once
+
+#include "support/rig.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace fuzzsupport {
+
+// Stops the run (a crash for the fuzzer, with the input saved) when the condition fails.
+void Require(bool condition, const char* what);
+
+// Makes the private root and points TMPDIR at it, so every Rig's directory is made inside.
+// The root is $TESSALY_FUZZ_ROOT when that is set, else a new directory in the system's
+// temporary directory, removed at exit. Call once, from LLVMFuzzerInitialize.
+void InitRoot();
+const std::filesystem::path& Root();
+
+// The paths below the directory (files and folders, relative, "/" between components).
+std::set<std::string> Tree(const std::filesystem::path& directory);
+
+// Every name of the rig's directory tree must be one of `allowed` (compared without regard to
+// case, as the program's drive matches names); no temporary file of a safe replace may be
+// left. `allowed` holds relative paths, e.g. "LIST.cif" or "LISTS".
+void RequireOnly(const testsupport::Rig& rig, const std::set<std::string>& allowed);
+
+// The number of open file descriptors of the process.
+int OpenDescriptors();
+
+// One input as bytes.
+inline std::string Bytes(const std::uint8_t* data, std::size_t size)
+{
+    return std::string(reinterpret_cast<const char*>(data), size);
+}
+
+// A host file's bytes; empty when it cannot be read.
+std::string ReadHostFile(const std::filesystem::path& path);
+
+// Runs one input: checks that the private root holds nothing before, makes a fresh rig, calls
+// `body` with it, checks that the rig's keyboard never waited once it had hung up and that no
+// descriptor was left open once the program is gone, and that nothing is left in the root
+// after the rig is removed.
+template <typename Body> void RunOne(Body&& body)
+{
+    const std::set<std::string> before = Tree(Root());
+    Require(before.empty(), "the private root holds files before an input");
+    {
+        testsupport::Rig rig;
+        const int descriptors = OpenDescriptors();
+        body(rig);
+        // The program goes first: it holds the set lock, the file service the handles.
+        rig.program.reset();
+        Require(OpenDescriptors() == descriptors, "a file descriptor was left open");
+        Require(rig.keys.Waits() <= 1, "the keyboard was waited on after it hung up");
+    }
+    Require(Tree(Root()).empty(), "something was written outside the program's drive");
+}
+
+// ASCII upper case.
+std::string Upper(std::string_view text);
+
+} // namespace fuzzsupport
