@@ -461,10 +461,11 @@ void CopyRecord(shell::Program& p)
                 m.recordCount = std::int16_t(m.recordCount - 1);
                 records::BlankTail(m);
             } else {
-                // A copy under the same key as its source shares the source's page.
-                const bool ownKey =
-                    !InTable(source) || !records::SameInfoKey(records::InfoKeyOf(p, source),
-                                                              records::InfoKeyOf(p, m.recordCount));
+                // A copy under the same key as its source shares the source's page. A copy
+                // made on the empty slot below the list has no source record.
+                const bool ownKey = !InTable(source) || source == m.recordCount ||
+                                    !records::SameInfoKey(records::InfoKeyOf(p, source),
+                                                          records::InfoKeyOf(p, m.recordCount));
                 p.shell.copyInProgress = "on";
                 if (records::IsInfoEntry(copy) && ownKey) {
                     EditInfoPage(p, source);

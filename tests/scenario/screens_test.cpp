@@ -327,3 +327,34 @@ TEST(ScreensScenario, ASavedSearchResultOpensAsTheNewFile)
 }
 
 } // namespace
+
+namespace {
+
+// A copy made on the empty slot below the list has no source: a new information entry made
+// that way gets its own page editor, and its page reaches the .inf file.
+TEST(ScreensScenario, ACopyOnTheEmptySlotGetsItsOwnPage)
+{
+    Rig rig;
+    testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
+    std::string mode;
+    rig.keys.Type({"x", Down, Down, "d", "y", "c"});
+    rig.keys.TypeText("Dan Dee");
+    for (int k = 0; k < 7; ++k) {
+        rig.keys.Type({Enter});
+    }
+    rig.keys.TypeText("info new");
+    rig.keys.Type({Enter});
+    rig.keys.Check([&] { mode = rig.program->shell.screenMode.Text(); });
+    rig.keys.TypeText("page text");
+    for (int k = 0; k < 12; ++k) {
+        rig.keys.Type({Enter});
+    }
+    rig.keys.Type({Esc, "n"});
+    shell::RunProgram(*rig.program);
+    EXPECT_EQ(mode, "info");
+    const std::string inf = rig.dir.Read("MAIL.inf");
+    ASSERT_EQ(inf.size(), 997u);
+    EXPECT_EQ(inf.substr(37, 9), "page text");
+}
+
+} // namespace
