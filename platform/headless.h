@@ -62,7 +62,7 @@ private:
     std::deque<Step> steps_;
     std::deque<std::string> typed_;
     bool hungUp_ = false;
-    bool insertOn_ = false;  // the PC keyboard starts in overtype
+    bool insertOn_ = false; // the PC keyboard starts in overtype
     int waits_ = 0;
 };
 

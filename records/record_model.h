@@ -3,6 +3,9 @@
 // open file.
 #pragma once
 
+#include "console/mode_word.h"
+#include "platform/set_lock.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,20 +13,17 @@
 #include <string>
 #include <string_view>
 
-#include "console/mode_word.h"
-#include "platform/set_lock.h"
-
 namespace records {
 
 constexpr int MaxRecords = 40;
 constexpr int FieldWidth = 37;
 constexpr int FieldCount = 8;
-constexpr int RecordBytes = FieldWidth * FieldCount;  // 296
+constexpr int RecordBytes = FieldWidth * FieldCount; // 296
 constexpr int CodeEntryBytes = 37;
 constexpr int InfoKeyBytes = 37;
 constexpr int InfoLineBytes = 80;
 constexpr int InfoLineCount = 12;
-constexpr int InfoRecordBytes = InfoKeyBytes + InfoLineBytes * InfoLineCount;  // 997
+constexpr int InfoRecordBytes = InfoKeyBytes + InfoLineBytes * InfoLineCount; // 997
 constexpr int CatalogueEntryBytes = 68;
 constexpr int CatalogueNameBytes = 8;
 constexpr int HelpRecordBytes = 1400;
@@ -41,11 +41,10 @@ enum Field : int {
 };
 
 // A text of fixed width, blank-filled; assigning cuts or fills.
-template <int Width>
-struct FixedText {
+template <int Width> struct FixedText {
     std::array<char, Width> bytes;
     FixedText() { bytes.fill(' '); }
-    FixedText(std::string_view text) { Assign(text); }  // NOLINT
+    FixedText(std::string_view text) { Assign(text); } // NOLINT
     void Assign(std::string_view text)
     {
         bytes.fill(' ');
@@ -90,8 +89,7 @@ struct InfoRecord {
 static_assert(sizeof(InfoRecord) == InfoRecordBytes);
 
 // Tables numbered 1..40; element 0 exists and holds nothing.
-template <typename T>
-using Table = std::array<T, MaxRecords + 1>;
+template <typename T> using Table = std::array<T, MaxRecords + 1>;
 
 struct RecordModel {
     Table<ContactRecord> records{};
@@ -123,4 +121,4 @@ struct RecordModel {
     platform::SetLock setLock;
 };
 
-}  // namespace records
+} // namespace records

@@ -250,7 +250,7 @@ private:
     InputDecoder decoder_;
     Clock::time_point lastByte_{};
     bool inputGone_ = false;
-    bool insertOn_ = false;  // the PC keyboard starts in overtype
+    bool insertOn_ = false; // the PC keyboard starts in overtype
 };
 
 struct TerminalSession::State {
