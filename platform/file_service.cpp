@@ -1140,8 +1140,11 @@ void FileService::RemoveLeftoverTemporaries(const std::string& directory)
         std::string path = JoinHost(r.host, name);
         bool ours = std::any_of(impl_->handles.begin(), impl_->handles.end(),
                                 [&path](const auto& h) { return h.second.tempPath == path; });
+        // A temporary younger than a minute may belong to a save another copy of the program
+        // is making right now; a crash's leftovers are older.
         HostStat st;
-        if (!ours && impl_->io->Lstat(path, st) == 0 && st.kind == HostStat::Kind::Regular) {
+        if (!ours && impl_->io->Lstat(path, st) == 0 && st.kind == HostStat::Kind::Regular &&
+            st.modified.seconds < std::int64_t(std::time(nullptr)) - 60) {
             impl_->io->Unlink(path);
         }
     }

@@ -164,6 +164,10 @@ TEST_F(SafeReplaceTest, UnfinishedSavesAreRemovedAtTheEnd)
 TEST_F(SafeReplaceTest, LeftoverTemporariesAreRemovedButNothingElse)
 {
     dir.Write("LISTS/.~tsy0123456789.tmp", "crash");
+    fs::last_write_time(dir.path() / "LISTS/.~tsy0123456789.tmp",
+                        fs::file_time_type::clock::now() - std::chrono::minutes(2));
+    // A fresh one may be another copy's save in progress.
+    dir.Write("LISTS/.~tsyabcdef0123.tmp", "another copy saving");
     dir.Write("LISTS/.~tsy.tmp", "too short to be ours");
     dir.Write("LISTS/KEEP.TMP", "k");
     dir.Write("LISTS/.hidden", "h");
@@ -173,6 +177,7 @@ TEST_F(SafeReplaceTest, LeftoverTemporariesAreRemovedButNothingElse)
     files->RemoveLeftoverTemporaries("C:\\lists");
     std::string listing = Listing("LISTS");
     EXPECT_EQ(listing.find(".~tsy0123456789.tmp"), std::string::npos);
+    EXPECT_NE(listing.find(".~tsyabcdef0123.tmp"), std::string::npos);
     EXPECT_NE(listing.find(".~tsy.tmp"), std::string::npos);
     EXPECT_NE(listing.find("KEEP.TMP"), std::string::npos);
     EXPECT_NE(listing.find(".hidden"), std::string::npos);
