@@ -75,4 +75,14 @@ e2e_signal TERM
 e2e_wait_exit || e2e_fail "SIGTERM did not end the program"
 e2e_restored || e2e_fail "terminal modes not restored after SIGTERM"
 
+# --- a crash: the terminal is put back before the program dies ---
+e2e_start "$data" "$program"
+e2e_wait_for "Tessaly !" || e2e_fail "no title screen on the fourth start"
+e2e_send x
+e2e_wait_for "EDIT SCREEN" || e2e_fail "no main screen on the fourth start"
+e2e_signal SEGV
+e2e_wait_exit || e2e_fail "the program did not end on SIGSEGV"
+[[ "$(e2e_status)" != 0 ]] || e2e_fail "a crash ended with status 0"
+e2e_restored || e2e_fail "terminal modes not restored after a crash"
+
 echo "e2e program test passed"
