@@ -91,6 +91,23 @@ void Report(shell::Program& p, const std::string& path, FileStatus status, int d
     ReportFileError(p.con, path, status, direction);
 }
 
+enum class Opened { Yes, Missing, Failed };
+
+// Opens a file that may be missing for reading: a missing file is no error, any other
+// failure is reported with the lines of `direction`.
+Opened OpenIfThere(shell::Program& p, const std::string& path, int direction, FileHandle& h)
+{
+    const FileStatus opened = p.machine.files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (opened == St::FileNotFound) {
+        return Opened::Missing;
+    }
+    if (opened != St::Ok) {
+        Report(p, path, opened, direction);
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+}
+
 // A box of the set's own: the file named on line 1, the reason on lines 3 and 4.
 void ShowNotice(shell::Program& p, const std::string& path, const char* line3, const char* line4)
 {
@@ -490,13 +507,13 @@ bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_vi
 {
     auto& files = p.machine.files;
     FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened == St::FileNotFound) {
+    switch (OpenIfThere(p, path, Direction::Read, h)) {
+    case Opened::Missing:
         return false;
-    }
-    if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Read);
+    case Opened::Failed:
         return true;
+    case Opened::Yes:
+        break;
     }
     const std::uint32_t n = std::min(files.FileSize(h) / RecordBytes, MaxRecordNumber);
     ContactRecord record;
@@ -889,13 +906,13 @@ void ReadInfoRecord(shell::Program& p, int record, const std::string& path)
         return;
     }
     FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened == St::FileNotFound) {
+    switch (OpenIfThere(p, path, Direction::Read, h)) {
+    case Opened::Missing:
         return;
-    }
-    if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Read);
+    case Opened::Failed:
         return;
+    case Opened::Yes:
+        break;
     }
     FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(record));
     if (status == St::Ok) {
@@ -996,13 +1013,13 @@ void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::stri
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened == St::FileNotFound) {
+    switch (OpenIfThere(p, path, Direction::Write, h)) {
+    case Opened::Missing:
         return;
-    }
-    if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Write);
+    case Opened::Failed:
         return;
+    case Opened::Yes:
+        break;
     }
     const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
     std::uint32_t oldPage = 0;
@@ -1084,13 +1101,13 @@ void SearchInfoTexts(shell::Program& p, std::string_view text)
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened == St::FileNotFound) {
+    switch (OpenIfThere(p, path, Direction::Read, h)) {
+    case Opened::Missing:
         return;
-    }
-    if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Read);
+    case Opened::Failed:
         return;
+    case Opened::Yes:
+        break;
     }
     const std::uint32_t pages = std::min(files.FileSize(h) / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
