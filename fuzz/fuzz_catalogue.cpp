@@ -18,7 +18,6 @@
 namespace {
 
 using fuzzsupport::Require;
-using fuzzsupport::Upper;
 using namespace records;
 
 std::string Page(const std::string& key, const std::string& line)
@@ -97,7 +96,7 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
     std::string order = "first";
     for (int s = 1; s <= m.fileCount; ++s) {
         const CatalogueEntry& e = m.catalogue[std::size_t(s)];
-        if (Upper(CatalogueName(e)) == Upper(name)) {
+        if (console::UpperCased(CatalogueName(e)) == console::UpperCased(name)) {
             order = console::Trimmed(e.order.View()) == "last" ? "last" : "first";
         }
     }
@@ -152,15 +151,4 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    fuzzsupport::InitRoot();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const std::string bytes = fuzzsupport::Bytes(data, size);
-    fuzzsupport::RunOne([&](testsupport::Rig& rig) { Check(rig, bytes); });
-    return 0;
-}
+TESSALY_FUZZ_TARGET(Check)

@@ -55,15 +55,4 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
-{
-    fuzzsupport::InitRoot();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
-    const std::string bytes = fuzzsupport::Bytes(data, size);
-    fuzzsupport::RunOne([&](testsupport::Rig& rig) { Check(rig, bytes); });
-    return 0;
-}
+TESSALY_FUZZ_TARGET(Check)

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include "console/utilities.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -78,22 +80,11 @@ std::set<std::string> Tree(const fs::path& directory)
     return out;
 }
 
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = char(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
 void RequireOnly(const testsupport::Rig& rig, const std::set<std::string>& allowed)
 {
     std::set<std::string> wanted;
     for (const auto& name : allowed) {
-        wanted.insert(Upper(name));
+        wanted.insert(console::UpperCased(name));
     }
     for (const auto& name : Tree(rig.dir.path())) {
         const std::string leaf = fs::path(name).filename().string();
@@ -101,7 +92,7 @@ void RequireOnly(const testsupport::Rig& rig, const std::set<std::string>& allow
             std::fprintf(stderr, "\nleft over: %s\n", name.c_str());
             Require(false, "a temporary file of a safe replace was left");
         }
-        if (wanted.count(Upper(name)) == 0) {
+        if (wanted.count(console::UpperCased(name)) == 0) {
             std::fprintf(stderr, "\nunexpected file: %s\n", name.c_str());
             Require(false, "a file the load should not make");
         }

@@ -64,7 +64,19 @@ template <typename Body> void RunOne(Body&& body)
     Require(Tree(Root()).empty(), "something was written outside the program's drive");
 }
 
-// ASCII upper case.
-std::string Upper(std::string_view text);
-
 } // namespace fuzzsupport
+
+// The two entry points of a target whose check is `check(rig, bytes)`: the private root is
+// made once, and each input runs on a fresh rig through RunOne.
+#define TESSALY_FUZZ_TARGET(check)                                                                 \
+    extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)                           \
+    {                                                                                              \
+        fuzzsupport::InitRoot();                                                                   \
+        return 0;                                                                                  \
+    }                                                                                              \
+    extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)              \
+    {                                                                                              \
+        const std::string bytes = fuzzsupport::Bytes(data, size);                                  \
+        fuzzsupport::RunOne([&](testsupport::Rig& rig) { check(rig, bytes); });                    \
+        return 0;                                                                                  \
+    }
