@@ -91,48 +91,48 @@ void DrawShadow(Console& con, const Rect& r, int shadow)
     }
 }
 
-void DrawBox(Console& con, const Rect& r, const PopupSpec& spec, int style)
+void DrawBox(Console& con, const Rect& r, const PopupFrame& frame, int style)
 {
     const int width = r.right - r.left + 1;
     const FrameChars& f = Frames[style];
-    const std::uint8_t frameAttr = MakeAttribute(spec.foreground, spec.background);
+    const std::uint8_t frameAttr = MakeAttribute(frame.foreground, frame.background);
 
     std::string top = FrameLine(f.topLeft, f.topHorizontal, f.topRight, width);
     const std::string side = FrameLine(f.side, ' ', f.side, width);
     const std::string bottom = FrameLine(f.bottomLeft, f.bottomHorizontal, f.bottomRight, width);
 
-    const bool titlePlaced = !spec.title.empty() && int(spec.title.size()) <= (width + 2) - 5;
+    const bool titlePlaced = !frame.title.empty() && int(frame.title.size()) <= (width + 2) - 5;
     if (titlePlaced) {
-        top.replace(1, spec.title.size() + 2, "[" + spec.title + "]");
+        top.replace(1, frame.title.size() + 2, "[" + frame.title + "]");
     }
 
     PutClipped(con, top, r.top - 1, r.left - 1, frameAttr);
-    if (titlePlaced && spec.titleColour != -1) {
-        const std::uint8_t titleAttr = spec.titleColour < 32
-                                           ? MakeAttribute(spec.titleColour, spec.background)
-                                           : std::uint8_t(spec.titleColour);
-        PutClipped(con, spec.title, r.top - 1, r.left + 1, titleAttr);
+    if (titlePlaced && frame.titleColour != -1) {
+        const std::uint8_t titleAttr = frame.titleColour < 32
+                                           ? MakeAttribute(frame.titleColour, frame.background)
+                                           : std::uint8_t(frame.titleColour);
+        PutClipped(con, frame.title, r.top - 1, r.left + 1, titleAttr);
     }
     for (int row = r.top; row <= r.bottom; ++row) {
         PutClipped(con, side, row, r.left - 1, frameAttr);
     }
     PutClipped(con, bottom, r.bottom + 1, r.left - 1, frameAttr);
 
-    if (spec.shadow != 0) {
-        DrawShadow(con, r, spec.shadow);
+    if (frame.shadow != 0) {
+        DrawShadow(con, r, frame.shadow);
     }
 }
 
 } // namespace
 
-void PopupBox(Console& con, PopupSpec& spec)
+void PopupBox(Console& con, PopupFrame& frame)
 {
     HideCursor(con);
-    const int style = spec.style >= 0 && spec.style <= 4 ? spec.style : 0;
-    const Rect target{spec.top, spec.left, spec.bottom, spec.right};
+    const int style = frame.style >= 0 && frame.style <= 4 ? frame.style : 0;
+    const Rect target{frame.top, frame.left, frame.bottom, frame.right};
 
-    if (spec.openingDelay == 0) {
-        DrawBox(con, target, spec, style);
+    if (frame.openingDelay == 0) {
+        DrawBox(con, target, frame, style);
     } else {
         // Grow from the centre: 3 columns and 1 row on each side per step.
         const int halfWidth = (target.right - target.left + 1) / 2;
@@ -155,12 +155,12 @@ void PopupBox(Console& con, PopupSpec& spec)
             }
             if (current == before && current != target) {
                 // An inverted rectangle never grows into the target: draw it once.
-                DrawBox(con, target, spec, style);
+                DrawBox(con, target, frame, style);
                 break;
             }
-            DrawBox(con, current, spec, style);
-            if (spec.openingDelay > 0) {
-                RetraceDelay(con, std::uint32_t(spec.openingDelay));
+            DrawBox(con, current, frame, style);
+            if (frame.openingDelay > 0) {
+                RetraceDelay(con, std::uint32_t(frame.openingDelay));
             }
             if (current == target) {
                 break;
@@ -168,9 +168,9 @@ void PopupBox(Console& con, PopupSpec& spec)
         }
     }
 
-    spec.title.clear();
-    spec.openingDelay = 0;
-    spec.shadow = 0;
+    frame.title.clear();
+    frame.openingDelay = 0;
+    frame.shadow = 0;
 }
 
 void MessageBox(Console& con, MessageText& text, int row, int mode)
@@ -180,7 +180,7 @@ void MessageBox(Console& con, MessageText& text, int row, int mode)
     const int background = con.C(lightCyan ? Colour::LightCyan : Colour::LightBlue);
     const int foreground = con.C(Colour::BrightWhite);
 
-    PopupSpec box;
+    PopupFrame box;
     if (con.customSortActive.IsOn()) {
         box.top = row;
         box.left = 2;

@@ -9,7 +9,7 @@
 
 namespace console {
 
-struct PopupSpec {
+struct PopupFrame {
     int top = 0;    // first interior row
     int left = 0;   // first interior column
     int bottom = 0; // last interior row
@@ -24,7 +24,7 @@ struct PopupSpec {
 };
 
 // Draws the box. On return the title is empty and the opening delay and shadow are 0.
-void PopupBox(Console& con, PopupSpec& spec);
+void PopupBox(Console& con, PopupFrame& frame);
 
 // The title and the nine lines of a message box (line[1]..line[9]; line[0] is unused).
 struct MessageText {

@@ -73,7 +73,7 @@ void ShowTitleScreen(Program& p)
     console::ClearScreen(con);
     const bool mono = p.shell.colourScheme.Is("mono");
 
-    console::PopupSpec outer;
+    console::PopupFrame outer;
     outer.top = 2;
     outer.left = 2;
     outer.bottom = 23;
@@ -84,7 +84,7 @@ void ShowTitleScreen(Program& p)
     outer.openingDelay = 400;
     console::PopupBox(con, outer);
 
-    console::PopupSpec inner;
+    console::PopupFrame inner;
     inner.top = 4;
     inner.left = 16;
     inner.bottom = 12;

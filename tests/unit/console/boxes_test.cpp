@@ -8,7 +8,7 @@
 
 namespace {
 
-using console::PopupSpec;
+using console::PopupFrame;
 using consoletest::Ch;
 using consoletest::Fill;
 using consoletest::Repeat;
@@ -17,17 +17,17 @@ using testsupport::Rig;
 constexpr std::uint8_t Plain = 0x07;
 
 // The 13-wide example box: interior rows 5..7, columns 10..20; frame rows 4..8, columns 9..21.
-PopupSpec SmallBox(int style)
+PopupFrame SmallBox(int style)
 {
-    PopupSpec spec;
-    spec.top = 5;
-    spec.left = 10;
-    spec.bottom = 7;
-    spec.right = 20;
-    spec.style = style;
-    spec.foreground = 15;
-    spec.background = 1;
-    return spec;
+    PopupFrame frame;
+    frame.top = 5;
+    frame.left = 10;
+    frame.bottom = 7;
+    frame.right = 20;
+    frame.style = style;
+    frame.foreground = 15;
+    frame.background = 1;
+    return frame;
 }
 
 std::string Line(unsigned char first, unsigned char middle, unsigned char last, int width)
@@ -54,8 +54,8 @@ TEST(PopupBox, DrawsEachFrameStyle)
         SCOPED_TRACE(testing::Message() << "style " << c.style);
         Rig rig;
         Fill(rig.con(), '.', Plain);
-        PopupSpec spec = SmallBox(c.style);
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame = SmallBox(c.style);
+        console::PopupBox(rig.con(), frame);
 
         EXPECT_EQ(rig.Text(4, 9, 13), Line(c.tl, c.th, c.tr, 11));
         for (int r = 5; r <= 7; ++r) {
@@ -90,9 +90,9 @@ TEST(PopupBox, TitleIsPlacedOnlyWhenItFitsWithTwoHorizontalsToSpare)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         Rig rig;
-        PopupSpec spec = SmallBox(1);
-        spec.title = c.title;
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame = SmallBox(1);
+        frame.title = c.title;
+        console::PopupBox(rig.con(), frame);
         const std::string expected = c.placed
                                          ? Ch(218) + "[" + c.title + "]" +
                                                Repeat(11 - int(c.title.size()) - 2, 196) + Ch(191)
@@ -117,10 +117,10 @@ TEST(PopupBox, TitleColourRules)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleColour);
         Rig rig;
-        PopupSpec spec = SmallBox(1);
-        spec.title = "Abc";
-        spec.titleColour = c.titleColour;
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame = SmallBox(1);
+        frame.title = "Abc";
+        frame.titleColour = c.titleColour;
+        console::PopupBox(rig.con(), frame);
         EXPECT_EQ(rig.Text(4, 10, 5), "[Abc]");
         EXPECT_EQ(rig.Attr(4, 10), 0x1F); // the brackets keep the frame colours
         EXPECT_EQ(rig.Attr(4, 14), 0x1F);
@@ -133,17 +133,17 @@ TEST(PopupBox, TitleColourRules)
 TEST(PopupBox, OnlineManualTitleStartsRightAfterTheCorner)
 {
     Rig rig;
-    PopupSpec spec;
-    spec.top = 3;
-    spec.left = 5;
-    spec.bottom = 20;
-    spec.right = 75;
-    spec.style = 1;
-    spec.foreground = 15;
-    spec.background = 9;
-    spec.titleColour = 14;
-    spec.title = " ONLINE MANUAL ";
-    console::PopupBox(rig.con(), spec);
+    PopupFrame frame;
+    frame.top = 3;
+    frame.left = 5;
+    frame.bottom = 20;
+    frame.right = 75;
+    frame.style = 1;
+    frame.foreground = 15;
+    frame.background = 9;
+    frame.titleColour = 14;
+    frame.title = " ONLINE MANUAL ";
+    console::PopupBox(rig.con(), frame);
 
     const std::string expected = Ch(218) + "[ ONLINE MANUAL ]" + Repeat(76 - 22, 196) + Ch(191);
     EXPECT_EQ(rig.Text(2, 4, 73), expected);
@@ -158,14 +158,14 @@ TEST(PopupBox, ResetsTheInOutArgumentsAndHidesOnlyTheCursor)
     Rig rig;
     auto& con = rig.con();
     console::SetCursor(con, 12, 34, true, 0, 7);
-    PopupSpec spec = SmallBox(1);
-    spec.title = "T";
-    spec.openingDelay = 2;
-    spec.shadow = -3;
-    console::PopupBox(con, spec);
-    EXPECT_EQ(spec.title, "");
-    EXPECT_EQ(spec.openingDelay, 0);
-    EXPECT_EQ(spec.shadow, 0);
+    PopupFrame frame = SmallBox(1);
+    frame.title = "T";
+    frame.openingDelay = 2;
+    frame.shadow = -3;
+    console::PopupBox(con, frame);
+    EXPECT_EQ(frame.title, "");
+    EXPECT_EQ(frame.openingDelay, 0);
+    EXPECT_EQ(frame.shadow, 0);
     EXPECT_EQ(con.machine.video.cursor, (platform::CursorState{12, 34, false, 0, 7}));
 }
 
@@ -200,8 +200,8 @@ TEST(PopupBox, ShadowModes)
         SCOPED_TRACE(c.shadow);
         Rig rig;
         Fill(rig.con(), 'x', 0x5A);
-        PopupSpec spec{10, 10, 20, 70, 1, 15, 9, 0, c.shadow, -1, ""};
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame{10, 10, 20, 70, 1, 15, 9, 0, c.shadow, -1, ""};
+        console::PopupBox(rig.con(), frame);
         for (int r = 1; r <= 25; ++r) {
             for (int col = 1; col <= 80; ++col) {
                 if (r >= 9 && r <= 21 && col >= 9 && col <= 71) {
@@ -226,8 +226,8 @@ TEST(PopupBox, CellsOffTheScreenAreDropped)
         SCOPED_TRACE("frame on all four edges, shadow to the right");
         Rig rig;
         Fill(rig.con(), '.', Plain);
-        PopupSpec spec{1, 1, 23, 80, 1, 15, 1, 0, -3, -1, ""};
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame{1, 1, 23, 80, 1, 15, 1, 0, -3, -1, ""};
+        console::PopupBox(rig.con(), frame);
         for (int r = 1; r <= 23; ++r) {
             ASSERT_EQ(rig.Text(r, 1, 80), std::string(80, ' ')) << r;
         }
@@ -241,8 +241,8 @@ TEST(PopupBox, CellsOffTheScreenAreDropped)
         SCOPED_TRACE("shade shadow left of column 1");
         Rig rig;
         Fill(rig.con(), '.', Plain);
-        PopupSpec spec{2, 2, 22, 79, 1, 15, 1, 0, 0x4E, -1, ""};
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame{2, 2, 22, 79, 1, 15, 1, 0, 0x4E, -1, ""};
+        console::PopupBox(rig.con(), frame);
         // A wrapped shadow would have landed on columns 79..80 of the rows above.
         EXPECT_EQ(rig.Text(1, 79, 2), Ch(196) + Ch(191));
         for (int r = 2; r <= 22; ++r) {
@@ -282,8 +282,8 @@ TEST(PopupBox, OpeningAnimationGrowsFromTheCentre)
         }
         steps.push_back({0, 0, 0});
     };
-    PopupSpec spec{3, 2, 22, 79, 1, 15, 9, 5, 0, -1, ""};
-    console::PopupBox(on.con, spec);
+    PopupFrame frame{3, 2, 22, 79, 1, 15, 9, 5, 0, -1, ""};
+    console::PopupBox(on.con, frame);
 
     ASSERT_EQ(steps.size(), 13u);
     EXPECT_EQ(clock.retraces, 13u * 5);
@@ -308,8 +308,8 @@ TEST(PopupBox, OpeningDelayDecidesTheWaits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
         Rig rig;
-        PopupSpec spec{3, 2, 22, 79, 1, 15, 9, c.delay, 0, -1, ""};
-        console::PopupBox(rig.con(), spec);
+        PopupFrame frame{3, 2, 22, 79, 1, 15, 9, c.delay, 0, -1, ""};
+        console::PopupBox(rig.con(), frame);
         EXPECT_EQ(rig.clock.retraces, c.retraces);
         EXPECT_EQ(rig.Text(2, 1, 80), Line(218, 196, 191, 78));
         EXPECT_EQ(rig.Text(12, 1, 80), Line(179, ' ', 179, 78));
