@@ -906,13 +906,8 @@ void ReadInfoRecord(shell::Program& p, int record, const std::string& path)
         return;
     }
     FileHandle h = 0;
-    switch (OpenIfThere(p, path, Direction::Read, h)) {
-    case Opened::Missing:
+    if (OpenIfThere(p, path, Direction::Read, h) != Opened::Yes) {
         return;
-    case Opened::Failed:
-        return;
-    case Opened::Yes:
-        break;
     }
     FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(record));
     if (status == St::Ok) {
@@ -1013,13 +1008,8 @@ void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::stri
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    switch (OpenIfThere(p, path, Direction::Write, h)) {
-    case Opened::Missing:
+    if (OpenIfThere(p, path, Direction::Write, h) != Opened::Yes) {
         return;
-    case Opened::Failed:
-        return;
-    case Opened::Yes:
-        break;
     }
     const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
     std::uint32_t oldPage = 0;
@@ -1101,13 +1091,8 @@ void SearchInfoTexts(shell::Program& p, std::string_view text)
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    switch (OpenIfThere(p, path, Direction::Read, h)) {
-    case Opened::Missing:
+    if (OpenIfThere(p, path, Direction::Read, h) != Opened::Yes) {
         return;
-    case Opened::Failed:
-        return;
-    case Opened::Yes:
-        break;
     }
     const std::uint32_t pages = std::min(files.FileSize(h) / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
