@@ -12,9 +12,13 @@ constexpr const char* FileLimitLine = " This File is at the Maximum Number of Re
 
 void ShowFileLimit(shell::Program& p)
 {
-    if (!p.shell.screenMode.Is("edit")) {
-        return;
+    if (p.shell.screenMode.Is("edit")) {
+        ShowFileLimitBox(p);
     }
+}
+
+void ShowFileLimitBox(shell::Program& p)
+{
     console::SaveScreen(p.con, console::ScreenSlot::Message);
     console::MessageText text;
     text.title = FileLimitTitle;

@@ -8,5 +8,7 @@ namespace listview {
 // On the edit screen only: " File Limit Exceeded " over the saved screen until a key is
 // pressed, then the screen as it was. On any other screen nothing is shown.
 void ShowFileLimit(shell::Program& p);
+// The same box on any screen (a full catalogue is always worth saying).
+void ShowFileLimitBox(shell::Program& p);
 
 } // namespace listview

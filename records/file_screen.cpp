@@ -157,10 +157,7 @@ void ShowDamagedEntry(console::Console& con)
 // every screen, so that a name that saves nothing never passes in silence.
 void ShowCatalogueFull(shell::Program& p)
 {
-    const console::ModeWord screen = p.shell.screenMode;
-    p.shell.screenMode = "edit";
-    listview::ShowFileLimit(p);
-    p.shell.screenMode = screen;
+    listview::ShowFileLimitBox(p);
 }
 
 void ResetPositions(shell::Program& p)
@@ -274,7 +271,7 @@ NameOutcome TakeName(shell::Program& p, const std::string& name, bool forFileScr
     RecordModel& m = p.model;
     const int entry = FindEntry(m, name);
     if (entry == 0 && m.fileCount >= MaxRecords) {
-        ShowCatalogueFull(p);
+        listview::ShowFileLimitBox(p);
         return NameOutcome::NoName;
     }
     if (entry != 0 || SetHasFiles(p, name)) {
