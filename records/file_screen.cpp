@@ -155,11 +155,6 @@ void ShowDamagedEntry(console::Console& con)
 
 // The file limit box shows itself on the edit screen only; a full catalogue is told on
 // every screen, so that a name that saves nothing never passes in silence.
-void ShowCatalogueFull(shell::Program& p)
-{
-    listview::ShowFileLimitBox(p);
-}
-
 void ResetPositions(shell::Program& p)
 {
     p.shell.list = shell::ListPosition{};
