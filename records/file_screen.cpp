@@ -153,8 +153,6 @@ void ShowDamagedEntry(console::Console& con)
     ShowNotice(con, text);
 }
 
-// The file limit box shows itself on the edit screen only; a full catalogue is told on
-// every screen, so that a name that saves nothing never passes in silence.
 void ResetPositions(shell::Program& p)
 {
     p.shell.list = shell::ListPosition{};
@@ -266,6 +264,7 @@ NameOutcome TakeName(shell::Program& p, const std::string& name, bool forFileScr
     RecordModel& m = p.model;
     const int entry = FindEntry(m, name);
     if (entry == 0 && m.fileCount >= MaxRecords) {
+        // Told on every screen, so that a name that saves nothing never passes in silence.
         listview::ShowFileLimitBox(p);
         return NameOutcome::NoName;
     }
