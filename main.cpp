@@ -7,8 +7,9 @@
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
 #include "platform/terminal/terminal_session.h"
-#include "shell/program.h"
 #include "shell/run_program.h"
+#include "shell/start_up.h"
+#include "state/program.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,7 +34,8 @@ int main()
     }
     platform::Machine machine{
         session->display(), session->keyboard(), clock, printer, system, files};
-    auto program = std::make_unique<shell::Program>(machine);
+    auto program = std::make_unique<state::Program>(machine);
+    shell::InstallServices(*program);
     const int code = shell::RunProgram(*program);
     program.reset();
     session.reset();

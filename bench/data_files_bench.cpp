@@ -1,12 +1,11 @@
 // Loading, sorting and saving a full data file set (40 records, 40 codes, 40 information
 // pages) on the headless machine in a temporary directory, and searching 40 pages. Saves
 // include the fsync of each file and its directory, so their figures depend on the disk.
-#include "ordering/name_order.h"
 #include "platform/file_service.h"
-#include "platform/headless.h"
-#include "platform/machine.h"
 #include "records/data_files.h"
-#include "shell/program.h"
+#include "records/notices.h"
+#include "records/storage.h"
+#include "records/table_order.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdlib>
@@ -26,7 +25,21 @@ std::string Field(const std::string& text)
     return f;
 }
 
-// A program over a fresh temporary directory holding the set C:\DATA\FULL.
+// Failures end the run: a benchmark of a failing disk measures nothing.
+class AbortingNotices : public records::Notices {
+public:
+    void FileError(const std::string&, platform::FileStatus, records::Direction) override
+    {
+        std::abort();
+    }
+    void TooManyRecords(const std::string&) override { std::abort(); }
+    void CodesLeftOut(const std::string&) override { std::abort(); }
+    void NotSaved(const std::string&) override { std::abort(); }
+    void CatalogueNotSaved() override { std::abort(); }
+    void ShowBusy(records::Busy) override {}
+};
+
+// The tables over a fresh temporary directory holding the set C:\DATA\FULL.
 class Bench {
 public:
     Bench()
@@ -40,13 +53,9 @@ public:
         platform::DriveMap drives;
         drives.roots['C'] = root_.string();
         files_ = std::make_unique<platform::FileService>(drives, root_.string());
-        machine_ = std::make_unique<platform::Machine>(
-            platform::Machine{display_, keys_, clock_, printer_, system_, *files_});
-        program = std::make_unique<shell::Program>(*machine_);
-        program->model.dataPath = "C:\\DATA";
-        program->model.currentFile = "FULL";
-        program->model.nameOrder = "first";
-        program->shell.screenMode = "edit";
+        model.dataPath = "C:\\DATA";
+        model.currentFile = "FULL";
+        model.nameOrder = records::NameOrder::First;
 
         std::string cif, mgr, inf;
         for (int k = 0; k < records::MaxRecords; ++k) {
@@ -59,7 +68,7 @@ public:
             r.notes2().Assign("info");
             cif.append(reinterpret_cast<const char*>(&r), sizeof r);
             mgr += Field("Code number " + std::to_string(k) + " C" + std::to_string(k));
-            std::string page = Field(records::InfoKeyOfRecord(r, "first"));
+            std::string page = Field(records::InfoKeyOfRecord(r, records::NameOrder::First));
             for (int line = 0; line < records::InfoLineCount; ++line) {
                 std::string text = "Line " + std::to_string(line) + " of the page of " + name;
                 if (k % 10 == 0 && line == 11) {
@@ -73,16 +82,17 @@ public:
         Write("DATA/FULL.cif", cif);
         Write("DATA/FULL.mgr", mgr);
         Write("DATA/FULL.inf", inf);
-        records::LoadFileSet(*program);
+        records::LoadFileSet(store());
     }
     ~Bench()
     {
-        program.reset();
+        model = records::RecordModel{}; // lets the set's lock go before its folder does
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
 
-    std::unique_ptr<shell::Program> program;
+    records::Storage store() { return {model, *files_, notices_}; }
+    records::RecordModel model;
 
 private:
     void Write(const std::string& relative, const std::string& bytes)
@@ -92,21 +102,16 @@ private:
     }
 
     fs::path root_;
-    platform::HeadlessDisplay display_;
-    platform::ScriptedKeyboard keys_;
-    platform::VirtualClock clock_;
-    platform::CapturedPrinter printer_;
-    platform::FixedSystemInfo system_;
+    AbortingNotices notices_;
     std::unique_ptr<platform::FileService> files_;
-    std::unique_ptr<platform::Machine> machine_;
 };
 
 void LoadFullSet(benchmark::State& state)
 {
     Bench bench;
     for (auto _ : state) {
-        records::LoadFileSet(*bench.program);
-        benchmark::DoNotOptimize(bench.program->model.recordCount);
+        records::LoadFileSet(bench.store());
+        benchmark::DoNotOptimize(bench.model.recordCount);
     }
     state.SetBytesProcessed(
         std::int64_t(state.iterations()) *
@@ -117,11 +122,12 @@ BENCHMARK(LoadFullSet);
 void SortFullTable(benchmark::State& state)
 {
     Bench bench;
-    auto& model = bench.program->model;
+    auto& model = bench.model;
     const auto loaded = model.records;
+    AbortingNotices notices;
     for (auto _ : state) {
         model.records = loaded;
-        ordering::SortRecordsByName(*bench.program);
+        records::SortRecordsByName(model, notices);
         benchmark::DoNotOptimize(model.records[1]);
     }
 }
@@ -131,8 +137,8 @@ void SaveFullSet(benchmark::State& state)
 {
     Bench bench;
     for (auto _ : state) {
-        bench.program->model.unsavedChanges = "on";
-        if (!records::SaveFileSet(*bench.program)) {
+        bench.model.unsavedChanges = true;
+        if (records::SaveFileSet(bench.store()) != records::SaveResult::Saved) {
             state.SkipWithError("the save failed");
             break;
         }
@@ -143,11 +149,11 @@ BENCHMARK(SaveFullSet)->Unit(benchmark::kMillisecond);
 void SearchFortyPages(benchmark::State& state)
 {
     Bench bench;
-    auto& model = bench.program->model;
+    auto& model = bench.model;
     model.sourceFile = "FULL";
     const char* text = state.range(0) != 0 ? "RENEWAL DUE" : "not on any page";
     for (auto _ : state) {
-        records::SearchInfoTexts(*bench.program, text);
+        records::SearchInfoTexts(bench.store(), text);
         benchmark::DoNotOptimize(model.infoCount);
     }
     state.SetLabel(state.range(0) != 0 ? "4 hits" : "no hits");

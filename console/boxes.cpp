@@ -181,7 +181,7 @@ void MessageBox(Console& con, MessageText& text, int row, int mode)
     const int foreground = con.C(Colour::BrightWhite);
 
     PopupFrame box;
-    if (con.customSortActive.IsOn()) {
+    if (con.customSortActive) {
         box.top = row;
         box.left = 2;
         box.bottom = row + 21;

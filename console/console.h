@@ -1,9 +1,7 @@
 // The toolkit's process-wide state: the machine it draws on, the colour table, the three
-// screen save slots, the line editor's options and the custom-sort switch that changes the
-// shape of a message box.
+// screen save slots and the custom-sort switch that changes the shape of a message box.
 #pragma once
 
-#include "console/mode_word.h"
 #include "platform/machine.h"
 
 #include <array>
@@ -32,18 +30,6 @@ enum class Colour : std::uint8_t {
 
 enum class ScreenSlot : int { Message = 0, Manual = 1, Alert = 2 };
 
-struct LineEditorOptions {
-    char fill = '_';
-    bool extendedKeysEnd = false;
-    bool beepOnRejected = false;
-    bool beepWhenFull = false;
-    bool writeWithoutRetrace = false;
-    bool upperCase = false;
-    bool tabEnds = false;
-    int startPosition = 0;
-    bool exitWhenFull = false;
-};
-
 struct Console {
     explicit Console(platform::Machine& m) : machine(m)
     {
@@ -58,8 +44,7 @@ struct Console {
     platform::Machine& machine;
     std::array<std::uint8_t, 16> colourTable{};
     std::array<platform::CellArray, 3> slots{};
-    LineEditorOptions editor{};
-    console::ModeWord customSortActive; // "on" while a custom sort selection is made
+    bool customSortActive = false; // while a custom sort selection is made
 };
 
 } // namespace console

@@ -152,8 +152,9 @@ bool ClassAllowed(unsigned char ch, int allowedClasses)
 
 class Field {
 public:
-    Field(Console& con, std::string buffer, int length, int allowedClasses)
-        : con_(con), opts_(con.editor), buffer_(std::move(buffer)), w_(int(buffer_.size())),
+    Field(Console& con, const LineEditorOptions& options, std::string buffer, int length,
+          int allowedClasses)
+        : con_(con), opts_(options), buffer_(std::move(buffer)), w_(int(buffer_.size())),
           n_(length), allowed_(allowedClasses)
     {
         const auto& cursor = con.machine.video.cursor;
@@ -410,7 +411,7 @@ private:
 } // namespace
 
 int LineEditor::Edit(Console& con, std::string& text, int width, int row, int column,
-                     int allowedClasses)
+                     int allowedClasses, const LineEditorOptions& options)
 {
     width = std::clamp(width, 0, platform::ScreenColumns);
     SetCursor(con, row, column);
@@ -420,38 +421,13 @@ int LineEditor::Edit(Console& con, std::string& text, int width, int row, int co
     const int length = std::min(int(buffer.size()), width);
     buffer.resize(std::size_t(width), ' ');
 
-    Field field(con, std::move(buffer), length, allowedClasses);
+    Field field(con, options, std::move(buffer), length, allowedClasses);
     const int exitCode = field.Run();
 
     text = field.Buffer();
     text.resize(TrimText(text, TrimSides::Trailing));
     text.resize(TrimText(text, TrimSides::Leading));
     return exitCode;
-}
-
-void LineEditor::SetOptions(Console& con, std::string_view fill, bool extendedKeysEnd,
-                            bool beepOnRejected, bool beepWhenFull, bool writeWithoutRetrace)
-{
-    auto& opts = con.editor;
-    if (!fill.empty()) {
-        opts.fill = fill.front();
-    }
-    opts.extendedKeysEnd = extendedKeysEnd;
-    opts.beepOnRejected = beepOnRejected;
-    opts.beepWhenFull = beepWhenFull;
-    opts.writeWithoutRetrace = writeWithoutRetrace;
-}
-
-void LineEditor::SetCaseAndTab(Console& con, bool upperCase, bool tabEnds)
-{
-    con.editor.upperCase = upperCase;
-    con.editor.tabEnds = tabEnds;
-}
-
-void LineEditor::SetStart(Console& con, int startPosition, bool exitWhenFull)
-{
-    con.editor.startPosition = startPosition;
-    con.editor.exitWhenFull = exitWhenFull;
 }
 
 } // namespace console

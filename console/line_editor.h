@@ -28,19 +28,25 @@ constexpr int Enter = 13;
 constexpr int Escape = 27;
 } // namespace ExitCode
 
+// How one edit behaves; every caller says what it wants.
+struct LineEditorOptions {
+    char fill = ' ';              // shown in the empty cells of the field
+    bool extendedKeysEnd = false; // Up, Down, F1 and the like end the edit (minus the scan code)
+    bool beepOnRejected = false;
+    bool beepWhenFull = false;
+    bool writeWithoutRetrace = false;
+    bool upperCase = false; // typed a..z become A..Z
+    bool tabEnds = false;   // TAB ends the edit (exit code 9)
+    int startPosition = 0;  // the cursor starts at this column of the field (1-based); 0 as 1
+    bool exitWhenFull = false;
+};
+
 struct LineEditor {
     // Edits `text` in a field of `width` cells whose first cell is (row, column), black on
     // bright white. Returns the exit code; `text` comes back without blanks at either end,
     // whatever key ended the edit. When the input is gone (hung up) the edit ends as Esc.
     static int Edit(Console& con, std::string& text, int width, int row, int column,
-                    int allowedClasses);
-
-    // The first character of `fill` becomes the fill character (empty keeps it); each flag is
-    // on when true.
-    static void SetOptions(Console& con, std::string_view fill, bool extendedKeysEnd,
-                           bool beepOnRejected, bool beepWhenFull, bool writeWithoutRetrace);
-    static void SetCaseAndTab(Console& con, bool upperCase, bool tabEnds);
-    static void SetStart(Console& con, int startPosition, bool exitWhenFull);
+                    int allowedClasses, const LineEditorOptions& options = {});
 };
 
 } // namespace console

@@ -27,31 +27,31 @@ struct MenuLine {
 
 bool EditScreen(const PanelConditions& c)
 {
-    return c.screenMode.Is("edit");
+    return c.editScreen;
 }
 bool EditOrSortScreen(const PanelConditions& c)
 {
-    return c.screenMode.Is("edit") || c.screenMode.Is("sort");
+    return c.editScreen || c.sortScreen;
 }
 bool LastWordOrder(const PanelConditions& c)
 {
-    return c.nameOrder.Is("last");
+    return c.lastNameOrder;
 }
 bool FirstWordOrder(const PanelConditions& c)
 {
-    return !c.nameOrder.Is("last");
+    return !c.lastNameOrder;
 }
 bool QuickSortEntry(const PanelConditions& c)
 {
-    return (c.codeListFromList.Is("on") && c.screenMode.Is("edit")) || c.screenMode.Is("sort");
+    return (c.codeListFrom == CodeListEntry::FromList && c.editScreen) || c.sortScreen;
 }
 bool InsertCodeEntry(const PanelConditions& c)
 {
-    return c.codeListFromList.Is("off") && c.screenMode.Is("edit");
+    return c.codeListFrom == CodeListEntry::FromEditor && c.editScreen;
 }
 bool NoCodeEntry(const PanelConditions& c)
 {
-    return c.screenMode.Is("edit") && !c.codeListFromList.Is("on") && !c.codeListFromList.Is("off");
+    return c.editScreen && c.codeListFrom == CodeListEntry::Unset;
 }
 
 constexpr MenuLine MainLines[] = {
@@ -222,6 +222,17 @@ void Show(Console& con, Panel panel, const PanelConditions& conditions)
                     con.C(Colour::LightCyan));
         }
     }
+}
+
+std::vector<std::string_view> Labels(Panel panel, const PanelConditions& conditions)
+{
+    std::vector<std::string_view> labels;
+    for (const MenuLine& line : LinesOf(panel)) {
+        if (Applies(line, conditions) && !line.label.empty()) {
+            labels.push_back(line.label);
+        }
+    }
+    return labels;
 }
 
 } // namespace MenuPanel

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "console/console.h"
-#include "console/mode_word.h"
+
+#include <string_view>
+#include <vector>
 
 namespace console {
 
@@ -22,11 +24,15 @@ enum class Panel {
     Replace,
 };
 
+// Where the code panel was last entered from; Unset before it ever was.
+enum class CodeListEntry { Unset, FromList, FromEditor };
+
 // What the optional lines of some panels depend on.
 struct PanelConditions {
-    ModeWord screenMode;       // Editor's TAB line, the Codes panel
-    ModeWord codeListFromList; // the Codes panel's row 5
-    ModeWord nameOrder;        // Main's row 5
+    bool editScreen = false;                           // Editor's TAB line, the Codes panel
+    bool sortScreen = false;                           // the Codes panel
+    CodeListEntry codeListFrom = CodeListEntry::Unset; // the Codes panel's row 5
+    bool lastNameOrder = false;                        // Main's row 5
 };
 
 namespace MenuPanel {
@@ -34,6 +40,8 @@ namespace MenuPanel {
 void Clear(Console& con);
 // Clear, then every line of the panel that applies, then their key labels.
 void Show(Console& con, Panel panel, const PanelConditions& conditions = {});
+// The key labels ("A", "Enter", "ESC") of the lines of the panel that apply, top to bottom.
+std::vector<std::string_view> Labels(Panel panel, const PanelConditions& conditions = {});
 } // namespace MenuPanel
 
 } // namespace console

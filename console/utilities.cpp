@@ -13,7 +13,7 @@ bool IsBlank(char ch)
 
 std::uint8_t FoldUpper(std::uint8_t byte)
 {
-    return byte >= 'a' && byte <= 'z' ? std::uint8_t(byte - 'a' + 'A') : byte;
+    return std::uint8_t(UpperAscii(char(byte)));
 }
 
 } // namespace
@@ -48,9 +48,18 @@ std::size_t TrimText(std::string& text, int sides)
 
 std::string Trimmed(std::string_view text)
 {
-    std::string out(text);
-    TrimText(out, TrimSides::Both);
-    return out;
+    return std::string(TrimmedView(text));
+}
+
+std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 std::size_t RemoveChars(std::string& text, std::string_view set)
@@ -110,23 +119,22 @@ void MemMove(const void* source, void* destination, std::size_t count)
 std::string UpperCased(std::string_view text)
 {
     std::string out(text);
-    for (char& ch : out) {
-        if (ch >= 'a' && ch <= 'z') {
-            ch = char(ch - 'a' + 'A');
-        }
-    }
+    std::transform(out.begin(), out.end(), out.begin(), UpperAscii);
     return out;
 }
 
 std::string LowerCased(std::string_view text)
 {
     std::string out(text);
-    for (char& ch : out) {
-        if (ch >= 'A' && ch <= 'Z') {
-            ch = char(ch - 'A' + 'a');
-        }
-    }
+    std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
     return out;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
 }
 
 } // namespace console

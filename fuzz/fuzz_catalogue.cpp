@@ -51,10 +51,9 @@ SetFiles FixedSet()
     return s;
 }
 
-void Check(testsupport::Rig& rig, const std::string& bytes)
+void Check(testsupport::StorageRig& rig, const std::string& bytes)
 {
-    shell::Program& p = *rig.program;
-    RecordModel& m = p.model;
+    RecordModel& m = rig.model;
     rig.dir.Write(CatalogueFileName, bytes);
     for (int s = 1; s <= MaxRecords; ++s) {
         m.catalogue[std::size_t(s)].name.Assign("LEFTOVER");
@@ -62,7 +61,7 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
     m.fileCount = 5;
     m.catalogueUnread = true;
 
-    LoadCatalogue(p);
+    LoadCatalogue(rig.store());
     Require(m.fileCount >= 0 && m.fileCount <= MaxRecords, "file count out of 0..40");
     const std::size_t entries = bytes.size() / CatalogueEntryBytes;
     Require(std::size_t(m.fileCount) == std::min<std::size_t>(entries, MaxRecords),
@@ -80,7 +79,7 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
                     m.catalogue[std::size_t(s)].order.Text() == std::string(60, ' '),
                 "the tail of the catalogue is not blank");
     }
-    Require(rig.keys.Waits() == 0, "loading the catalogue showed a box");
+    Require(fuzzsupport::ToldExactly(rig, {}), "loading the catalogue told something");
 
     std::string name;
     for (int s = 1; s <= m.fileCount && name.empty(); ++s) {
@@ -93,11 +92,11 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
         return;
     }
     // The order the set must take: the last entry naming it decides.
-    std::string order = "first";
+    NameOrder order = NameOrder::First;
     for (int s = 1; s <= m.fileCount; ++s) {
         const CatalogueEntry& e = m.catalogue[std::size_t(s)];
         if (console::UpperCased(CatalogueName(e)) == console::UpperCased(name)) {
-            order = console::Trimmed(e.order.View()) == "last" ? "last" : "first";
+            order = console::Trimmed(e.order.View()) == "last" ? NameOrder::Last : NameOrder::First;
         }
     }
 
@@ -110,23 +109,28 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
     }
     m.dataPath = "C:";
     m.currentFile = name;
-    m.nameOrder = "";
-    p.shell.screenMode = "edit";
-    LoadFileSet(p);
+    // The other order beforehand, so that taking the entry's order shows.
+    m.nameOrder = order == NameOrder::Last ? NameOrder::First : NameOrder::Last;
+    const LoadResult result = LoadFileSet(rig.store());
 
     Require(m.recordCount >= 0 && m.recordCount <= MaxRecords, "record count out of 0..40");
     Require(m.codeCount >= 0 && m.codeCount <= MaxRecords, "code count out of 0..40");
     Require(m.infoCount >= 0 && m.infoCount <= MaxRecords, "information count out of 0..40");
-    Require(m.nameOrder.Is(order), "the set did not take the name order of its entry");
+    Require(m.nameOrder == order, "the set did not take the name order of its entry");
     Require(m.unreadSet.empty(), "a readable set was marked unread");
-    Require(rig.keys.Waits() == 0, "loading a healthy set showed a box");
+    Require(fuzzsupport::ToldExactly(rig, {}), "loading a healthy set told something");
+    Require(result == (withFiles ? LoadResult::Loaded : LoadResult::Missing),
+            "the load's result does not say whether the set was there");
+    // With its files the set has more pages than records: the information file is rebuilt.
+    Require(rig.notices.busy == std::vector<Busy>(withFiles ? 1 : 0, Busy::Optimizing),
+            "the busy notice does not go with the rebuild");
     if (withFiles) {
         Require(m.recordCount == 2 && m.codeCount == 2, "the set's records or codes are wrong");
         std::string pages;
         for (int w = 1; w <= m.recordCount; ++w) {
             for (std::size_t at = 0; at < set.inf.size(); at += InfoRecordBytes) {
                 const std::string page = set.inf.substr(at, InfoRecordBytes);
-                if (SameInfoKey(page.substr(0, InfoKeyBytes), InfoKeyOf(p, w))) {
+                if (SameInfoKey(page.substr(0, InfoKeyBytes), InfoKeyOf(m, w))) {
                     pages += page;
                 }
             }

@@ -1,8 +1,8 @@
-// The code file loader on any bytes: the input is C:\LIST.mgr of a fresh program.
+// The code file loader on any bytes: the input is C:\LIST.mgr of fresh tables.
 //
 // A file of at most 40 whole entries loads exactly as stored. A longer one keeps, in file
-// order, the first entry of each code word (the last blank-separated word) up to 40, and shows
-// a box when more distinct words were left out. The file is never changed.
+// order, the first entry of each code word (the last blank-separated word) up to 40, and tells
+// when more distinct words were left out. The file is never changed.
 #include "fuzz_support.h"
 #include "ordering/name_order.h"
 #include "records/data_files.h"
@@ -44,23 +44,20 @@ std::vector<std::string> Thinned(const std::string& bytes, bool& leftOut)
     return kept;
 }
 
-void Check(testsupport::Rig& rig, const std::string& bytes)
+void Check(testsupport::StorageRig& rig, const std::string& bytes)
 {
-    shell::Program& p = *rig.program;
+    RecordModel& m = rig.model;
     rig.dir.Write("LIST.mgr", bytes);
-    p.model.dataPath = "C:";
-    p.model.currentFile = "LIST";
+    m.dataPath = "C:";
+    m.currentFile = "LIST";
     for (int s = 1; s <= MaxRecords; ++s) {
-        p.model.codes[std::size_t(s)].Assign("left over");
+        m.codes[std::size_t(s)].Assign("left over");
     }
-    p.model.codeCount = 9;
-    p.shell.codes.currentIndex = 5;
+    m.codeCount = 9;
 
-    const LoadResult result = LoadCodes(p, "C:\\LIST.mgr");
-    const RecordModel& m = p.model;
+    const LoadResult result = LoadCodes(rig.store(), "C:\\LIST.mgr");
     Require(result == LoadResult::Loaded, "a readable code file did not load");
     Require(m.codeCount >= 0 && m.codeCount <= MaxRecords, "code count out of 0..40");
-    Require(p.shell.codes.currentIndex == 1, "the current code is not the first");
 
     const std::size_t entries = bytes.size() / CodeEntryBytes;
     std::vector<std::string> expected;
@@ -72,8 +69,10 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
     } else {
         expected = Thinned(bytes, leftOut);
     }
-    // A box waits for a key: the only way the keyboard is ever asked.
-    Require((rig.keys.Waits() > 0) == leftOut, "the box for codes left out is wrong");
+    using Kind = testsupport::Notice::Kind;
+    Require(leftOut ? fuzzsupport::ToldExactly(rig, {{Kind::CodesLeftOut, "C:\\LIST.mgr"}})
+                    : fuzzsupport::ToldExactly(rig, {}),
+            "what was told about codes left out is wrong");
     Require(std::size_t(m.codeCount) == expected.size(), "the number of codes kept is wrong");
     for (std::size_t k = 0; k < expected.size(); ++k) {
         Require(m.codes[k + 1].Text() == expected[k], "a code differs from the file's");

@@ -9,7 +9,7 @@
 #include "console/utilities.h"
 #include "fuzz_support.h"
 #include "records/catalogue.h"
-#include "shell/program_defaults.h"
+#include "records/program_defaults.h"
 
 #include <limits>
 
@@ -63,60 +63,59 @@ bool WellFormed(std::string_view s)
     return s.find_first_not_of("\r\n", at) == std::string_view::npos;
 }
 
-bool Same(const shell::ProgramDefaults& a, const shell::ProgramDefaults& b)
+using records::ProgramDefaults;
+
+bool Same(const ProgramDefaults& a, const ProgramDefaults& b)
 {
     return a.defaultFile == b.defaultFile && a.dataPath == b.dataPath &&
            a.startCount == b.startCount;
 }
 
-void CheckParsed(const shell::ProgramDefaults& d)
+void CheckParsed(const ProgramDefaults& d)
 {
     Require(d.defaultFile.empty() || records::IsUsableFileName(d.defaultFile),
             "a parsed name is not 1 to 8 letters and digits");
     Require(console::Trimmed(d.defaultFile) == d.defaultFile, "a parsed name has blanks");
     Require(!console::HasForbiddenPathBytes(d.dataPath), "a parsed path has forbidden bytes");
     Require(d.startCount >= 0, "a parsed count is negative");
-    const auto again = shell::ParseProgramDefaults(shell::FormatProgramDefaults(d));
+    const auto again = records::ParseProgramDefaults(records::FormatProgramDefaults(d));
     Require(again.has_value() && Same(*again, d), "parsed defaults do not read back the same");
 }
 
-void Check(testsupport::Rig& rig, const std::string& bytes)
+void Check(testsupport::StorageRig& rig, const std::string& bytes)
 {
-    const auto parsed = shell::ParseProgramDefaults(bytes);
+    const auto parsed = records::ParseProgramDefaults(bytes);
     Require(parsed.has_value() == WellFormed(bytes), "a damaged file parsed, or a good one not");
     if (parsed) {
         CheckParsed(*parsed);
     }
 
-    shell::Program& p = *rig.program;
     std::filesystem::create_directory(rig.dir.path() / "LISTS");
-    rig.dir.Write(shell::DefaultsFileName, bytes);
-    p.model.currentFile = "LEFTOVER";
-    p.model.dataPath = "C:\\LEFTOVER";
-    p.shell.startCount = 77;
-    shell::LoadProgramDefaults(p);
+    rig.dir.Write(records::DefaultsFileName, bytes);
+    platform::FileService& files = *rig.files;
+    const ProgramDefaults loaded = records::LoadProgramDefaults(files);
 
     // The file is read only when it is 1 to 4096 bytes.
     const bool used = parsed.has_value() && !bytes.empty() && bytes.size() <= 4096;
-    const shell::ProgramDefaults read = used ? *parsed : shell::ProgramDefaults{};
+    const ProgramDefaults read = used ? *parsed : ProgramDefaults{};
     const std::int32_t counted = read.startCount == std::numeric_limits<std::int32_t>::max()
                                      ? read.startCount
                                      : read.startCount + 1;
-    Require(p.shell.startCount == counted, "the start was not counted once");
-    Require(p.model.currentFile == read.defaultFile, "the default file is not the file's");
-    Require(!p.model.dataPath.empty(), "no data path after the load");
-    Require(p.machine.files.DirectoryExists(console::ExpandBareDrive(p.model.dataPath)),
+    Require(loaded.startCount == counted, "the start was not counted once");
+    Require(loaded.defaultFile == read.defaultFile, "the default file is not the file's");
+    Require(!loaded.dataPath.empty(), "no data path after the load");
+    Require(files.DirectoryExists(console::ExpandBareDrive(loaded.dataPath)),
             "the data path after the load does not exist");
 
     const auto written =
-        shell::ParseProgramDefaults(fuzzsupport::ReadHostFile(rig.dir.path() / "mlstfn.dnf"));
+        records::ParseProgramDefaults(fuzzsupport::ReadHostFile(rig.dir.path() / "mlstfn.dnf"));
     Require(written.has_value(), "the defaults file written does not parse");
     CheckParsed(*written);
-    Require(written->defaultFile == p.model.currentFile && written->dataPath == p.model.dataPath &&
-                written->startCount == p.shell.startCount,
-            "the defaults file written is not what the program holds");
-    fuzzsupport::RequireOnly(rig, {shell::DefaultsFileName, "LISTS"});
-    Require(rig.keys.Waits() == 0, "loading the defaults showed a box");
+    Require(Same(*written, loaded), "the defaults file written is not what the load gave");
+    // Read back as the next start reads it.
+    Require(Same(records::ReadProgramDefaults(files), loaded),
+            "the defaults file written does not read back as written");
+    fuzzsupport::RequireOnly(rig, {records::DefaultsFileName, "LISTS"});
 }
 
 } // namespace

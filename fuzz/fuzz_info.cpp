@@ -1,12 +1,13 @@
 // The information file loader on any bytes, with compaction allowed, then page reads and text
-// searches on what it left. The input is C:\LIST.inf of a program that loaded three fixed
+// searches on what it left. The input is C:\LIST.inf of tables that loaded three fixed
 // records from C:\LIST.cif; when the input holds the marker "TSYBAK::", the bytes before it are
 // the .inf and the bytes after it the .bak an interrupted rebuild left (with the marker first,
 // the rebuild was cut off before the new .inf was there: there is none).
 //
 // After the load the .inf is either untouched (no more pages than records and no .bak) or
 // rebuilt with the first page of each record's key, pages of the .inf before those of the
-// .bak, and the .bak is gone. The index holds the keys of the first 40 pages of the result.
+// .bak, and the .bak is gone; a rebuild, and only a rebuild, tells it is busy. The index holds
+// the keys of the first 40 pages of the result.
 #include "console/utilities.h"
 #include "fuzz_support.h"
 #include "records/data_files.h"
@@ -60,17 +61,19 @@ void RequireIndexOf(const RecordModel& m, const std::vector<std::string>& keys)
     }
 }
 
-void CheckLoad(testsupport::Rig& rig, const std::string& inf, const std::string* bak)
+void CheckLoad(testsupport::StorageRig& rig, const std::string& inf, const std::string* bak)
 {
-    shell::Program& p = *rig.program;
-    const LoadResult result = LoadInfoIndex(p, "C:\\LIST.inf", true);
+    const RecordModel& m = rig.model;
+    const LoadResult result = LoadInfoIndex(rig.store(), "C:\\LIST.inf", true);
     Require(result == LoadResult::Loaded, "a readable information file did not load");
-    Require(rig.keys.Waits() == 0, "a box was shown for a healthy information file");
+    Require(fuzzsupport::ToldExactly(rig, {}), "a healthy information file was told about");
 
     const std::vector<std::string> pages = WholePages(inf);
-    const int records = p.model.recordCount;
+    const int records = m.recordCount;
     const bool rebuilt = bak != nullptr || pages.size() > std::size_t(MaxRecords) ||
                          pages.size() > std::size_t(records);
+    Require(rig.notices.busy == std::vector<Busy>(rebuilt ? 1 : 0, Busy::Optimizing),
+            "the busy notice does not go with the rebuild");
     std::string expected = inf;
     if (rebuilt) {
         std::vector<std::string> sources = pages;
@@ -83,7 +86,7 @@ void CheckLoad(testsupport::Rig& rig, const std::string& inf, const std::string*
         for (const auto& page : sources) {
             bool ofRecord = false;
             for (int w = 1; w <= records; ++w) {
-                ofRecord = ofRecord || SameInfoKey(KeyOf(page), InfoKeyOf(p, w));
+                ofRecord = ofRecord || SameInfoKey(KeyOf(page), InfoKeyOf(m, w));
             }
             bool seen = false;
             for (const auto& kept : picked) {
@@ -110,14 +113,13 @@ void CheckLoad(testsupport::Rig& rig, const std::string& inf, const std::string*
     for (const auto& page : WholePages(after)) {
         keys.push_back(KeyOf(page));
     }
-    RequireIndexOf(p.model, keys);
+    RequireIndexOf(m, keys);
 }
 
-void CheckSearch(testsupport::Rig& rig, std::string_view text)
+void CheckSearch(testsupport::StorageRig& rig, std::string_view text)
 {
-    shell::Program& p = *rig.program;
     const std::string file = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
-    SearchInfoTexts(p, text);
+    SearchInfoTexts(rig.store(), text);
     std::vector<std::string> keys;
     for (const auto& page : WholePages(file)) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(page.data());
@@ -125,29 +127,31 @@ void CheckSearch(testsupport::Rig& rig, std::string_view text)
             keys.push_back(KeyOf(page));
         }
     }
-    RequireIndexOf(p.model, keys);
-    Require(rig.keys.Waits() == 0, "a box was shown searching a healthy information file");
+    RequireIndexOf(rig.model, keys);
+    Require(fuzzsupport::ToldExactly(rig, {}),
+            "searching a healthy information file was told about");
 }
 
-void CheckRead(testsupport::Rig& rig, int record)
+void CheckRead(testsupport::StorageRig& rig, int record)
 {
-    shell::Program& p = *rig.program;
+    RecordModel& m = rig.model;
     const std::string file = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
-    std::memset(static_cast<void*>(&p.model.infoPage), '#', sizeof p.model.infoPage);
-    ReadInfoRecord(p, record, "C:\\LIST.inf");
+    std::memset(static_cast<void*>(&m.infoPage), '#', sizeof m.infoPage);
+    ReadInfoRecord(rig.store(), record, "C:\\LIST.inf");
     std::string expected(InfoRecordBytes, '#');
     const std::size_t start = std::size_t(record - 1) * InfoRecordBytes;
     if (record >= 1 && start < file.size()) {
         const std::size_t held = std::min<std::size_t>(file.size() - start, InfoRecordBytes);
         expected.replace(0, held, file, start, held);
     }
-    Require(std::memcmp(&p.model.infoPage, expected.data(), InfoRecordBytes) == 0,
+    Require(std::memcmp(&m.infoPage, expected.data(), InfoRecordBytes) == 0,
             "a page read is not the file's bytes over the buffer as it was");
+    Require(fuzzsupport::ToldExactly(rig, {}), "reading a page was told about");
 }
 
-void Check(testsupport::Rig& rig, const std::string& bytes)
+void Check(testsupport::StorageRig& rig, const std::string& bytes)
 {
-    shell::Program& p = *rig.program;
+    RecordModel& m = rig.model;
     std::string inf = bytes;
     std::string bak;
     const std::size_t marker = bytes.find(BakMarker);
@@ -160,17 +164,16 @@ void Check(testsupport::Rig& rig, const std::string& bytes)
     if (marker != 0) {
         rig.dir.Write("LIST.inf", inf);
     }
-    p.model.dataPath = "C:";
-    p.model.currentFile = "LIST";
-    p.model.sourceFile = "LIST";
-    p.model.nameOrder = "first";
-    p.shell.screenMode = "edit";
-    Require(LoadRecords(p, "C:\\LIST.cif") == LoadResult::Loaded && p.model.recordCount == 3,
+    m.dataPath = "C:";
+    m.currentFile = "LIST";
+    m.sourceFile = "LIST";
+    m.nameOrder = NameOrder::First;
+    Require(LoadRecords(rig.store(), "C:\\LIST.cif") == LoadResult::Loaded && m.recordCount == 3,
             "the fixed records did not load");
     for (int s = 1; s <= MaxRecords; ++s) {
-        p.model.infoIndex[std::size_t(s)].Assign("left over");
+        m.infoIndex[std::size_t(s)].Assign("left over");
     }
-    p.model.infoCount = 11;
+    m.infoCount = 11;
 
     CheckLoad(rig, inf, marker != std::string::npos ? &bak : nullptr);
 

@@ -1,8 +1,8 @@
-// The record file loader on any bytes: the input is C:\LIST.cif of a fresh program.
+// The record file loader on any bytes: the input is C:\LIST.cif of fresh tables.
 //
 // A file of at most 40 whole records loads exactly those records (a partial one at the end is
-// ignored) with the rest of the table blank; a longer one is refused and leaves the table
-// empty. The file itself is never changed and nothing else is made.
+// ignored) with the rest of the table blank; a longer one is refused, is told, and leaves the
+// table empty. The file itself is never changed and nothing else is made.
 #include "fuzz_support.h"
 #include "records/data_files.h"
 
@@ -13,26 +13,28 @@ namespace {
 using fuzzsupport::Require;
 using namespace records;
 
-void Check(testsupport::Rig& rig, const std::string& bytes)
+void Check(testsupport::StorageRig& rig, const std::string& bytes)
 {
-    shell::Program& p = *rig.program;
+    RecordModel& m = rig.model;
     rig.dir.Write("LIST.cif", bytes);
-    p.model.dataPath = "C:";
-    p.model.currentFile = "LIST";
+    m.dataPath = "C:";
+    m.currentFile = "LIST";
     // Left over from an earlier file: the load must replace all of it.
     for (int s = 1; s <= MaxRecords; ++s) {
-        p.model.records[std::size_t(s)].primaryName().Assign("left over");
+        m.records[std::size_t(s)].primaryName().Assign("left over");
     }
-    p.model.recordCount = 7;
+    m.recordCount = 7;
 
-    const LoadResult result = LoadRecords(p, "C:\\LIST.cif");
-    const RecordModel& m = p.model;
+    const LoadResult result = LoadRecords(rig.store(), "C:\\LIST.cif");
     Require(m.recordCount >= 0 && m.recordCount <= MaxRecords, "record count out of 0..40");
 
     const std::size_t whole = bytes.size() / RecordBytes;
-    // A box waits for a key: the only way the keyboard is ever asked.
-    Require((rig.keys.Waits() > 0) == (whole > std::size_t(MaxRecords)),
-            "a box was shown for a file that loads, or none for one refused");
+    using Kind = testsupport::Notice::Kind;
+    Require(whole > std::size_t(MaxRecords)
+                ? fuzzsupport::ToldExactly(rig, {{Kind::TooManyRecords, "C:\\LIST.cif"}})
+                : fuzzsupport::ToldExactly(rig, {}),
+            "a file that loads was told about, or one refused was not");
+    Require(rig.notices.busy.empty(), "loading records told it was busy");
     if (whole > std::size_t(MaxRecords)) {
         Require(result == LoadResult::Failed, "a file of more than 40 records was not refused");
         Require(m.recordCount == 0, "a refused file left records in the table");

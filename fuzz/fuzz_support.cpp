@@ -80,7 +80,7 @@ std::set<std::string> Tree(const fs::path& directory)
     return out;
 }
 
-void RequireOnly(const testsupport::Rig& rig, const std::set<std::string>& allowed)
+void RequireOnly(const testsupport::StorageRig& rig, const std::set<std::string>& allowed)
 {
     std::set<std::string> wanted;
     for (const auto& name : allowed) {
@@ -97,6 +97,25 @@ void RequireOnly(const testsupport::Rig& rig, const std::set<std::string>& allow
             Require(false, "a file the load should not make");
         }
     }
+}
+
+bool ToldExactly(const testsupport::StorageRig& rig,
+                 const std::vector<testsupport::Notice>& expected)
+{
+    const auto& told = rig.notices.told;
+    if (told.size() != expected.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < told.size(); ++k) {
+        const testsupport::Notice& a = told[k];
+        const testsupport::Notice& b = expected[k];
+        if (a.kind != b.kind || a.path != b.path ||
+            (a.kind == testsupport::Notice::Kind::FileError &&
+             (a.status != b.status || a.direction != b.direction))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int OpenDescriptors()

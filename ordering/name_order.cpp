@@ -34,8 +34,8 @@ NameParts SplitLastNameFirst(std::string_view field)
 {
     // The stored field is blank-filled to its width; a shorter text is read as if it were.
     std::string stored(field);
-    if (stored.size() < std::size_t(records::FieldWidth)) {
-        stored.resize(std::size_t(records::FieldWidth), ' ');
+    if (stored.size() < NameWidth) {
+        stored.resize(NameWidth, ' ');
     }
     const std::size_t blank = stored.find(' ');
     const std::size_t a = blank == std::string::npos ? 0 : blank + 1; // 1-based, 0: none
@@ -78,24 +78,6 @@ std::string LastNameFirstFormOf(std::string_view natural)
         return split.lastWord;
     }
     return split.lastWord + ", " + split.rest;
-}
-
-void ToLastNameFirst(records::RecordModel& model)
-{
-    const int count = std::clamp<int>(model.recordCount, 0, records::MaxRecords);
-    for (int r = 1; r <= count; ++r) {
-        auto& name = model.records[std::size_t(r)].primaryName();
-        name.Assign(LastNameFirstFormOf(name.View()));
-    }
-}
-
-void ToNaturalOrder(records::RecordModel& model)
-{
-    const int count = std::clamp<int>(model.recordCount, 0, records::MaxRecords);
-    for (int r = 1; r <= count; ++r) {
-        auto& name = model.records[std::size_t(r)].primaryName();
-        name.Assign(NaturalFormOf(name.View()));
-    }
 }
 
 } // namespace ordering

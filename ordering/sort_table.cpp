@@ -2,24 +2,16 @@
 // a byte range of each element. It works on whole elements by swapping their bytes, so a
 // table of 296-byte records needs no index table, and it allocates nothing: the pivot key
 // lives in a fixed buffer and the range stack is a fixed array.
-#include "console/menu_panel.h"
-#include "console/screen_writer.h"
 #include "ordering/name_order.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace ordering {
 
 namespace {
-
-constexpr std::string_view SortingNotice = "        Sorting            ";
-
-// The longest key the pivot buffer holds: a whole contact record.
-constexpr std::size_t MaxKeyBytes = records::RecordBytes;
 
 // Each pushed range holds at most about half of the range below it, so the depth stays near
 // log2(count) + 1; 64 entries cover any int count with room to spare.
@@ -135,12 +127,6 @@ private:
     std::array<unsigned char, MaxKeyBytes> pivot_{};
 };
 
-// Tables hold at most MaxRecords elements; a damaged counter must not reach past them.
-int TableCount(int count)
-{
-    return std::clamp(count, 0, records::MaxRecords);
-}
-
 } // namespace
 
 void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast, int count)
@@ -158,28 +144,6 @@ void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int ke
     Sorter sorter(static_cast<unsigned char*>(firstElement), elementSize,
                   static_cast<std::size_t>(first - 1), keyLength);
     sorter.Run(count);
-}
-
-void SortCodes(records::RecordModel& model)
-{
-    static_assert(sizeof(records::CodeEntry) == records::CodeEntryBytes);
-    SortTable(&model.codes[1], records::CodeEntryBytes, 1, records::CodeEntryBytes,
-              TableCount(model.codeCount));
-}
-
-void SortCatalogue(records::RecordModel& model)
-{
-    SortTable(&model.catalogue[1], records::CatalogueEntryBytes, 1, records::CatalogueNameBytes,
-              TableCount(model.fileCount));
-}
-
-void SortRecordsByName(shell::Program& p)
-{
-    console::MenuPanel::Clear(p.con);
-    console::PrintAt(p.con, SortingNotice, 5, 53, p.con.C(console::Colour::Black),
-                     p.con.C(console::Colour::LightCyan));
-    SortTable(&p.model.records[1], records::RecordBytes, 1, records::FieldWidth,
-              TableCount(p.model.recordCount));
 }
 
 } // namespace ordering

@@ -1,9 +1,8 @@
 #include "records/catalogue.h"
 
-#include "console/boxes.h"
-#include "console/screen_writer.h"
 #include "console/utilities.h"
-#include "records/file_errors.h"
+#include "records/record_table.h"
+#include "records/table_order.h"
 
 #include <algorithm>
 
@@ -22,23 +21,16 @@ void BlankCatalogue(RecordModel& m)
     }
 }
 
-void ShowNotSaved(shell::Program& p)
+int EntryCount(const RecordModel& m)
 {
-    console::SaveScreen(p.con, console::ScreenSlot::Message);
-    console::MessageText text;
-    text.title = " File Error ";
-    text.line[1] = " MLSTFN.MLT";
-    text.line[3] = " The File List could not be read in whole at start,";
-    text.line[4] = " so it was not saved over.                         ";
-    console::MessageBox(p.con, text, 7, console::MessageMode::WaitForKey);
-    console::RestoreScreen(p.con, console::ScreenSlot::Message);
+    return std::clamp<int>(m.fileCount, 0, MaxRecords);
 }
 
 } // namespace
 
 bool IsUsableFileName(std::string_view name)
 {
-    const std::string trimmed = console::Trimmed(name);
+    const std::string_view trimmed = console::TrimmedView(name);
     if (trimmed.empty() || trimmed.size() > 8) {
         return false;
     }
@@ -52,16 +44,83 @@ std::string CatalogueName(const CatalogueEntry& entry)
     return console::Trimmed(entry.name.View());
 }
 
-void LoadCatalogue(shell::Program& p)
+bool SameFileName(std::string_view a, std::string_view b)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    return console::EqualNoCase(console::TrimmedView(a), console::TrimmedView(b));
+}
+
+int FindCatalogueEntry(const RecordModel& m, std::string_view name)
+{
+    int found = 0;
+    for (int i = 1; i <= EntryCount(m); ++i) {
+        if (SameFileName(m.catalogue[std::size_t(i)].name.View(), name)) {
+            found = i;
+        }
+    }
+    return found;
+}
+
+NameOrder EntryOrder(const RecordModel& m, std::string_view name)
+{
+    const int entry = FindCatalogueEntry(m, name);
+    if (entry != 0 &&
+        console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) == "last") {
+        return NameOrder::Last;
+    }
+    return NameOrder::First;
+}
+
+int LookUpNameOrder(RecordModel& m)
+{
+    if (console::TrimmedView(m.currentFile).empty()) {
+        return 0;
+    }
+    const int entry = FindCatalogueEntry(m, m.currentFile);
+    if (entry != 0) {
+        // Only the two words mean anything; whatever else a damaged entry holds counts as
+        // first.
+        m.nameOrder = EntryOrder(m, m.currentFile);
+    }
+    return entry;
+}
+
+void AddCatalogueEntry(RecordModel& m, std::string_view name, NameOrder order)
+{
+    const int slot = EntryCount(m) + 1;
+    if (slot > MaxRecords) {
+        return;
+    }
+    m.catalogue[std::size_t(slot)].name.Assign(name);
+    m.catalogue[std::size_t(slot)].order.Assign(OrderWord(order));
+    m.fileCount = std::int16_t(slot);
+    SortCatalogue(m);
+}
+
+int RemoveCatalogueEntries(RecordModel& m, std::string_view name)
+{
+    int count = EntryCount(m);
+    int removed = 0;
+    for (int i = count; i >= 1; --i) {
+        if (SameFileName(m.catalogue[std::size_t(i)].name.View(), name)) {
+            RemoveSlot(m.catalogue, i, count);
+            m.catalogue[std::size_t(count)] = CatalogueEntry{};
+            --count;
+            ++removed;
+        }
+    }
+    m.fileCount = std::int16_t(count);
+    return removed;
+}
+
+void LoadCatalogue(const Storage& s)
+{
+    RecordModel& m = s.model;
     BlankCatalogue(m);
     m.fileCount = 0;
     m.catalogueUnread = false;
 
     FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(CatalogueFileName, platform::Access::Read, 0, h);
+    const FileStatus opened = s.files.OpenFile(CatalogueFileName, platform::Access::Read, 0, h);
     if (opened == St::FileNotFound) {
         return;
     }
@@ -69,12 +128,12 @@ void LoadCatalogue(shell::Program& p)
         m.catalogueUnread = true;
         return;
     }
-    const std::uint32_t entries = files.FileSize(h) / CatalogueEntryBytes;
+    const std::uint32_t entries = s.files.FileSize(h) / CatalogueEntryBytes;
     const std::uint32_t wanted = std::min<std::uint32_t>(entries, MaxRecords);
     std::uint32_t moved = 0;
     FileStatus read = St::Ok;
-    files.ReadBlock(h, &m.catalogue[1], wanted * CatalogueEntryBytes, moved, read);
-    files.CloseFile(h);
+    s.files.ReadBlock(h, &m.catalogue[1], wanted * CatalogueEntryBytes, moved, read);
+    s.files.CloseFile(h);
     if (read != St::Ok && read != St::Short) {
         BlankCatalogue(m);
         m.catalogueUnread = true;
@@ -83,40 +142,40 @@ void LoadCatalogue(shell::Program& p)
     const auto got = std::int16_t(std::min<std::uint32_t>(moved, wanted * CatalogueEntryBytes) /
                                   CatalogueEntryBytes);
     // A piece of an entry that came in before a short read is not an entry.
-    for (int s = got + 1; s <= MaxRecords; ++s) {
-        m.catalogue[std::size_t(s)] = CatalogueEntry{};
+    for (int slot = got + 1; slot <= MaxRecords; ++slot) {
+        m.catalogue[std::size_t(slot)] = CatalogueEntry{};
     }
     m.fileCount = got;
     m.catalogueUnread = entries > std::uint32_t(MaxRecords);
 }
 
-bool SaveCatalogue(shell::Program& p)
+bool SaveCatalogue(const Storage& s)
 {
-    RecordModel& m = p.model;
-    if (console::Trimmed(m.currentFile).empty()) {
+    if (console::TrimmedView(s.model.currentFile).empty()) {
         return false;
     }
+    return WriteCatalogue(s);
+}
+
+bool WriteCatalogue(const Storage& s)
+{
+    RecordModel& m = s.model;
     if (m.catalogueUnread) {
-        ShowNotSaved(p);
+        s.notices.CatalogueNotSaved();
         return false;
     }
-    auto& files = p.machine.files;
-    const int count = std::clamp<int>(m.fileCount, 0, MaxRecords);
     FileHandle h = 0;
-    FileStatus status = files.CreateFile(CatalogueFileName, 0, h);
+    FileStatus status = s.files.CreateFile(CatalogueFileName, 0, h);
     if (status == St::Ok) {
         FileStatus written = St::Ok;
         std::uint32_t moved = 0;
-        files.WriteBlock(h, &m.catalogue[1], std::uint32_t(count) * CatalogueEntryBytes, moved,
-                         written);
-        const FileStatus closed = files.CloseFile(h);
+        s.files.WriteBlock(h, &m.catalogue[1], std::uint32_t(EntryCount(m)) * CatalogueEntryBytes,
+                           moved, written);
+        const FileStatus closed = s.files.CloseFile(h);
         status = written != St::Ok ? written : closed;
     }
-    if (status != St::Ok) {
-        ReportFileError(p.con, CatalogueFileName, status, Direction::Write);
-        return false;
-    }
-    return true;
+    ReportFailure(s, CatalogueFileName, status, Direction::Write);
+    return status == St::Ok;
 }
 
 } // namespace records

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "records/record_model.h"
-#include "shell/program.h"
+#include "records/storage.h"
 
 #include <string>
 #include <string_view>
@@ -18,13 +18,31 @@ constexpr const char* CatalogueFileName = "mlstfn.mlt";
 bool IsUsableFileName(std::string_view name);
 // The entry's name without blanks at either end.
 std::string CatalogueName(const CatalogueEntry& entry);
+// Names compared as the catalogue compares them: blanks at both ends removed, case ignored.
+bool SameFileName(std::string_view a, std::string_view b);
+
+// The last entry 1..FileCount of that name, 0 when none.
+int FindCatalogueEntry(const RecordModel& model, std::string_view name);
+// The name order a file's entry gives: Last for "last", First for anything else and for a
+// file without an entry.
+NameOrder EntryOrder(const RecordModel& model, std::string_view name);
+// NameOrder from the last entry that names CurrentFile (First when that entry holds neither
+// word). Returns the entry's number, 0 when no entry names the file (NameOrder then keeps
+// its value).
+int LookUpNameOrder(RecordModel& model);
+// A new entry of that name and order, the catalogue sorted. Pre: FileCount < 40.
+void AddCatalogueEntry(RecordModel& model, std::string_view name, NameOrder order);
+// Removes every entry of that name; returns how many there were.
+int RemoveCatalogueEntries(RecordModel& model, std::string_view name);
 
 // At start: FileCount and slots 1.. from "mlstfn.mlt" when it exists, at most 40 entries;
 // nothing is reported. A file that exists but cannot be read whole (or holds more than 40
-// entries) is marked so that SaveCatalogue never writes over it.
-void LoadCatalogue(shell::Program& p);
-// With a CurrentFile: writes the FileCount entries anew (safe replace); a failure shows the
-// file error box. Returns true when the file was written.
-bool SaveCatalogue(shell::Program& p);
+// entries) is marked so that no save writes over it.
+void LoadCatalogue(const Storage& s);
+// With a CurrentFile: writes the FileCount entries anew (safe replace); a failure is
+// reported. Returns true when the file was written.
+[[nodiscard]] bool SaveCatalogue(const Storage& s);
+// The same write whatever CurrentFile holds.
+[[nodiscard]] bool WriteCatalogue(const Storage& s);
 
 } // namespace records

@@ -1,13 +1,8 @@
 #include "records/data_files.h"
 
-#include "console/boxes.h"
-#include "console/menu_panel.h"
-#include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "ordering/name_order.h"
 #include "records/catalogue.h"
-#include "records/file_errors.h"
-#include "records/file_screen.h"
 #include "records/record_table.h"
 
 #include <algorithm>
@@ -36,118 +31,27 @@ constexpr int CodeReadPiece = 100;
 // How far a code file is looked through for codes: far beyond any the program writes.
 constexpr std::uint32_t MaxCodeEntriesRead = 65535;
 
-constexpr const char* OptimizingNotice = " Optimizing Files";
-
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
-}
-
-bool IsBlankByte(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
 // The trimmed text of a key as it is stored: its first 37 characters.
 std::string_view KeyView(std::string_view key)
 {
-    key = key.substr(0, std::min<std::size_t>(key.size(), InfoKeyBytes));
-    while (!key.empty() && IsBlankByte(key.front())) {
-        key.remove_prefix(1);
-    }
-    while (!key.empty() && IsBlankByte(key.back())) {
-        key.remove_suffix(1);
-    }
-    return key;
-}
-
-// The code word of an entry: its last blank-separated word after trimming, a single blank
-// for an empty entry (the split of the name forms, without copying).
-std::string_view CodeWord(const CodeEntry& entry)
-{
-    std::string_view t = entry.View();
-    while (!t.empty() && IsBlankByte(t.front())) {
-        t.remove_prefix(1);
-    }
-    while (!t.empty() && IsBlankByte(t.back())) {
-        t.remove_suffix(1);
-    }
-    if (t.empty()) {
-        return " ";
-    }
-    const std::size_t blank = t.rfind(' ');
-    return blank == std::string_view::npos ? t : t.substr(blank + 1);
-}
-
-void Report(shell::Program& p, const std::string& path, FileStatus status, int direction)
-{
-    ReportFileError(p.con, path, status, direction);
+    return console::TrimmedView(key.substr(0, std::min<std::size_t>(key.size(), InfoKeyBytes)));
 }
 
 enum class Opened { Yes, Missing, Failed };
 
 // Opens a file that may be missing for reading: a missing file is no error, any other
 // failure is reported with the lines of `direction`.
-Opened OpenIfThere(shell::Program& p, const std::string& path, int direction, FileHandle& h)
+Opened OpenIfThere(const Storage& s, const std::string& path, Direction direction, FileHandle& h)
 {
-    const FileStatus opened = p.machine.files.OpenFile(path, ReadAccess, Compatibility, h);
+    const FileStatus opened = s.files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened == St::FileNotFound) {
         return Opened::Missing;
     }
     if (opened != St::Ok) {
-        Report(p, path, opened, direction);
+        ReportFailure(s, path, opened, direction);
         return Opened::Failed;
     }
     return Opened::Yes;
-}
-
-// A box of the set's own: the file named on line 1, the reason on lines 3 and 4.
-void ShowNotice(shell::Program& p, const std::string& path, const char* line3, const char* line4)
-{
-    console::SaveScreen(p.con, console::ScreenSlot::Message);
-    console::MessageText text;
-    text.title = " File Error ";
-    text.line[1] = " " + console::UpperCased(path);
-    text.line[3] = line3;
-    text.line[4] = line4;
-    console::MessageBox(p.con, text, 7, console::MessageMode::WaitForKey);
-    console::RestoreScreen(p.con, console::ScreenSlot::Message);
-}
-
-void ShowTooManyRecords(shell::Program& p, const std::string& path)
-{
-    ShowNotice(p, path, " This File holds more than 40 Records and was not   ",
-               " opened, so that none of them is lost.              ");
-}
-
-void ShowCodesLeftOut(shell::Program& p, const std::string& path)
-{
-    ShowNotice(p, path, " This File holds more than 40 different Quick Sort  ",
-               " Codes. Only the first 40 were loaded.              ");
-}
-
-void ShowNotSaved(shell::Program& p, const std::string& path)
-{
-    ShowNotice(p, path, " This File could not be read in whole when it was  ",
-               " opened, so it was not saved over.                  ");
-}
-
-// The name whose files an operation on the open set uses: CurrentFile, or SourceFile while
-// the table holds a search result. Empty when neither is a usable name.
-std::string WorkingName(const RecordModel& m)
-{
-    std::string name = console::Trimmed(m.currentFile);
-    if (name.empty()) {
-        name = console::Trimmed(m.sourceFile);
-    }
-    return IsUsableFileName(name) ? name : std::string();
 }
 
 std::string BaseOf(const RecordModel& m, const std::string& name)
@@ -155,15 +59,15 @@ std::string BaseOf(const RecordModel& m, const std::string& name)
     return SetPath(m, name, "");
 }
 
-FileStatus HoldSetLock(shell::Program& p, const std::string& base)
+FileStatus HoldSetLock(const Storage& s, const std::string& base)
 {
     FileStatus status = St::Ok;
-    const std::string host = p.machine.files.HostPath(base + ".lck", status);
+    const std::string host = s.files.HostPath(base + ".lck", status);
     if (status != St::Ok) {
         // No lock where the path cannot be mapped; the file operations report that path.
         return St::Ok;
     }
-    return p.model.setLock.Acquire(host);
+    return s.model.setLock.Acquire(host);
 }
 
 void EmptyRecords(RecordModel& m)
@@ -198,23 +102,10 @@ void EmptySet(RecordModel& m)
     SetInfoCount(m, 0);
 }
 
-// Moves the file position to where an appended record of `length` bytes starts: the end, or
-// the start of a partial record left at the end, so records stay on their boundaries.
-FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
-{
-    const std::uint32_t size = files.FileSize(h);
-    const std::uint32_t whole = size / length;
-    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
-        return files.SeekEnd(h);
-    }
-    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
-}
-
 // Creates the file anew with the bytes (safe replace) and reports a failure.
-bool WriteNewFile(shell::Program& p, const std::string& path, const void* bytes,
-                  std::uint32_t count)
+bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     FileHandle h = 0;
     FileStatus status = files.CreateFile(path, NormalAttributes, h);
     if (status == St::Ok) {
@@ -225,7 +116,7 @@ bool WriteNewFile(shell::Program& p, const std::string& path, const void* bytes,
         status = written != St::Ok ? written : closed;
     }
     if (status != St::Ok) {
-        Report(p, path, status, Direction::Write);
+        ReportFailure(s, path, status, Direction::Write);
         return false;
     }
     return true;
@@ -233,11 +124,11 @@ bool WriteNewFile(shell::Program& p, const std::string& path, const void* bytes,
 
 // Writes `count` records of `length` bytes at record `number` of an open file, closes it and
 // reports the first failure.
-bool WriteRecordsAndClose(shell::Program& p, const std::string& path, FileHandle h,
+bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle h,
                           std::uint16_t length, std::uint32_t number, const void* bytes,
                           std::uint32_t count)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     FileStatus status = St::Ok;
     if (number == 0) {
         status = SeekAppendPosition(files, h, length);
@@ -255,46 +146,46 @@ bool WriteRecordsAndClose(shell::Program& p, const std::string& path, FileHandle
         status = closed;
     }
     if (status != St::Ok) {
-        Report(p, path, status, Direction::Write);
+        ReportFailure(s, path, status, Direction::Write);
         return false;
     }
     return true;
 }
 
-bool SaveTable(shell::Program& p, const std::string& path, SaveMode mode, const void* first,
+bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, const void* first,
                std::uint16_t length, int count, bool appendCreates)
 {
     count = std::clamp(count, 0, MaxRecords);
     const auto bytes = std::uint32_t(count) * length;
     if (mode == SaveMode::Replace) {
-        return WriteNewFile(p, path, first, bytes);
+        return WriteNewFile(s, path, first, bytes);
     }
     if (count == 0) {
         return true;
     }
     FileHandle h = 0;
-    const FileStatus opened = p.machine.files.OpenFile(path, WriteAccess, Compatibility, h);
+    const FileStatus opened = s.files.OpenFile(path, WriteAccess, Compatibility, h);
     if (opened == St::FileNotFound && appendCreates) {
-        return WriteNewFile(p, path, first, bytes);
+        return WriteNewFile(s, path, first, bytes);
     }
     if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Write);
+        ReportFailure(s, path, opened, Direction::Write);
         return false;
     }
-    return WriteRecordsAndClose(p, path, h, length, 0, first, std::uint32_t(count));
+    return WriteRecordsAndClose(s, path, h, length, 0, first, std::uint32_t(count));
 }
 
 // Writes one record of `length` bytes as record `number` (at most one past the last) of an
 // existing file. A file that fits the tables is written anew with the record in its place,
 // so a failure leaves it exactly as it was; a longer one is written in place.
-bool PutRecord(shell::Program& p, const std::string& path, std::uint16_t length,
+bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
                std::uint32_t number, const void* bytes)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     FileHandle h = 0;
     FileStatus status = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (status != St::Ok) {
-        Report(p, path, status, Direction::Write);
+        ReportFailure(s, path, status, Direction::Write);
         return false;
     }
     const std::uint32_t count = files.FileSize(h) / length;
@@ -302,17 +193,17 @@ bool PutRecord(shell::Program& p, const std::string& path, std::uint16_t length,
         files.CloseFile(h);
         status = files.OpenFile(path, ReadWriteAccess, Compatibility, h);
         if (status != St::Ok) {
-            Report(p, path, status, Direction::Write);
+            ReportFailure(s, path, status, Direction::Write);
             return false;
         }
-        return WriteRecordsAndClose(p, path, h, length, number, bytes, 1);
+        return WriteRecordsAndClose(s, path, h, length, number, bytes, 1);
     }
     std::array<unsigned char, (MaxRecords + 1) * InfoRecordBytes> image;
     std::uint32_t moved = 0;
     files.ReadBlock(h, image.data(), count * length, moved, status);
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
-        Report(p, path, status, Direction::Read);
+        ReportFailure(s, path, status, Direction::Read);
         return false;
     }
     const std::uint32_t whole = std::min(moved, count * length) / length;
@@ -320,7 +211,7 @@ bool PutRecord(shell::Program& p, const std::string& path, std::uint16_t length,
         number = whole + 1; // the file ended early
     }
     std::memcpy(image.data() + std::size_t(number - 1) * length, bytes, length);
-    return WriteNewFile(p, path, image.data(), std::max(whole, number) * length);
+    return WriteNewFile(s, path, image.data(), std::max(whole, number) * length);
 }
 
 // The trimmed keys of records 1..RecordCount, for matching pages against.
@@ -328,11 +219,11 @@ struct RecordKeys {
     std::array<std::string, MaxRecords + 1> key;
     int count = 0;
 
-    explicit RecordKeys(const shell::Program& p)
+    explicit RecordKeys(const Storage& s)
     {
-        count = std::clamp<int>(p.model.recordCount, 0, MaxRecords);
+        count = std::clamp<int>(s.model.recordCount, 0, MaxRecords);
         for (int w = 1; w <= count; ++w) {
-            key[std::size_t(w)] = std::string(KeyView(InfoKeyOf(p, w)));
+            key[std::size_t(w)] = std::string(KeyView(InfoKeyOf(s.model, w)));
         }
     }
     bool Has(std::string_view k) const
@@ -372,10 +263,10 @@ struct PagePicker {
 
 // Offers every page of an information file, read to its own length, to the picker. Returns
 // the status of the open (2 for a missing file) or of a failed read, reported by the caller.
-FileStatus PickPages(shell::Program& p, const std::string& path, const RecordKeys& keys,
+FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys& keys,
                      PagePicker& picker)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened != St::Ok) {
@@ -400,17 +291,17 @@ FileStatus PickPages(shell::Program& p, const std::string& path, const RecordKey
     return status == St::Short ? St::Ok : status;
 }
 
-bool CompactAt(shell::Program& p, const std::string& base)
+bool CompactAt(const Storage& s, const std::string& base)
 {
-    auto& files = p.machine.files;
-    ShowOptimizingNotice(p);
+    auto& files = s.files;
+    s.notices.ShowBusy(Busy::Optimizing);
     const std::string inf = base + ".inf";
     const std::string bak = base + ".bak";
     const bool bakLeft = files.FileExists(bak);
     if (!bakLeft) {
         const FileStatus renamed = files.RenameFile(inf, bak);
         if (renamed != St::Ok) {
-            Report(p, inf, renamed, Direction::Write);
+            ReportFailure(s, inf, renamed, Direction::Write);
             return false;
         }
     }
@@ -421,30 +312,30 @@ bool CompactAt(shell::Program& p, const std::string& base)
         }
     };
 
-    const RecordKeys keys(p);
+    const RecordKeys keys(s);
     PagePicker picker;
     // After an interrupted rebuild the current file holds the newer pages: it goes first, and
     // the .bak adds the keys it lacks.
     if (bakLeft) {
-        const FileStatus status = PickPages(p, inf, keys, picker);
+        const FileStatus status = PickPages(s, inf, keys, picker);
         if (status != St::Ok && status != St::FileNotFound) {
-            Report(p, inf, status, Direction::Read);
+            ReportFailure(s, inf, status, Direction::Read);
             return false;
         }
     }
-    const FileStatus status = PickPages(p, bak, keys, picker);
+    const FileStatus status = PickPages(s, bak, keys, picker);
     if (status != St::Ok) {
-        Report(p, bak, status, Direction::Read);
+        ReportFailure(s, bak, status, Direction::Read);
         undo();
         return false;
     }
-    if (!WriteNewFile(p, inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes)) {
+    if (!WriteNewFile(s, inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes)) {
         undo();
         return false;
     }
     const FileStatus deleted = files.DeleteFile(bak);
     if (deleted != St::Ok) {
-        Report(p, bak, deleted, Direction::Write);
+        ReportFailure(s, bak, deleted, Direction::Write);
     }
     return true;
 }
@@ -452,7 +343,8 @@ bool CompactAt(shell::Program& p, const std::string& base)
 // The base path of an information file's set, when the path names one.
 bool BaseOfInfoPath(const std::string& path, std::string& base)
 {
-    if (path.size() < 4 || !EqualNoCase(std::string_view(path).substr(path.size() - 4), ".inf")) {
+    if (path.size() < 4 ||
+        !console::EqualNoCase(std::string_view(path).substr(path.size() - 4), ".inf")) {
         return false;
     }
     base = path.substr(0, path.size() - 4);
@@ -497,17 +389,17 @@ FileStatus FindKeyInFile(FileService& files, FileHandle h, std::uint32_t pages,
 
 bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
 {
-    return EqualNoCase(a.primaryName().View(), b.primaryName().View()) &&
-           EqualNoCase(a.attention().View(), b.attention().View());
+    return console::EqualNoCase(a.primaryName().View(), b.primaryName().View()) &&
+           console::EqualNoCase(a.attention().View(), b.attention().View());
 }
 
 // Whether a record of the .cif on disk has the key. Read failures are reported and count
 // as "has it", so that nothing is changed on a guess.
-bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_view key)
+bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_view key)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     FileHandle h = 0;
-    switch (OpenIfThere(p, path, Direction::Read, h)) {
+    switch (OpenIfThere(s, path, Direction::Read, h)) {
     case Opened::Missing:
         return false;
     case Opened::Failed:
@@ -525,36 +417,27 @@ bool DiskRecordHasKey(shell::Program& p, const std::string& path, std::string_vi
         if (status != St::Ok) {
             break;
         }
-        has = KeyView(InfoKeyOfRecord(record, p.model.nameOrder)) == KeyView(key);
+        has = KeyView(InfoKeyOfRecord(record, s.model.nameOrder)) == KeyView(key);
     }
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
-        Report(p, path, status, Direction::Read);
+        ReportFailure(s, path, status, Direction::Read);
         return true;
     }
     return has;
 }
 
-// Saving a table that has no file name (an unsaved search result): the name prompt asks for
-// one and writes the set under it. A prompt that ends without a name drops the changes; a
-// name whose writing failed keeps them for the next save under that name.
-bool SaveUnderNewName(shell::Program& p)
-{
-    switch (AskFileName(p, true)) {
-    case NameOutcome::Saved:
-        return true;
-    case NameOutcome::NoName:
-        p.model.unsavedChanges = "off";
-        return false;
-    case NameOutcome::Named:
-    case NameOutcome::NotSaved:
-        break;
-    }
-    p.model.unsavedChanges = "on";
-    return false;
-}
-
 } // namespace
+
+FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
+{
+    const std::uint32_t size = files.FileSize(h);
+    const std::uint32_t whole = size / length;
+    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
+        return files.SeekEnd(h);
+    }
+    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
+}
 
 std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension)
 {
@@ -565,65 +448,66 @@ std::string SetPath(const RecordModel& model, std::string_view name, std::string
     return path;
 }
 
-void LoadFileSet(shell::Program& p)
+LoadResult LoadFileSet(const Storage& s)
 {
-    RecordModel& m = p.model;
+    RecordModel& m = s.model;
     m.currentFile = console::Trimmed(m.currentFile);
     const std::string name = m.currentFile;
     if (name.empty()) {
         m.setLock.Release();
         EmptySet(m);
         m.unreadSet.clear();
-        LookUpNameOrder(p);
-        return;
+        LookUpNameOrder(m);
+        return LoadResult::Loaded;
     }
     const std::string base = BaseOf(m, name);
     auto fail = [&](const std::string& path, FileStatus status) {
         EmptySet(m);
         m.unreadSet = console::UpperCased(base);
-        LookUpNameOrder(p);
+        LookUpNameOrder(m);
         if (status != St::Ok) {
-            Report(p, path, status, Direction::Read);
+            ReportFailure(s, path, status, Direction::Read);
         }
     };
     if (!IsUsableFileName(name)) {
         m.setLock.Release();
         fail(base + ".cif", St::FileNotFound);
-        return;
+        return LoadResult::Failed;
     }
-    if (!p.machine.files.DirectoryExists(m.dataPath + "\\")) {
+    if (!s.files.DirectoryExists(m.dataPath + "\\")) {
         m.setLock.Release();
         fail(base + ".cif", St::PathNotFound);
-        return;
+        return LoadResult::Failed;
     }
-    const FileStatus locked = HoldSetLock(p, base);
+    const FileStatus locked = HoldSetLock(s, base);
     if (locked != St::Ok) {
         fail(base + ".cif", locked);
-        return;
+        return LoadResult::Failed;
     }
-    const LoadResult codes = LoadCodes(p, base + ".mgr");
-    const LoadResult cif = LoadRecords(p, base + ".cif");
+    const LoadResult codes = LoadCodes(s, base + ".mgr");
+    const LoadResult cif = LoadRecords(s, base + ".cif");
     if (cif == LoadResult::Failed) {
         fail(base + ".cif", St::Ok);
-        return;
+        return LoadResult::Failed;
     }
     // The keys of the pages depend on the name order: it must be the file's own before the
     // information file is compacted against the records. Without records (a record file
     // that was lost and made anew, say) every page would count as an orphan: they wait.
-    const int entry = LookUpNameOrder(p);
+    const int entry = LookUpNameOrder(m);
     const bool compact = cif == LoadResult::Loaded && entry != 0 && m.recordCount > 0;
-    LoadInfoIndex(p, base + ".inf", compact);
+    LoadInfoIndex(s, base + ".inf", compact);
     if (codes == LoadResult::Failed) {
         m.unreadSet = console::UpperCased(base);
     } else {
         m.unreadSet.clear();
     }
+    return cif;
 }
 
-LoadResult LoadRecords(shell::Program& p, const std::string& path)
+LoadResult LoadRecords(const Storage& s, const std::string& path)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened == St::FileNotFound) {
@@ -634,22 +518,19 @@ LoadResult LoadRecords(shell::Program& p, const std::string& path)
         }
         EmptyRecords(m);
         m.recordCount = 1;
-        for (int k = 1; k <= FieldCount; ++k) {
-            p.editBuffers[std::size_t(k)].clear();
-        }
-        Report(p, path, status, Direction::Write);
+        ReportFailure(s, path, status, Direction::Write);
         return LoadResult::Missing;
     }
     if (opened != St::Ok) {
         EmptyRecords(m);
-        Report(p, path, opened, Direction::Read);
+        ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
     const std::uint32_t n = files.FileSize(h) / RecordBytes;
     if (n > std::uint32_t(MaxRecords)) {
         files.CloseFile(h);
         EmptyRecords(m);
-        ShowTooManyRecords(p, path);
+        s.notices.TooManyRecords(path);
         return LoadResult::Failed;
     }
     // Read aside first, so a failed read leaves nothing of this file in the table.
@@ -660,7 +541,7 @@ LoadResult LoadRecords(shell::Program& p, const std::string& path)
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
         EmptyRecords(m);
-        Report(p, path, status, Direction::Read);
+        ReportFailure(s, path, status, Direction::Read);
         return LoadResult::Failed;
     }
     const std::uint32_t got = std::min(moved, n * RecordBytes) / RecordBytes;
@@ -670,11 +551,10 @@ LoadResult LoadRecords(shell::Program& p, const std::string& path)
     return LoadResult::Loaded;
 }
 
-LoadResult LoadCodes(shell::Program& p, const std::string& path)
+LoadResult LoadCodes(const Storage& s, const std::string& path)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
-    p.shell.codes.currentIndex = 1;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened == St::FileNotFound) {
@@ -684,7 +564,7 @@ LoadResult LoadCodes(shell::Program& p, const std::string& path)
     }
     if (opened != St::Ok) {
         EmptyCodes(m);
-        Report(p, path, opened, Direction::Read);
+        ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
     const std::uint32_t entries = files.FileSize(h) / CodeEntryBytes;
@@ -729,27 +609,27 @@ LoadResult LoadCodes(shell::Program& p, const std::string& path)
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
         EmptyCodes(m);
-        Report(p, path, status, Direction::Read);
+        ReportFailure(s, path, status, Direction::Read);
         return LoadResult::Failed;
     }
     m.codeCount = std::int16_t(kept);
     if (leftOut) {
-        ShowCodesLeftOut(p, path);
+        s.notices.CodesLeftOut(path);
     }
     return LoadResult::Loaded;
 }
 
-LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compactionAllowed)
+LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compactionAllowed)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     std::string base;
     const bool compact = compactionAllowed && BaseOfInfoPath(path, base);
     FileHandle h = 0;
     FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened != St::Ok && opened != St::FileNotFound) {
         SetInfoCount(m, 0);
-        Report(p, path, opened, Direction::Read);
+        ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
     const bool bakLeft = compact && files.FileExists(base + ".bak");
@@ -762,11 +642,11 @@ LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compac
         if (opened == St::Ok) {
             files.CloseFile(h);
         }
-        CompactAt(p, base);
+        CompactAt(s, base);
         opened = files.OpenFile(path, ReadAccess, Compatibility, h);
         if (opened != St::Ok && opened != St::FileNotFound) {
             SetInfoCount(m, 0);
-            Report(p, path, opened, Direction::Read);
+            ReportFailure(s, path, opened, Direction::Read);
             return LoadResult::Failed;
         }
         pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
@@ -783,7 +663,7 @@ LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compac
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
         SetInfoCount(m, 0);
-        Report(p, path, status, Direction::Read);
+        ReportFailure(s, path, status, Direction::Read);
         return LoadResult::Failed;
     }
     // A key counts when its 37 bytes came in; the rest of its page need not have.
@@ -799,77 +679,77 @@ LoadResult LoadInfoIndex(shell::Program& p, const std::string& path, bool compac
     return LoadResult::Loaded;
 }
 
-bool CompactInfoFile(shell::Program& p)
+bool CompactInfoFile(const Storage& s)
 {
-    const std::string name = console::Trimmed(p.model.currentFile);
+    const std::string name = console::Trimmed(s.model.currentFile);
     if (!IsUsableFileName(name)) {
         return false;
     }
-    return CompactAt(p, BaseOf(p.model, name));
+    return CompactAt(s, BaseOf(s.model, name));
 }
 
-bool SaveFileSet(shell::Program& p)
+SaveResult SaveFileSet(const Storage& s)
 {
-    RecordModel& m = p.model;
+    RecordModel& m = s.model;
     const std::string name = console::Trimmed(m.currentFile);
     if (name.empty()) {
-        return SaveUnderNewName(p);
+        return SaveResult::NoName;
     }
     const std::string base = BaseOf(m, name);
     if (!IsUsableFileName(name)) {
-        ShowNotSaved(p, base + ".cif");
-        return false;
+        s.notices.NotSaved(base + ".cif");
+        return SaveResult::Failed;
     }
-    const FileStatus locked = HoldSetLock(p, base);
+    const FileStatus locked = HoldSetLock(s, base);
     if (locked != St::Ok) {
-        Report(p, base + ".cif", locked, Direction::Write);
-        return false;
+        ReportFailure(s, base + ".cif", locked, Direction::Write);
+        return SaveResult::Failed;
     }
     if (!m.unreadSet.empty() && m.unreadSet == console::UpperCased(base)) {
-        ShowNotSaved(p, base + ".cif");
-        return false;
+        s.notices.NotSaved(base + ".cif");
+        return SaveResult::Failed;
     }
-    if (!SaveRecords(p, base + ".cif", SaveMode::Replace) ||
-        !SaveCodes(p, base + ".mgr", SaveMode::Replace)) {
-        return false;
+    if (!SaveRecords(s, base + ".cif", SaveMode::Replace) ||
+        !SaveCodes(s, base + ".mgr", SaveMode::Replace)) {
+        return SaveResult::Failed;
     }
-    m.unsavedChanges = "off";
-    return true;
+    m.unsavedChanges = false;
+    return SaveResult::Saved;
 }
 
-bool SaveRecords(shell::Program& p, const std::string& path, SaveMode mode)
+bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode)
 {
-    return SaveTable(p, path, mode, &p.model.records[1], RecordBytes, p.model.recordCount, false);
+    return SaveTable(s, path, mode, &s.model.records[1], RecordBytes, s.model.recordCount, false);
 }
 
-bool SaveCodes(shell::Program& p, const std::string& path, SaveMode mode)
+bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode)
 {
-    return SaveTable(p, path, mode, &p.model.codes[1], CodeEntryBytes, p.model.codeCount, true);
+    return SaveTable(s, path, mode, &s.model.codes[1], CodeEntryBytes, s.model.codeCount, true);
 }
 
-void UpdateRecordOnDisk(shell::Program& p, int slot, const ContactRecord& before)
+bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     if (slot < 1 || slot > MaxRecords) {
-        return;
+        return false;
     }
-    const std::string name = WorkingName(m);
+    const std::string name = WorkingSetName(m);
     if (name.empty()) {
-        return;
+        return false;
     }
     const std::string path = SetPath(m, name, ".cif");
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Write);
-        return;
+        ReportFailure(s, path, opened, Direction::Write);
+        return false;
     }
     std::uint32_t n = files.FileSize(h) / RecordBytes;
     if (n >= MaxRecordNumber) {
         files.CloseFile(h);
-        Report(p, path, UnaddressableStatus, Direction::Write);
-        return;
+        ReportFailure(s, path, UnaddressableStatus, Direction::Write);
+        return false;
     }
     std::uint32_t sameImage = 0;
     std::uint32_t sameKey = 0;
@@ -883,8 +763,8 @@ void UpdateRecordOnDisk(shell::Program& p, int slot, const ContactRecord& before
         }
         if (status != St::Ok) {
             files.CloseFile(h);
-            Report(p, path, status, Direction::Read);
-            return;
+            ReportFailure(s, path, status, Direction::Read);
+            return false;
         }
         if (m.recordBuffer == before) {
             sameImage = k;
@@ -896,38 +776,37 @@ void UpdateRecordOnDisk(shell::Program& p, int slot, const ContactRecord& before
     files.CloseFile(h);
     const std::uint32_t target = sameImage != 0 ? sameImage : sameKey != 0 ? sameKey : n + 1;
     m.recordBuffer = m.records[std::size_t(slot)];
-    PutRecord(p, path, RecordBytes, target, &m.recordBuffer);
+    return PutRecord(s, path, RecordBytes, target, &m.recordBuffer);
 }
 
-void ReadInfoRecord(shell::Program& p, int record, const std::string& path)
+void ReadInfoRecord(const Storage& s, int record, const std::string& path)
 {
-    auto& files = p.machine.files;
+    auto& files = s.files;
     if (record < 1 || std::uint32_t(record) > MaxRecordNumber) {
         return;
     }
     FileHandle h = 0;
-    if (OpenIfThere(p, path, Direction::Read, h) != Opened::Yes) {
+    if (OpenIfThere(s, path, Direction::Read, h) != Opened::Yes) {
         return;
     }
     FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(record));
     if (status == St::Ok) {
         std::uint32_t moved = 0;
-        files.ReadBlock(h, &p.model.infoPage, InfoRecordBytes, moved, status);
+        files.ReadBlock(h, &s.model.infoPage, InfoRecordBytes, moved, status);
     }
     files.CloseFile(h);
-    Report(p, path, status, Direction::Read);
+    ReportFailure(s, path, status, Direction::Read);
 }
 
-void SaveInfoRecord(shell::Program& p)
+bool SaveInfoRecord(const Storage& s, int slot)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
-    const int slot = p.shell.list.currentIndex;
-    const std::string name = WorkingName(m);
+    RecordModel& m = s.model;
+    auto& files = s.files;
+    const std::string name = WorkingSetName(m);
     if (slot < 1 || slot > MaxRecords || name.empty()) {
-        return;
+        return false;
     }
-    const std::string key = InfoKeyOf(p, slot);
+    const std::string key = InfoKeyOf(m, slot);
     int indexed = 0;
     for (int i = 1; i <= std::min<int>(m.infoCount, MaxRecords) && indexed == 0; ++i) {
         if (SameInfoKey(m.infoIndex[std::size_t(i)].View(), key)) {
@@ -939,15 +818,16 @@ void SaveInfoRecord(shell::Program& p)
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened == St::FileNotFound) {
         // The page typed is kept even when the file went away: it starts a new file.
-        if (WriteNewFile(p, path, &m.infoPage, InfoRecordBytes)) {
+        if (WriteNewFile(s, path, &m.infoPage, InfoRecordBytes)) {
             m.infoIndex[1] = m.infoPage.key;
             SetInfoCount(m, 1);
+            return true;
         }
-        return;
+        return false;
     }
     if (opened != St::Ok) {
-        Report(p, path, opened, Direction::Write);
-        return;
+        ReportFailure(s, path, opened, Direction::Write);
+        return false;
     }
     const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
     // The slot the index names, when the file still has the key there; else the first page
@@ -966,15 +846,15 @@ void SaveInfoRecord(shell::Program& p)
     }
     files.CloseFile(h);
     if (status != St::Ok) {
-        Report(p, path, status, Direction::Read);
-        return;
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
     }
     const bool appended = target == 0;
     if (appended) {
         target = pages + 1;
     }
-    if (!PutRecord(p, path, InfoRecordBytes, target, &m.infoPage)) {
-        return;
+    if (!PutRecord(s, path, InfoRecordBytes, target, &m.infoPage)) {
+        return false;
     }
     if (target <= std::uint32_t(MaxRecords)) {
         m.infoIndex[std::size_t(target)] = m.infoPage.key;
@@ -982,34 +862,40 @@ void SaveInfoRecord(shell::Program& p)
             SetInfoCount(m, int(target));
         }
     }
+    return true;
 }
 
-void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::string& newKey)
+bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::string& newKey,
+                   bool searchResult)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     if (SameInfoKey(oldKey, newKey)) {
-        return;
+        return true;
     }
-    const std::string name = WorkingName(m);
+    const std::string name = WorkingSetName(m);
     if (name.empty()) {
-        return;
+        return true;
     }
     const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
     for (int w = 1; w <= count; ++w) {
-        if (SameInfoKey(InfoKeyOf(p, w), oldKey)) {
-            return;
+        if (SameInfoKey(InfoKeyOf(s.model, w), oldKey)) {
+            return true;
         }
     }
     // A search result holds only some records of the file: the others are on disk.
-    if (console::Trimmed(m.currentFile).empty() &&
-        DiskRecordHasKey(p, SetPath(m, name, ".cif"), oldKey)) {
-        return;
+    if (searchResult && DiskRecordHasKey(s, SetPath(m, name, ".cif"), oldKey)) {
+        return true;
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    if (OpenIfThere(p, path, Direction::Write, h) != Opened::Yes) {
-        return;
+    switch (OpenIfThere(s, path, Direction::Write, h)) {
+    case Opened::Missing:
+        return true;
+    case Opened::Failed:
+        return false;
+    case Opened::Yes:
+        break;
     }
     const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
     std::uint32_t oldPage = 0;
@@ -1027,13 +913,16 @@ void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::stri
         }
     }
     files.CloseFile(h);
-    if (status != St::Ok || oldPage == 0 || newPage != 0) {
-        Report(p, path, status, Direction::Read);
-        return;
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    if (oldPage == 0 || newPage != 0) {
+        return true; // no page to move, or the new key has one already
     }
     page.key = InfoKey(newKey);
-    if (!PutRecord(p, path, InfoRecordBytes, oldPage, &page)) {
-        return;
+    if (!PutRecord(s, path, InfoRecordBytes, oldPage, &page)) {
+        return false;
     }
     if (oldPage <= std::uint32_t(std::min<int>(m.infoCount, MaxRecords))) {
         m.infoIndex[std::size_t(oldPage)] = page.key;
@@ -1041,16 +930,17 @@ void FollowInfoKey(shell::Program& p, const std::string& oldKey, const std::stri
     if (SameInfoKey(m.infoPage.key.View(), oldKey)) {
         m.infoPage.key = page.key;
     }
+    return true;
 }
 
-void CopyInfoRecords(shell::Program& p, const std::string& fromName, const std::string& toName)
+bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::string& toName)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     const std::string from = console::Trimmed(fromName);
     const std::string to = console::Trimmed(toName);
-    if (!IsUsableFileName(from) || !IsUsableFileName(to) || EqualNoCase(from, to)) {
-        return;
+    if (!IsUsableFileName(from) || !IsUsableFileName(to) || console::EqualNoCase(from, to)) {
+        return true;
     }
     const std::string fromPath = SetPath(m, from, ".inf");
     const std::string toPath = SetPath(m, to, ".inf");
@@ -1059,39 +949,40 @@ void CopyInfoRecords(shell::Program& p, const std::string& fromName, const std::
     const std::string fromHost = files.HostPath(fromPath, fromStatus);
     const std::string toHost = files.HostPath(toPath, toStatus);
     if (fromStatus == St::Ok && toStatus == St::Ok && fromHost == toHost) {
-        return;
+        return true;
     }
-    const RecordKeys keys(p);
+    const RecordKeys keys(s);
     PagePicker picker;
-    const FileStatus status = PickPages(p, fromPath, keys, picker);
+    const FileStatus status = PickPages(s, fromPath, keys, picker);
     if (status == St::FileNotFound) {
-        return;
+        return true;
     }
     if (status != St::Ok) {
-        Report(p, fromPath, status, Direction::Read);
-        return;
+        ReportFailure(s, fromPath, status, Direction::Read);
+        return false;
     }
-    if (!WriteNewFile(p, toPath, picker.page.data(),
+    if (!WriteNewFile(s, toPath, picker.page.data(),
                       std::uint32_t(picker.count) * InfoRecordBytes)) {
-        return;
+        return false;
     }
     for (int k = 0; k < picker.count; ++k) {
         m.infoIndex[std::size_t(k + 1)] = picker.page[std::size_t(k)].key;
     }
     SetInfoCount(m, picker.count);
+    return true;
 }
 
-void SearchInfoTexts(shell::Program& p, std::string_view text)
+void SearchInfoTexts(const Storage& s, std::string_view text)
 {
-    RecordModel& m = p.model;
-    auto& files = p.machine.files;
+    RecordModel& m = s.model;
+    auto& files = s.files;
     const std::string name = console::Trimmed(m.sourceFile);
     if (!IsUsableFileName(name)) {
         return;
     }
     const std::string path = SetPath(m, name, ".inf");
     FileHandle h = 0;
-    if (OpenIfThere(p, path, Direction::Read, h) != Opened::Yes) {
+    if (OpenIfThere(s, path, Direction::Read, h) != Opened::Yes) {
         return;
     }
     const std::uint32_t pages = std::min(files.FileSize(h) / InfoRecordBytes, MaxRecordNumber);
@@ -1111,13 +1002,13 @@ void SearchInfoTexts(shell::Program& p, std::string_view text)
         }
     }
     files.CloseFile(h);
-    Report(p, path, status, Direction::Read);
+    ReportFailure(s, path, status, Direction::Read);
     SetInfoCount(m, found);
 }
 
-std::string InfoKeyOfRecord(const ContactRecord& record, const console::ModeWord& nameOrder)
+std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
 {
-    const bool last = nameOrder.Is("last");
+    const bool last = nameOrder == NameOrder::Last;
     const std::string attention = console::Trimmed(record.attention().View());
     std::string name;
     if (last) {
@@ -1130,26 +1021,48 @@ std::string InfoKeyOfRecord(const ContactRecord& record, const console::ModeWord
         return name;
     }
     std::string a = attention;
-    std::string word = ordering::SplitAtLastBlank(a).lastWord;
-    for (char& c : word) {
-        c = LowerAscii(c);
-    }
+    const std::string word = console::LowerCased(ordering::SplitAtLastBlank(a).lastWord);
     const int width = std::max(36 - int(word.size()), 1);
     name.resize(FieldWidth, ' ');
     return name.substr(0, std::size_t(width)) + "*" + word;
 }
 
-std::string InfoKeyOf(const shell::Program& p, int slot)
+std::string InfoKeyOf(const RecordModel& model, int slot)
 {
     if (slot < 0 || slot > MaxRecords) {
         return std::string();
     }
-    return InfoKeyOfRecord(p.model.records[std::size_t(slot)], p.model.nameOrder);
+    return InfoKeyOfRecord(model.records[std::size_t(slot)], model.nameOrder);
+}
+
+std::string WorkingSetName(const RecordModel& m)
+{
+    std::string name = console::Trimmed(m.currentFile);
+    if (name.empty()) {
+        name = console::Trimmed(m.sourceFile);
+    }
+    return IsUsableFileName(name) ? name : std::string();
+}
+
+bool HoldsSearchResult(const RecordModel& m)
+{
+    return console::TrimmedView(m.currentFile).empty();
 }
 
 bool SameInfoKey(std::string_view a, std::string_view b)
 {
     return KeyView(a) == KeyView(b);
+}
+
+int FindInfoPage(const RecordModel& model, std::string_view key)
+{
+    const int count = std::clamp<int>(model.infoCount, 0, MaxRecords);
+    for (int i = 1; i <= count; ++i) {
+        if (SameInfoKey(model.infoIndex[std::size_t(i)].View(), key)) {
+            return i;
+        }
+    }
+    return 0;
 }
 
 void ClearInfoLines(RecordModel& model)
@@ -1175,40 +1088,6 @@ void RemoveDuplicateCodes(RecordModel& model)
             }
         }
     }
-}
-
-int LookUpNameOrder(shell::Program& p)
-{
-    RecordModel& m = p.model;
-    const std::string wanted = console::UpperCased(console::Trimmed(m.currentFile));
-    int entry = 0;
-    if (!wanted.empty()) {
-        const int count = std::clamp<int>(m.fileCount, 0, MaxRecords);
-        for (int i = 1; i <= count; ++i) {
-            const CatalogueEntry& e = m.catalogue[std::size_t(i)];
-            if (console::UpperCased(CatalogueName(e)) == wanted) {
-                // Only the two words mean anything; whatever else a damaged entry holds
-                // counts as the empty order.
-                const std::string order = console::Trimmed(e.order.View());
-                m.nameOrder = order == "last" || order == "first" ? order : std::string();
-                entry = i;
-            }
-        }
-    }
-    if (m.nameOrder.IsEmpty()) {
-        m.nameOrder = "first";
-    }
-    return entry;
-}
-
-void ShowOptimizingNotice(shell::Program& p)
-{
-    if (p.shell.screenMode.IsEmpty()) {
-        return;
-    }
-    console::MenuPanel::Clear(p.con);
-    console::PrintAt(p.con, OptimizingNotice, 3, 56, p.con.C(console::Colour::Black),
-                     p.con.C(console::Colour::LightCyan));
 }
 
 } // namespace records

@@ -3,7 +3,6 @@
 // open file.
 #pragma once
 
-#include "console/mode_word.h"
 #include "platform/set_lock.h"
 
 #include <algorithm>
@@ -88,6 +87,16 @@ struct InfoRecord {
 };
 static_assert(sizeof(InfoRecord) == InfoRecordBytes);
 
+// How the open file stores its names: as typed ("Mary Ann Smith") or last name first
+// ("Smith, Mary Ann"). The catalogue keeps each file's order as the word "first" or "last".
+enum class NameOrder { First, Last };
+
+// The word a catalogue entry stores for the order.
+constexpr const char* OrderWord(NameOrder order)
+{
+    return order == NameOrder::Last ? "last" : "first";
+}
+
 // Tables numbered 1..40; element 0 exists and holds nothing.
 template <typename T> using Table = std::array<T, MaxRecords + 1>;
 
@@ -109,8 +118,8 @@ struct RecordModel {
     std::string currentFile;
     std::string sourceFile;
     std::string dataPath;
-    console::ModeWord nameOrder;
-    console::ModeWord unsavedChanges = "off";
+    NameOrder nameOrder = NameOrder::First;
+    bool unsavedChanges = false; // the tables hold changes the files do not
 
     // The base path (data path, "\", name; upper case) of a set whose last load failed: the
     // tables do not hold what is on disk, so the set is never saved over. Empty: none.

@@ -1,5 +1,7 @@
 #include "records/record_table.h"
 
+#include "console/utilities.h"
+
 namespace records {
 
 namespace {
@@ -49,34 +51,46 @@ void ClearTables(RecordModel& model)
     model.recordBuffer.Blank();
 }
 
-void DeleteCurrentRecord(shell::Program& p)
+void DeleteRecordAt(RecordModel& m, int slot)
 {
-    RecordModel& m = p.model;
     const int count = std::max<int>(m.recordCount, 1);
-    const int slot = p.shell.list.currentIndex;
     if (slot < 1 || slot > std::min(count, MaxRecords)) {
         return;
     }
     RemoveSlot(m.records, slot, count);
     m.recordCount = std::int16_t(std::max(count - 1, 0));
     BlankTail(m);
-    m.unsavedChanges = "on";
+    m.unsavedChanges = true;
 }
 
 bool IsInfoEntry(const ContactRecord& record)
 {
-    std::string_view head = record.notes2().View().substr(0, 4);
-    static constexpr std::string_view Word = "info";
-    for (std::size_t k = 0; k < Word.size(); ++k) {
-        char c = head[k];
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-        if (c != Word[k]) {
-            return false;
-        }
+    return console::EqualNoCase(record.notes2().View().substr(0, 4), "info");
+}
+
+std::string_view CodeWord(const CodeEntry& entry)
+{
+    std::string_view t = console::TrimmedView(entry.View());
+    if (t.empty()) {
+        return " ";
     }
-    return true;
+    const std::size_t blank = t.rfind(' ');
+    return blank == std::string_view::npos ? t : t.substr(blank + 1);
+}
+
+void ClearPrintCounts(RecordModel& model)
+{
+    const int count = std::clamp<int>(model.recordCount, 0, MaxRecords);
+    for (int i = 1; i <= count; ++i) {
+        model.printCounts[std::size_t(i)] = 0;
+    }
+}
+
+void ClearAllPrintCounts(RecordModel& model)
+{
+    for (int i = 1; i <= MaxRecords; ++i) {
+        model.printCounts[std::size_t(i)] = 0;
+    }
 }
 
 } // namespace records

@@ -1,9 +1,8 @@
 // The record table and its companion tables: field access, blanking, removing a slot, the
-// record deletion rule and the information-entry test.
+// record deletion rule, the information-entry test and the code word of a code entry.
 #pragma once
 
 #include "records/record_model.h"
-#include "shell/program.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,12 +37,20 @@ template <typename T> void RemoveSlot(Table<T>& table, int k, int count)
                  sizeof(T) * std::size_t(count - k));
 }
 
-// The record deletion of the edit screen: slot CurrentIndex is removed, RecordCount lowered
-// (an empty table counts as one record), the tail blanked, UnsavedChanges "on". A
-// CurrentIndex outside the records (the empty row below the list's end) removes nothing.
-void DeleteCurrentRecord(shell::Program& p);
+// The record deletion of the edit screen: `slot` is removed, RecordCount lowered (an empty
+// table counts as one record), the tail blanked and the table marked as changed. A slot
+// outside the records (the empty row below the list's end) removes nothing.
+void DeleteRecordAt(RecordModel& model, int slot);
 
 // A record whose notes2 begins with "info" in any case owns an information page.
 bool IsInfoEntry(const ContactRecord& record);
+
+// The code word of a code entry: its last blank-separated word after trimming, case as
+// stored; a single blank for an empty entry.
+std::string_view CodeWord(const CodeEntry& entry);
+
+// PrintCounts of slots 1..RecordCount, or of every slot, to 0.
+void ClearPrintCounts(RecordModel& model);
+void ClearAllPrintCounts(RecordModel& model);
 
 } // namespace records

@@ -7,4 +7,4 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 mkdir -p run
 cd run
-exec ../build/tessaly
+exec ../build-release/tessaly

@@ -2,15 +2,14 @@
 
 #include "console/boxes.h"
 #include "console/keys.h"
-#include "console/line_editor.h"
-#include "console/menu_panel.h"
 #include "console/screen_writer.h"
-#include "listview/record_detail.h"
-#include "listview/record_list.h"
+#include "editor/open_file.h"
 #include "records/catalogue.h"
-#include "records/data_files.h"
-#include "shell/main_screen.h"
-#include "shell/program_defaults.h"
+#include "records/program_defaults.h"
+#include "views/main_frame.h"
+#include "views/notice_boxes.h"
+
+#include <memory>
 
 namespace shell {
 
@@ -32,23 +31,22 @@ constexpr const char* Labels[13] = {"",
                                     "Page Breaks",
                                     "Left Margin"};
 
-void ResetTables(Program& p)
-{
-    p.model = records::RecordModel{};
-    p.model.unsavedChanges = "off";
-}
-
 // The files opened at start: the file catalogue, then the default data file (none when the
 // defaults name no file).
-void LoadStartFiles(Program& p)
+void LoadStartFiles(state::Program& p)
 {
-    records::LoadCatalogue(p);
-    records::LoadFileSet(p);
+    records::LoadCatalogue(p.Store());
+    editor::LoadOpenFile(p);
 }
 
 } // namespace
 
-void FillFieldLabels(Program& p)
+void InstallServices(state::Program& p)
+{
+    p.notices = std::make_unique<views::BoxNotices>(p.con);
+}
+
+void FillFieldLabels(state::Program& p)
 {
     for (int k = 1; k <= 12; ++k) {
         std::string label = Labels[k];
@@ -67,11 +65,11 @@ void SetMonochromeColours(console::Console& con)
     con.colourTable[15] = 7;
 }
 
-void ShowTitleScreen(Program& p)
+void ShowTitleScreen(state::Program& p)
 {
     auto& con = p.con;
     console::ClearScreen(con);
-    const bool mono = p.shell.colourScheme.Is("mono");
+    const bool mono = p.shell.monochrome;
 
     console::PopupFrame outer;
     outer.top = 2;
@@ -101,35 +99,22 @@ void ShowTitleScreen(Program& p)
                      con.C(Colour::LightCyan));
 }
 
-void DrawMainScreen(Program& p)
+void StartUp(state::Program& p)
 {
     auto& con = p.con;
-    DrawHeader(p);
-    DrawFieldHeadings(p);
-    listview::ClearDetailArea(p);
-    console::MenuPanel::Show(con, console::Panel::Main, CurrentPanelConditions(p));
-    console::PrintAt(con, PositionText(p.shell.list.currentIndex, p.model.recordCount), 9, 30,
-                     con.C(Colour::Black), con.C(Colour::Cyan));
-    listview::DrawRecordList(p);
-    listview::DrawBar(p);
-    ShowScreenTitle(p);
-}
-
-void StartUp(Program& p)
-{
-    auto& con = p.con;
+    if (!p.notices) {
+        InstallServices(p);
+    }
     // 1-2: the colour table and bright backgrounds.
     for (int k = 0; k < 16; ++k) {
         con.colourTable[std::size_t(k)] = std::uint8_t(k);
     }
     console::SetBlinking(con, false);
     // 3-4: tables, colour scheme.
-    ResetTables(p);
-    if (!console::IsColourDisplay(con)) {
-        p.shell.colourScheme = "mono";
+    p.model = records::RecordModel{};
+    p.shell.monochrome = !console::IsColourDisplay(con);
+    if (p.shell.monochrome) {
         SetMonochromeColours(con);
-    } else {
-        p.shell.colourScheme = "";
     }
     // 5-6
     p.shell.list.currentIndex = 1;
@@ -137,7 +122,10 @@ void StartUp(Program& p)
     // Temporary files a crash left behind: the working directory's first, then the data
     // directory's once the defaults have named it.
     p.machine.files.RemoveLeftoverTemporaries("");
-    LoadProgramDefaults(p);
+    const records::ProgramDefaults defaults = records::LoadProgramDefaults(p.machine.files);
+    p.model.currentFile = defaults.defaultFile;
+    p.model.dataPath = defaults.dataPath;
+    p.shell.startCount = defaults.startCount;
     p.machine.files.RemoveLeftoverTemporaries(p.model.dataPath + "\\");
     // 7-10
     ShowTitleScreen(p);
@@ -146,27 +134,25 @@ void StartUp(Program& p)
     // 11
     console::WipeClear(con, console::MakeAttribute(con.C(Colour::Black), con.C(Colour::LightCyan)));
     // 12
-    p.shell.list = ListPosition{};
-    p.shell.helpTopic = 1;
-    p.shell.codes = ListPosition{};
-    // 13
-    console::LineEditor::SetOptions(con, " ", true, false, false, false);
+    p.shell.list = state::ListPosition{};
+    p.shell.helpTopic = state::HelpTopic::Start;
+    p.shell.codes = state::ListPosition{};
+    // 13: every field's line editor options are given where it is edited.
     // 14
     p.shell.labelOffset = 0;
     p.shell.secondColumnTab = 46;
     p.shell.thirdColumnTab = 91;
-    p.shell.codeListFromList = "off";
+    p.shell.codeListFrom = console::CodeListEntry::FromEditor;
     p.shell.pickedCode.clear();
-    p.model.unsavedChanges = "off";
-    p.shell.copyInProgress = "off";
-    p.shell.screenMode = "edit";
-    p.shell.loopState = "ok";
-    p.shell.codeListOpen = "off";
-    // 15-16
+    p.model.unsavedChanges = false;
+    p.shell.copyInProgress = false;
+    p.shell.screen = state::Screen::Edit;
+    p.shell.quit = false;
+    p.shell.codeListOpen = false;
+    // 15
     console::SetCursor(con, 1, 1, false);
-    p.shell.keyPrefix = '\0';
     // 17
-    DrawMainScreen(p);
+    views::DrawMainScreen(p);
 }
 
 } // namespace shell

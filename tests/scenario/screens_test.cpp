@@ -92,7 +92,7 @@ TEST(ScreensScenario, PrintScreenLabelCountsAndTheReportFieldList)
     EXPECT_EQ(filled, "2  2  2  ");
     EXPECT_EQ(flags, "on on off");
     EXPECT_EQ(listCounter.substr(0, 9), std::string(9, ' '));
-    EXPECT_TRUE(rig.program->shell.screenMode.Is("edit"));
+    EXPECT_EQ(rig.program->shell.screen, state::Screen::Edit);
 }
 
 TEST(ScreensScenario, CategoryListBarStopsAtItsLastLabel)
@@ -223,7 +223,7 @@ TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
     rig.keys.Type({"z"}); // dismisses the error box
     rig.keys.Check([&] {
         title = rig.Text(23, 36, 11);
-        unsaved = rig.program->model.unsavedChanges.IsOn();
+        unsaved = rig.program->model.unsavedChanges;
         std::filesystem::remove(rig.dir.path() / "MAIL.cif");
     });
     rig.keys.Type({Esc, "n"});
@@ -336,7 +336,7 @@ TEST(ScreensScenario, ACopyOnTheEmptySlotGetsItsOwnPage)
 {
     Rig rig;
     testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
-    std::string mode;
+    state::Screen mode = state::Screen::Edit;
     rig.keys.Type({"x", Down, Down, "d", "y", "c"});
     rig.keys.TypeText("Dan Dee");
     for (int k = 0; k < 7; ++k) {
@@ -344,14 +344,14 @@ TEST(ScreensScenario, ACopyOnTheEmptySlotGetsItsOwnPage)
     }
     rig.keys.TypeText("info new");
     rig.keys.Type({Enter});
-    rig.keys.Check([&] { mode = rig.program->shell.screenMode.Text(); });
+    rig.keys.Check([&] { mode = rig.program->shell.screen; });
     rig.keys.TypeText("page text");
     for (int k = 0; k < 12; ++k) {
         rig.keys.Type({Enter});
     }
     rig.keys.Type({Esc, "n"});
     shell::RunProgram(*rig.program);
-    EXPECT_EQ(mode, "info");
+    EXPECT_EQ(mode, state::Screen::Info);
     const std::string inf = rig.dir.Read("MAIL.inf");
     ASSERT_EQ(inf.size(), 997u);
     EXPECT_EQ(inf.substr(37, 9), "page text");

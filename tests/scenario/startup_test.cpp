@@ -42,7 +42,7 @@ TEST(StartUpScenario, TitleMainScreenAndExitWithN)
     ExpectGolden("screens/exit_question.txt", question);
     EXPECT_EQ(backupPrompt, "Enter Drive:\\Path to Copy Data Files to");
     EXPECT_EQ(afterEsc, mainAfterTurn) << "ESC at the question gives back the screen as it was";
-    EXPECT_TRUE(rig.program->shell.loopState.Is("quit"));
+    EXPECT_TRUE(rig.program->shell.quit);
     EXPECT_FALSE(rig.keys.HungUp()) << "N ended the program, not the end of the script";
     // The exit path: cleared screen, blinking back on, cursor shown.
     const auto& video = rig.machine->video;
@@ -61,7 +61,7 @@ TEST(StartUpScenario, MonochromeDisplayUsesTheMonoScheme)
     rig.keys.Type({"x"});
     rig.keys.Check([&] { main = Screen(rig); });
     shell::RunProgram(*rig.program);
-    EXPECT_TRUE(rig.program->shell.colourScheme.Is("mono"));
+    EXPECT_TRUE(rig.program->shell.monochrome);
     ExpectGolden("screens/main_mono.txt", main);
 }
 

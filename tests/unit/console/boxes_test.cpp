@@ -1,7 +1,6 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console_fixture.h"
-#include "support/rig.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -10,9 +9,9 @@ namespace {
 
 using console::PopupFrame;
 using consoletest::Ch;
+using consoletest::ConsoleRig;
 using consoletest::Fill;
 using consoletest::Repeat;
-using testsupport::Rig;
 
 constexpr std::uint8_t Plain = 0x07;
 
@@ -52,7 +51,7 @@ TEST(PopupBox, DrawsEachFrameStyle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "style " << c.style);
-        Rig rig;
+        ConsoleRig rig;
         Fill(rig.con(), '.', Plain);
         PopupFrame frame = SmallBox(c.style);
         console::PopupBox(rig.con(), frame);
@@ -89,7 +88,7 @@ TEST(PopupBox, TitleIsPlacedOnlyWhenItFitsWithTwoHorizontalsToSpare)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        Rig rig;
+        ConsoleRig rig;
         PopupFrame frame = SmallBox(1);
         frame.title = c.title;
         console::PopupBox(rig.con(), frame);
@@ -116,7 +115,7 @@ TEST(PopupBox, TitleColourRules)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.titleColour);
-        Rig rig;
+        ConsoleRig rig;
         PopupFrame frame = SmallBox(1);
         frame.title = "Abc";
         frame.titleColour = c.titleColour;
@@ -132,7 +131,7 @@ TEST(PopupBox, TitleColourRules)
 
 TEST(PopupBox, OnlineManualTitleStartsRightAfterTheCorner)
 {
-    Rig rig;
+    ConsoleRig rig;
     PopupFrame frame;
     frame.top = 3;
     frame.left = 5;
@@ -155,7 +154,7 @@ TEST(PopupBox, OnlineManualTitleStartsRightAfterTheCorner)
 
 TEST(PopupBox, ResetsTheInOutArgumentsAndHidesOnlyTheCursor)
 {
-    Rig rig;
+    ConsoleRig rig;
     auto& con = rig.con();
     console::SetCursor(con, 12, 34, true, 0, 7);
     PopupFrame frame = SmallBox(1);
@@ -198,7 +197,7 @@ TEST(PopupBox, ShadowModes)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shadow);
-        Rig rig;
+        ConsoleRig rig;
         Fill(rig.con(), 'x', 0x5A);
         PopupFrame frame{10, 10, 20, 70, 1, 15, 9, 0, c.shadow, -1, ""};
         console::PopupBox(rig.con(), frame);
@@ -224,7 +223,7 @@ TEST(PopupBox, CellsOffTheScreenAreDropped)
 {
     {
         SCOPED_TRACE("frame on all four edges, shadow to the right");
-        Rig rig;
+        ConsoleRig rig;
         Fill(rig.con(), '.', Plain);
         PopupFrame frame{1, 1, 23, 80, 1, 15, 1, 0, -3, -1, ""};
         console::PopupBox(rig.con(), frame);
@@ -239,7 +238,7 @@ TEST(PopupBox, CellsOffTheScreenAreDropped)
     }
     {
         SCOPED_TRACE("shade shadow left of column 1");
-        Rig rig;
+        ConsoleRig rig;
         Fill(rig.con(), '.', Plain);
         PopupFrame frame{2, 2, 22, 79, 1, 15, 1, 0, 0x4E, -1, ""};
         console::PopupBox(rig.con(), frame);
@@ -259,7 +258,7 @@ TEST(PopupBox, CellsOffTheScreenAreDropped)
 // and waits the opening delay after every step.
 TEST(PopupBox, OpeningAnimationGrowsFromTheCentre)
 {
-    Rig rig;
+    ConsoleRig rig;
     consoletest::WatchingClock clock;
     consoletest::ConsoleOn on(rig, &clock, nullptr);
     struct Step {
@@ -307,7 +306,7 @@ TEST(PopupBox, OpeningDelayDecidesTheWaits)
     const Case cases[] = {{0, 0}, {-1, 0}, {1, 13}, {400, 5200}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.delay);
-        Rig rig;
+        ConsoleRig rig;
         PopupFrame frame{3, 2, 22, 79, 1, 15, 9, c.delay, 0, -1, ""};
         console::PopupBox(rig.con(), frame);
         EXPECT_EQ(rig.clock.retraces, c.retraces);
@@ -322,7 +321,7 @@ constexpr std::string_view PressAnyKey = "               Press Any Key To Contin
 
 TEST(MessageBox, DrawsTheBoxCentresEachLineAndEmptiesTheTexts)
 {
-    Rig rig;
+    ConsoleRig rig;
     Fill(rig.con(), '.', Plain);
     console::MessageText text;
     text.title = "Note";
@@ -374,7 +373,7 @@ TEST(MessageBox, ModesChooseTheColourAndWhetherAKeyIsAwaited)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        Rig rig;
+        ConsoleRig rig;
         bool boxShownWhileWaiting = false;
         rig.keys.Check([&] {
             boxShownWhileWaiting = rig.Text(15, 12, 56) == PressAnyKey &&
@@ -402,9 +401,9 @@ TEST(MessageBox, ModesChooseTheColourAndWhetherAKeyIsAwaited)
 
 TEST(MessageBox, CustomSortMakesATallPanelOnTheLeft)
 {
-    Rig rig;
+    ConsoleRig rig;
     Fill(rig.con(), '.', Plain);
-    rig.con().customSortActive = "on";
+    rig.con().customSortActive = true;
     console::MessageText text;
     console::MessageBox(rig.con(), text, 2, console::MessageMode::NoWaitLightCyan);
 

@@ -1,17 +1,32 @@
-// Helpers for the toolkit tests: a console whose clock or printer is replaced, a clock that
-// lets a test look at the screen between the steps of a paced drawing, and screen fills.
+// Helpers for the toolkit tests: a console on a headless machine, a console whose clock or
+// printer is replaced, a clock that lets a test look at the screen between the steps of a
+// paced drawing, and screen fills.
 #pragma once
 
 #include "console/console.h"
 #include "console/screen_writer.h"
 #include "platform/headless.h"
-#include "support/rig.h"
+#include "support/machine_rig.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace consoletest {
+
+// A machine on the headless devices and the toolkit state on it, as the program starts.
+class ConsoleRig : public testsupport::MachineRig {
+public:
+    explicit ConsoleRig(testsupport::RigOptions options = {})
+        : MachineRig(std::move(options)), con_(*machine)
+    {
+    }
+    console::Console& con() { return con_; }
+
+private:
+    console::Console con_;
+};
 
 // Runs a callback at every retrace wait, before counting it.
 class WatchingClock : public platform::VirtualClock {
@@ -46,7 +61,7 @@ public:
 
 // A console on the rig's devices, with the clock and/or printer replaced.
 struct ConsoleOn {
-    ConsoleOn(testsupport::Rig& rig, platform::Clock* clock, platform::PrinterPort* printer)
+    ConsoleOn(testsupport::MachineRig& rig, platform::Clock* clock, platform::PrinterPort* printer)
         : machine{rig.display,
                   rig.keys,
                   clock != nullptr ? *clock : rig.clock,

@@ -1,6 +1,5 @@
 #include "console/screen_writer.h"
 #include "console_fixture.h"
-#include "support/rig.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -8,8 +7,8 @@
 namespace {
 
 using console::CellAt;
+using consoletest::ConsoleRig;
 using consoletest::Fill;
-using testsupport::Rig;
 
 TEST(MakeAttribute, ForegroundBit4AndBackgroundHighBits)
 {
@@ -48,7 +47,7 @@ TEST(PrintAt, WritesConsecutiveCellsWrapsRowsAndDropsPastTheLastCell)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "length " << c.length << " at " << c.row << "," << c.column);
-        Rig rig;
+        ConsoleRig rig;
         Fill(rig.con(), '.', 0x07);
         std::string text;
         for (int k = 0; k < c.length; ++k) {
@@ -68,7 +67,7 @@ TEST(PrintAt, WritesConsecutiveCellsWrapsRowsAndDropsPastTheLastCell)
 
 TEST(PaintAttribute, RecoloursTheRectangleOnlyAndKeepsCharacters)
 {
-    Rig rig;
+    ConsoleRig rig;
     Fill(rig.con(), 'x', 0x07);
     console::PaintAttribute(rig.con(), 24, 79, 30, 90, 0x4E); // runs off the screen
     for (int r = 23; r <= 25; ++r) {
@@ -96,7 +95,7 @@ TEST(Scroll, MovesLinesAndBlanksTheFreedOnesInTheTopLeftAttribute)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (c.up ? "up " : "down ") << c.lines);
-        Rig rig;
+        ConsoleRig rig;
         auto& cells = rig.machine->video.cells;
         for (int r = 1; r <= 25; ++r) {
             for (int col = 1; col <= 80; ++col) {
@@ -131,7 +130,7 @@ TEST(Scroll, MovesLinesAndBlanksTheFreedOnesInTheTopLeftAttribute)
 
 TEST(ScreenSlots, EachSlotGivesBackItsOwnCopyOfAllCells)
 {
-    Rig rig;
+    ConsoleRig rig;
     auto& con = rig.con();
     const console::ScreenSlot slots[] = {console::ScreenSlot::Message, console::ScreenSlot::Manual,
                                          console::ScreenSlot::Alert};
@@ -159,7 +158,7 @@ TEST(ScreenSlots, EachSlotGivesBackItsOwnCopyOfAllCells)
 // exactly the first k-1 cells of the pass order have been written.
 TEST(WipeClear, WritesEveryCellOnceInThePassOrder)
 {
-    Rig rig;
+    ConsoleRig rig;
     consoletest::WatchingClock clock;
     consoletest::ConsoleOn on(rig, &clock, nullptr);
     Fill(on.con, 'X', 0x07);
@@ -208,7 +207,7 @@ TEST(WipeClear, WritesEveryCellOnceInThePassOrder)
 
 TEST(WipeClear, LeavesEveryCellBlankInTheAttribute)
 {
-    Rig rig;
+    ConsoleRig rig;
     Fill(rig.con(), 'X', 0x07);
     console::WipeClear(rig.con(), 0xB0);
     for (const auto& cell : rig.machine->video.cells) {
@@ -219,7 +218,7 @@ TEST(WipeClear, LeavesEveryCellBlankInTheAttribute)
 
 TEST(Cursor, OmittedPartsStayAndClearScreenHomesIt)
 {
-    Rig rig;
+    ConsoleRig rig;
     auto& con = rig.con();
     const auto& cursor = con.machine.video.cursor;
     console::SetCursor(con, 1, 1, false, 6, 7);

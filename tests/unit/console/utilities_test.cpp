@@ -1,14 +1,13 @@
 #include "console/timing.h"
 #include "console/utilities.h"
 #include "console_fixture.h"
-#include "support/rig.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-using testsupport::Rig;
+using consoletest::ConsoleRig;
 
 TEST(TrimText, RemovesBlanksOfCodes0To32FromTheChosenSides)
 {
@@ -36,7 +35,39 @@ TEST(TrimText, RemovesBlanksOfCodes0To32FromTheChosenSides)
         EXPECT_EQ(text, c.expected);
         if (c.sides == console::TrimSides::Both) {
             EXPECT_EQ(console::Trimmed(c.text), c.expected);
+            EXPECT_EQ(console::TrimmedView(c.text), c.expected);
         }
+    }
+}
+
+// Names, words and keys fold a..z and A..Z only; bytes above 127 and the neighbours of the
+// letters ('@', '[', '`', '{') stay as they are.
+TEST(CaseFolding, OnlyTheAsciiLettersFold)
+{
+    const std::string mixed = "aZ09@[`{\x82\x9a\xe9\xc9";
+    EXPECT_EQ(console::UpperCased(mixed), "AZ09@[`{\x82\x9a\xe9\xc9");
+    EXPECT_EQ(console::LowerCased(mixed), "az09@[`{\x82\x9a\xe9\xc9");
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"List", "LIST", true},
+        {"list", "list", true},
+        {"", "", true},
+        {"LIST", "LISTS", false},
+        {"LIST", "LIS", false},
+        {"LIST", "LIsX", false},
+        {"[", "{", false},
+        {"@", "`", false},
+        {"\xe9", "\xc9", false},
+        {"\x82", "\x82", true},
+        {std::string("A\0", 2), "a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "'" << c.a << "' '" << c.b << "'");
+        EXPECT_EQ(console::EqualNoCase(c.a, c.b), c.equal);
+        EXPECT_EQ(console::EqualNoCase(c.b, c.a), c.equal);
     }
 }
 
@@ -121,7 +152,7 @@ TEST(PrinterReady, PortsOutsideOneToThreeAskNoPrinter)
 {
     for (int port : {0, 4, -1}) {
         SCOPED_TRACE(port);
-        Rig rig;
+        ConsoleRig rig;
         rig.printer.readyAnswers = {true, true};
         EXPECT_FALSE(console::PrinterReady(rig.con(), port));
         EXPECT_EQ(rig.printer.readyAnswers.size(), 2u);
@@ -142,7 +173,7 @@ TEST(PrinterReady, ReadyOnlyWhenSelectedWithoutAnyError)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.status.selected << c.status.timeOut << c.status.ioError
                                         << c.status.outOfPaper);
-        Rig rig;
+        ConsoleRig rig;
         consoletest::FixedStatusPrinter printer(c.status);
         consoletest::ConsoleOn on(rig, nullptr, &printer);
         for (int port = 1; port <= 3; ++port) {
@@ -177,7 +208,7 @@ TEST(Timing, WaitsCountTicksAndRetracePeriods)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        ConsoleRig rig;
         c.wait(rig.con(), c.n);
         EXPECT_EQ(rig.clock.Ticks(), c.ticks);
         EXPECT_EQ(rig.clock.retraces, c.retraces);

@@ -1,15 +1,16 @@
 // A program on the edit screen of the data file TEST in C:\ (the rig's directory), with the
-// main screen drawn as the shell draws it, and helpers for key scripts and for the
+// main screen drawn as the program draws it, and helpers for key scripts and for the
 // information file on disk.
 #pragma once
 
-#include "listview/record_list.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_model.h"
-#include "shell/main_screen.h"
+#include "state/program.h"
 #include "support/rig.h"
+#include "views/main_frame.h"
+#include "views/record_list.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -47,15 +48,15 @@ inline std::string PageBytes(const Page& page)
 
 struct Screen {
     testsupport::Rig rig;
-    shell::Program& p = *rig.program;
+    state::Program& p = *rig.program;
     records::RecordModel& m = p.model;
 
     Screen()
     {
         m.currentFile = "TEST";
         m.dataPath = "C:";
-        m.nameOrder = "first";
-        p.shell.screenMode = "edit";
+        m.nameOrder = records::NameOrder::First;
+        p.shell.screen = state::Screen::Edit;
     }
 
     // A record at the end of the table from its fields in order (the rest blank).
@@ -73,10 +74,10 @@ struct Screen {
     {
         p.shell.list.currentIndex = std::int16_t(slot);
         p.shell.list.barRow = std::int16_t(9 + slot);
-        shell::DrawFieldHeadings(p);
-        shell::DrawHeader(p);
-        listview::DrawRecordList(p);
-        listview::DrawBar(p);
+        views::DrawFieldHeadings(p);
+        views::DrawHeader(p);
+        views::DrawRecordList(p);
+        views::DrawBar(p);
     }
 
     // Types each text into the next field and ends it with Enter.
@@ -101,7 +102,8 @@ struct Screen {
             bytes += PageBytes(page);
         }
         rig.dir.Write("TEST.inf", bytes);
-        records::LoadInfoIndex(p, records::SetPath(m, "TEST", ".inf"), false);
+        EXPECT_EQ(records::LoadInfoIndex(p.Store(), records::SetPath(m, "TEST", ".inf"), false),
+                  records::LoadResult::Loaded);
     }
     // The pages of TEST.inf as key (trimmed) and first line (trimmed) pairs.
     std::vector<std::pair<std::string, std::string>> PagesOnDisk() const

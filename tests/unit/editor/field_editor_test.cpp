@@ -1,5 +1,6 @@
+#include "editor/record_commands.h"
+#include "editor/record_editor.h"
 #include "editor_fixture.h"
-#include "listview/record_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ TEST_F(EditorTest, UpAndDownStopAtTheEndsAndOnlyEnterOnTheLastFieldSaves)
     note();
     rig.keys.Type({Enter});
 
-    listview::AddRecord(p);
+    editor::AddRecord(p);
 
     EXPECT_EQ(rows, (std::vector<int>{1, 8, 8, 7, 8}));
     EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 0, 0})) << "nothing is saved before the end";
@@ -49,7 +50,7 @@ TEST_F(EditorTest, UpAndDownStopAtTheEndsAndOnlyEnterOnTheLastFieldSaves)
     EXPECT_EQ(Name(1), "Ann");
 }
 
-TEST_F(EditorTest, TheEditorShowsItsMenuAndResetsTheFieldOptionsWhenItEnds)
+TEST_F(EditorTest, TheEditorShowsItsMenuAndGivesTheMainMenuBackWhenItEnds)
 {
     ShowEditScreen();
     std::string tabLine, enterLine;
@@ -59,17 +60,10 @@ TEST_F(EditorTest, TheEditorShowsItsMenuAndResetsTheFieldOptionsWhenItEnds)
     });
     rig.keys.Type({Esc});
 
-    listview::AddRecord(p);
+    editor::AddRecord(p);
 
     EXPECT_EQ(tabLine, "(TAB) Toggles Quick Codes  ");
     EXPECT_EQ(enterLine, "(Enter) Save Changes       ");
-    const auto& o = p.con.editor;
-    EXPECT_EQ(o.fill, ' ');
-    EXPECT_FALSE(o.extendedKeysEnd);
-    EXPECT_FALSE(o.tabEnds);
-    EXPECT_FALSE(o.upperCase);
-    EXPECT_EQ(o.startPosition, 1);
-    EXPECT_FALSE(o.exitWhenFull);
     EXPECT_EQ(rig.Text(5, 53, 27), "(O)rder  (First Word)      ") << "the main menu is back";
 }
 
@@ -90,13 +84,13 @@ TEST_F(EditorTest, TabInARecordFieldKeepsTheFieldAndItsText)
     rig.keys.TypeText("d");
     PressEnter(2);
 
-    listview::EditRecord(p);
+    editor::EditRecord(p);
 
     EXPECT_EQ(rows, std::vector<int>{7});
     EXPECT_EQ(shown, "abc  ");
     EXPECT_EQ(FieldOf(1, records::Notes1), "dabc") << "the cursor starts at the field's start";
-    EXPECT_EQ(p.shell.codeListOpen, "off");
-    EXPECT_EQ(p.shell.helpTopic, 4);
+    EXPECT_FALSE(p.shell.codeListOpen);
+    EXPECT_EQ(p.shell.helpTopic, state::HelpTopic::EditScreen);
 }
 
 // The keyboard's Insert toggle belongs to the keyboard: switching to overtype in one field
@@ -109,7 +103,7 @@ TEST_F(EditorTest, TheInsertStateCarriesFromFieldToField)
     rig.keys.Type({Key(platform::Scan::Insert), "R", Enter, "3"});
     PressEnter(7);
 
-    listview::EditRecord(p);
+    editor::EditRecord(p);
 
     EXPECT_EQ(Name(1), "Rob");
     EXPECT_EQ(FieldOf(1, records::AddressLine1), "3 Elm St");
@@ -135,7 +129,7 @@ TEST(LastNameFirst, NamesAreEditedInNaturalOrderAndStoredLastNameFirst)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Screen s;
-        s.m.nameOrder = "last";
+        s.m.nameOrder = records::NameOrder::Last;
         const bool add = std::string(c.stored).empty();
         if (!add) {
             s.Add({c.stored});
@@ -153,9 +147,9 @@ TEST(LastNameFirst, NamesAreEditedInNaturalOrderAndStoredLastNameFirst)
         s.PressEnter(8);
 
         if (add) {
-            listview::AddRecord(s.p);
+            editor::AddRecord(s.p);
         } else {
-            listview::EditRecord(s.p);
+            editor::EditRecord(s.p);
         }
 
         EXPECT_EQ(offered, c.offered);
@@ -166,11 +160,11 @@ TEST(LastNameFirst, NamesAreEditedInNaturalOrderAndStoredLastNameFirst)
 
 TEST_F(EditorTest, DetailShowsALastNameFirstNameInNaturalOrder)
 {
-    m.nameOrder = "last";
+    m.nameOrder = records::NameOrder::Last;
     Add({"Jones, Mary Ann", "1 Main St"});
     p.shell.list.currentIndex = 1;
 
-    listview::ShowRecordDetail(p);
+    editor::ShowRecordDetail(p);
 
     EXPECT_EQ(rig.Text(1, 12, 40), " Mary Ann Jones" + std::string(25, ' '));
     EXPECT_EQ(p.editBuffers[1], "Jones, Mary Ann" + std::string(22, ' ')) << "buffers as stored";
@@ -180,7 +174,7 @@ TEST_F(EditorTest, DetailShowsALastNameFirstNameInNaturalOrder)
 // Going back to the name during an add starts from what was typed, not from the empty slot.
 TEST_F(EditorTest, UpToTheNameDuringAnAddKeepsWhatWasTyped)
 {
-    m.nameOrder = "last";
+    m.nameOrder = records::NameOrder::Last;
     ShowEditScreen();
     std::string offered;
     TypeFields({"Mary Ann Jones", "1 Main St"});
@@ -188,7 +182,7 @@ TEST_F(EditorTest, UpToTheNameDuringAnAddKeepsWhatWasTyped)
     rig.keys.Check([&] { offered = Trim(rig.Text(1, 13, 37)); });
     PressEnter(8);
 
-    listview::AddRecord(p);
+    editor::AddRecord(p);
 
     EXPECT_EQ(offered, "Mary Ann Jones");
     ASSERT_EQ(m.recordCount, 1);
@@ -199,16 +193,16 @@ TEST_F(EditorTest, UpToTheNameDuringAnAddKeepsWhatWasTyped)
 TEST_F(EditorTest, TheAddressVariantEndsWithEnterOnItsFifthField)
 {
     Add({"Amy", "1 Oak St"});
-    p.shell.screenMode = "print";
+    p.shell.screen = state::Screen::Print;
     p.shell.list.currentIndex = 1;
-    listview::ShowRecordDetail(p);
+    editor::ShowRecordDetail(p);
     int rowAfterDown = 0;
     PressEnter(4);
     rig.keys.Type({Down});
     rig.keys.Check([&] { rowAfterDown = CursorRow(); });
     rig.keys.Type({Enter});
 
-    EXPECT_EQ(listview::RunRecordEditor(p, 1), listview::EditorResult::Saved);
+    EXPECT_EQ(editor::RunRecordEditor(p, editor::Variant::Address, 1), editor::EditorResult::Saved);
     EXPECT_EQ(rowAfterDown, 5);
     EXPECT_EQ(rig.keys.StepsLeft(), 0u);
     EXPECT_EQ(Trim(p.editBuffers[2]), "1 Oak St");

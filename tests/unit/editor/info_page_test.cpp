@@ -1,6 +1,8 @@
-#include "codes/info_panel.h"
+#include "editor/info_panel.h"
+#include "editor/record_commands.h"
+#include "editor/record_editor.h"
 #include "editor_fixture.h"
-#include "listview/record_editor.h"
+#include "records/data_files.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,6 @@ std::string AnnKey()
 // What the page editor shows when it starts.
 struct PageEditorView {
     bool opened = false;
-    std::string mode;
     std::string keyRow;
     std::string line1;
     std::uint8_t lineAttr = 0;
@@ -39,8 +40,7 @@ struct PageEditorView {
 void WatchPageEditor(Screen& s, PageEditorView& v)
 {
     s.rig.keys.Check([&s, &v] {
-        v.opened = s.p.shell.screenMode.Is("info");
-        v.mode = s.p.shell.screenMode.Text();
+        v.opened = s.p.shell.screen == state::Screen::Info;
         v.keyRow = s.Trim(s.rig.Text(9, 1, 80));
         v.line1 = s.Trim(s.rig.Text(10, 1, 80));
         v.lineAttr = s.rig.Attr(21, 40);
@@ -80,7 +80,7 @@ TEST(InfoPage, AddingAnInfoEntryOpensItsPageAtOnce)
             }
         }
 
-        listview::AddRecord(s.p);
+        editor::AddRecord(s.p);
 
         EXPECT_TRUE(view.opened);
         EXPECT_EQ(view.keyRow, "ANN LEE");
@@ -93,7 +93,7 @@ TEST(InfoPage, AddingAnInfoEntryOpensItsPageAtOnce)
         EXPECT_EQ(s.Name(1), "Ann Lee");
         EXPECT_EQ(s.PagesOnDisk(), c.pages);
         EXPECT_EQ(s.m.infoCount, int(c.pages.size()));
-        EXPECT_EQ(s.p.shell.screenMode, "edit");
+        EXPECT_EQ(s.p.shell.screen, state::Screen::Edit);
         EXPECT_EQ(s.rig.Text(9, 41, 21), " QUICK SORT CODES FOR") << "the main screen is back";
     }
 }
@@ -117,7 +117,7 @@ TEST_F(EditorTest, TabMovesTheStartOfTheNextLinesByFiveUpToSeventyFive)
     rig.keys.Check([&] { row = CursorRow(); });
     rig.keys.Type({Esc});
 
-    listview::EditInfoPage(p);
+    editor::EditInfoPage(p);
 
     std::vector<int> expected = {1};
     for (int k = 1; k <= 15; ++k) {
@@ -127,8 +127,26 @@ TEST_F(EditorTest, TabMovesTheStartOfTheNextLinesByFiveUpToSeventyFive)
     expected.push_back(1);  // past 75 the lines start at their first cell again
     EXPECT_EQ(columns, expected);
     EXPECT_EQ(row, 11);
-    EXPECT_EQ(p.con.editor.startPosition, 1);
-    EXPECT_FALSE(p.con.editor.tabEnds);
+}
+
+// The start a TAB moved belongs to that edit: the next page edit starts at the first cell.
+TEST_F(EditorTest, TheNextPageEditStartsAtTheFirstCellAgain)
+{
+    Add({"Ann Lee", "", "", "", "", "", "", "info"});
+    ShowEditScreen();
+    std::vector<int> columns;
+    auto note = [&] { rig.keys.Check([&] { columns.push_back(CursorColumn()); }); };
+    rig.keys.Type({Tab, Tab});
+    note();
+    rig.keys.Type({Esc});
+    note();
+    rig.keys.Type({Esc});
+
+    editor::EditInfoPage(p);
+    editor::EditInfoPage(p);
+
+    EXPECT_EQ(columns, (std::vector<int>{10, 1}));
+    EXPECT_EQ(rig.keys.StepsLeft(), 0u);
 }
 
 // A new record whose key already has a page on disk edits that page, never the lines left
@@ -144,7 +162,7 @@ TEST_F(EditorTest, ANewRecordWithAPageOnDiskEditsThatPage)
     WatchPageEditor(*this, view);
     PressEnter(12);
 
-    listview::AddRecord(p);
+    editor::AddRecord(p);
 
     EXPECT_EQ(view.line1, "Kept from before");
     EXPECT_EQ(PagesOnDisk(), (PagePairs{{"Ann Lee", "Kept from before"}, {"Zed", "Zed's page"}}));
@@ -182,7 +200,7 @@ TEST(InfoPage, ACopyWithItsSourcesKeySharesThePage)
             s.PressEnter(12);
         }
 
-        listview::CopyRecord(s.p);
+        editor::CopyRecord(s.p);
 
         EXPECT_EQ(view.opened, c.pageEditor);
         if (c.pageEditor) {
@@ -192,7 +210,7 @@ TEST(InfoPage, ACopyWithItsSourcesKeySharesThePage)
         EXPECT_EQ(s.m.recordCount, 2);
         EXPECT_EQ(s.PagesOnDisk(), c.pages);
         for (int slot = 1; slot <= 2; ++slot) {
-            EXPECT_NE(listview::FindInfoPage(s.p, records::InfoKeyOf(s.p, slot)), 0)
+            EXPECT_NE(records::FindInfoPage(s.m, records::InfoKeyOf(s.m, slot)), 0)
                 << "record " << slot << " finds a page";
         }
     }
@@ -211,31 +229,35 @@ TEST_F(EditorTest, ThePageFollowsARenamedRecord)
     WatchPageEditor(*this, view);
     rig.keys.Type({Esc});
 
-    listview::EditRecord(p);
+    editor::EditRecord(p);
 
     EXPECT_EQ(view.keyRow, "ANN LEE") << "the page is edited under the key it had";
     EXPECT_EQ(view.line1, "Ann's page");
     EXPECT_EQ(Name(1), "Ann Smith");
     EXPECT_EQ(PagesOnDisk(), (PagePairs{{"Ann Smith", "Ann's page"}}));
-    EXPECT_EQ(listview::FindInfoPage(p, records::InfoKeyOf(p, 1)), 1);
+    EXPECT_EQ(records::FindInfoPage(m, records::InfoKeyOf(m, 1)), 1);
 }
 
 TEST(InfoPanel, ShowsThePageOfTheScreensFileOrTheCodesHeader)
 {
     struct Case {
         const char* what;
-        const char* mode;
+        state::Screen screen;
         const char* currentFile;
         bool indexed;
         const char* line1; // on screen and in the buffer
         const char* row9;
     };
     const Case cases[] = {
-        {"edit screen reads the open file", "edit", "TEST", true, "From TEST", "ANN LEE"},
-        {"sort screen reads the source file", "sort", "", true, "From SRC", "ANN LEE"},
-        {"print screen without a file reads the source", "print", "", true, "From SRC", "ANN LEE"},
-        {"page editor shows the buffer", "info", "TEST", true, "In the buffer", "ANN LEE"},
-        {"no page: a blank page under the codes header", "edit", "TEST", false, "", ""},
+        {"edit screen reads the open file", state::Screen::Edit, "TEST", true, "From TEST",
+         "ANN LEE"},
+        {"sort screen reads the source file", state::Screen::Sort, "", true, "From SRC", "ANN LEE"},
+        {"print screen without a file reads the source", state::Screen::Print, "", true, "From SRC",
+         "ANN LEE"},
+        {"page editor shows the buffer", state::Screen::Info, "TEST", true, "In the buffer",
+         "ANN LEE"},
+        {"no page: a blank page under the codes header", state::Screen::Edit, "TEST", false, "",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -245,7 +267,7 @@ TEST(InfoPanel, ShowsThePageOfTheScreensFileOrTheCodesHeader)
         s.rig.dir.Write("SRC.inf", editortest::PageBytes({AnnKey(), {"From SRC"}}));
         s.m.currentFile = c.currentFile;
         s.m.sourceFile = "SRC";
-        s.p.shell.screenMode = c.mode;
+        s.p.shell.screen = c.screen;
         if (c.indexed) {
             s.m.infoIndex[1].Assign(AnnKey());
             s.m.infoCount = 1;
@@ -253,7 +275,7 @@ TEST(InfoPanel, ShowsThePageOfTheScreensFileOrTheCodesHeader)
         s.m.infoPage.key.Assign(AnnKey());
         s.m.infoPage.lines[0].Assign("In the buffer");
 
-        codes::RefreshInfoPanel(s.p, 1);
+        editor::RefreshInfoPanel(s.p, 1);
 
         EXPECT_EQ(s.Trim(s.rig.Text(10, 1, 80)), c.line1);
         EXPECT_EQ(s.Trim(s.m.infoPage.lines[0].Text()), c.line1);
@@ -304,8 +326,8 @@ TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
             s.Add({"Bob", "9 Elm St", "", "", "Acme Corp"});
         }
         const int onDisk = s.m.recordCount;
-        records::SaveRecords(s.p, records::SetPath(s.m, "TEST", ".cif"),
-                             records::SaveMode::Replace);
+        ASSERT_TRUE(records::SaveRecords(s.p.Store(), records::SetPath(s.m, "TEST", ".cif"),
+                                         records::SaveMode::Replace));
         std::vector<Page> pages = {{oldKey, {"Bob's page"}}};
         if (c.newKeyHasPage) {
             pages.push_back({newKey, {"Inc page"}});
@@ -318,7 +340,7 @@ TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
         s.m.recordCount = 1;
         s.m.currentFile.clear();
         s.m.sourceFile = "TEST";
-        s.p.shell.screenMode = "sort";
+        s.p.shell.screen = state::Screen::Sort;
         s.ShowEditScreen(1);
         s.rig.keys.SetInsertOn(true);
 
@@ -340,7 +362,7 @@ TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
         s.rig.keys.TypeText("More ");
         s.PressEnter(12);
 
-        const char answer = listview::EditFoundEntry(s.p, 1, 5, "Acme Corp", "corp");
+        const char answer = editor::EditFoundEntry(s.p, 1, 5, "Acme Corp", "corp");
 
         EXPECT_EQ(answer, 'Y');
         EXPECT_EQ(question, "Edit      (Y/N) ? ");
@@ -359,7 +381,7 @@ TEST(FoundEntry, YesEditsTheRecordOnDiskAndItsPage)
         }
         EXPECT_EQ(s.PagesOnDisk(), c.pages);
         EXPECT_EQ(s.m.currentFile, "");
-        EXPECT_EQ(s.p.shell.screenMode, "sort");
+        EXPECT_EQ(s.p.shell.screen, state::Screen::Sort);
         EXPECT_EQ(s.p.shell.list.currentIndex, 1);
     }
 }
@@ -368,21 +390,22 @@ TEST(FoundEntry, NoLeavesEverythingAsItWas)
 {
     Screen s;
     s.Add({"Bob", "", "", "", "Acme Corp"});
-    records::SaveRecords(s.p, records::SetPath(s.m, "TEST", ".cif"), records::SaveMode::Replace);
+    ASSERT_TRUE(records::SaveRecords(s.p.Store(), records::SetPath(s.m, "TEST", ".cif"),
+                                     records::SaveMode::Replace));
     const std::string cif = s.rig.dir.Read("TEST.cif");
     const auto table = s.m.records;
     s.m.currentFile.clear();
     s.m.sourceFile = "TEST";
-    s.p.shell.screenMode = "sort";
+    s.p.shell.screen = state::Screen::Sort;
     s.ShowEditScreen(1);
     s.p.shell.list.currentIndex = 1;
     s.rig.keys.Type({"n"});
 
-    EXPECT_EQ(listview::EditFoundEntry(s.p, 1, 5, "Acme Corp", "acme"), 'N');
+    EXPECT_EQ(editor::EditFoundEntry(s.p, 1, 5, "Acme Corp", "acme"), 'N');
     EXPECT_EQ(s.m.records, table);
     EXPECT_EQ(s.rig.dir.Read("TEST.cif"), cif);
     EXPECT_EQ(s.m.currentFile, "");
-    EXPECT_EQ(s.p.shell.screenMode, "sort");
+    EXPECT_EQ(s.p.shell.screen, state::Screen::Sort);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "editor/record_commands.h"
 #include "editor_fixture.h"
-#include "listview/file_limit.h"
-#include "listview/record_editor.h"
+#include "views/file_limit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +21,30 @@ TEST(RecordCommands, AnEmptyTableKeepsOnlyWhatWasSaved)
 {
     struct Case {
         const char* what;
-        void (*command)(shell::Program&);
+        void (*command)(state::Program&);
         std::vector<std::string> typed; // each ended with Enter
         bool escapeAfter;
         int count;
         const char* name;
-        const char* unsaved;
+        bool unsaved;
     };
     const std::vector<std::string> allFields = {"Ann Lee", "", "", "", "", "", "", ""};
     const std::vector<std::string> sevenFields = {"Ann Lee", "", "", "", "", "", ""};
     const Case cases[] = {
-        {"Enter, a name, Enter through all fields", listview::EditRecord, allFields, false, 1,
-         "Ann Lee", "on"},
-        {"Enter, a name, ESC in the last field", listview::EditRecord, sevenFields, true, 0, "",
-         "off"},
-        {"A, a name, Enter through all fields", listview::AddRecord, allFields, false, 1, "Ann Lee",
-         "on"},
-        {"A, a name, ESC in the last field", listview::AddRecord, sevenFields, true, 0, "", "off"},
+        {"Enter, a name, Enter through all fields", editor::EditRecord, allFields, false, 1,
+         "Ann Lee", true},
+        {"Enter, a name, ESC in the last field", editor::EditRecord, sevenFields, true, 0, "",
+         false},
+        {"A, a name, Enter through all fields", editor::AddRecord, allFields, false, 1, "Ann Lee",
+         true},
+        {"A, a name, ESC in the last field", editor::AddRecord, sevenFields, true, 0, "", false},
         {"A saved without a name",
-         listview::AddRecord,
+         editor::AddRecord,
          {"", "1 Main St", "", "", "", "", "", ""},
          false,
          0,
          "",
-         "on"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,7 +59,7 @@ TEST(RecordCommands, AnEmptyTableKeepsOnlyWhatWasSaved)
         EXPECT_EQ(s.Name(1), c.name);
         EXPECT_EQ(s.FieldOf(1, records::AddressLine1), "") << "a dropped record leaves no trace";
         EXPECT_EQ(s.m.unsavedChanges, c.unsaved);
-        EXPECT_EQ(s.p.shell.helpTopic, 4);
+        EXPECT_EQ(s.p.shell.helpTopic, state::HelpTopic::EditScreen);
         EXPECT_EQ(s.p.shell.list.currentIndex, 1);
         EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
     }
@@ -81,7 +81,7 @@ TEST_F(EditorTest, AddingToAFullTableShowsTheFileLimitAndKeepsForty)
     rig.keys.Check([&] { box = ScreenText(*this); });
     rig.keys.Type({" "});
 
-    listview::AddRecord(p);
+    editor::AddRecord(p);
 
     EXPECT_EQ(atLastEnter, std::string(37, ' '));
     EXPECT_NE(box.find(" File Limit Exceeded "), std::string::npos) << box;
@@ -116,7 +116,7 @@ TEST_F(EditorTest, AnEditedRecordIsStoredOrDeletedByItsName)
         s.rig.keys.Type(c.nameKeys);
         s.PressEnter(8);
 
-        listview::EditRecord(s.p);
+        editor::EditRecord(s.p);
 
         ASSERT_EQ(s.m.recordCount, int(c.names.size()));
         for (std::size_t k = 0; k < c.names.size(); ++k) {
@@ -124,8 +124,8 @@ TEST_F(EditorTest, AnEditedRecordIsStoredOrDeletedByItsName)
         }
         EXPECT_EQ(s.m.records[4], records::ContactRecord{}) << "slots past the end stay blank";
         EXPECT_EQ(s.p.shell.list.currentIndex, 2) << "the bar stays on its slot";
-        EXPECT_EQ(s.m.unsavedChanges, "on");
-        EXPECT_EQ(s.p.shell.helpTopic, 4);
+        EXPECT_TRUE(s.m.unsavedChanges);
+        EXPECT_EQ(s.p.shell.helpTopic, state::HelpTopic::EditScreen);
     }
 }
 
@@ -144,7 +144,7 @@ TEST_F(EditorTest, EditingShowsTheRecordAndKeepsUntouchedFieldsWhole)
     });
     PressEnter(8);
 
-    listview::EditRecord(p);
+    editor::EditRecord(p);
 
     ASSERT_EQ(detail.size(), 8u);
     for (int k = 0; k < 8; ++k) {
@@ -161,11 +161,11 @@ TEST(RecordCommands, DeleteAsksAndRemovesOnlyOnYes)
     struct Case {
         std::string answer;
         std::vector<std::string> names;
-        const char* unsaved;
+        bool unsaved;
     };
     const Case cases[] = {
-        {"n", {"Amy", "Bob", "Cal"}, "off"},
-        {"y", {"Amy", "Cal"}, "on"},
+        {"n", {"Amy", "Bob", "Cal"}, false},
+        {"y", {"Amy", "Cal"}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -179,7 +179,7 @@ TEST(RecordCommands, DeleteAsksAndRemovesOnlyOnYes)
         s.rig.keys.Check([&] { box = ScreenText(s); });
         s.rig.keys.Type({"x", c.answer});
 
-        listview::DeleteRecord(s.p);
+        editor::DeleteRecord(s.p);
 
         EXPECT_NE(box.find("Delete Record"), std::string::npos) << box;
         EXPECT_NE(box.find(" Delete  -  BOB"), std::string::npos);
@@ -203,9 +203,9 @@ TEST(RecordCommands, TheEmptyRowBelowTheListIsNeitherEditedNorDeleted)
 {
     struct Case {
         const char* what;
-        void (*command)(shell::Program&);
+        void (*command)(state::Program&);
     };
-    const Case cases[] = {{"edit", listview::EditRecord}, {"delete", listview::DeleteRecord}};
+    const Case cases[] = {{"edit", editor::EditRecord}, {"delete", editor::DeleteRecord}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Screen s;
@@ -222,7 +222,7 @@ TEST(RecordCommands, TheEmptyRowBelowTheListIsNeitherEditedNorDeleted)
 
         EXPECT_EQ(s.m.recordCount, 2);
         EXPECT_EQ(s.m.records, table);
-        EXPECT_EQ(s.m.unsavedChanges, "off");
+        EXPECT_FALSE(s.m.unsavedChanges);
         EXPECT_EQ(s.p.shell.list.currentIndex, 3);
         EXPECT_EQ(s.rig.machine->video.cells, screen);
         EXPECT_EQ(s.rig.keys.StepsLeft(), 12u) << "no key was read";
@@ -238,7 +238,7 @@ TEST_F(EditorTest, CopyAddsTheEditedCopyAndLeavesTheSourceAlone)
     rig.keys.TypeText("Bea");
     PressEnter(8);
 
-    listview::CopyRecord(p);
+    editor::CopyRecord(p);
 
     ASSERT_EQ(m.recordCount, 3);
     EXPECT_EQ(Name(1), "Amy");
@@ -247,9 +247,9 @@ TEST_F(EditorTest, CopyAddsTheEditedCopyAndLeavesTheSourceAlone)
     EXPECT_EQ(Name(3), "Cal");
     EXPECT_EQ(FieldOf(1, records::AddressLine1), "1 Oak St");
     EXPECT_EQ(p.shell.list.currentIndex, 1);
-    EXPECT_EQ(m.unsavedChanges, "on");
+    EXPECT_TRUE(m.unsavedChanges);
     EXPECT_EQ(p.editBuffers[1], "") << "a finished copy empties the buffers";
-    EXPECT_EQ(p.shell.copyInProgress, "off");
+    EXPECT_FALSE(p.shell.copyInProgress);
 }
 
 TEST_F(EditorTest, CopyAbandonedChangesNothing)
@@ -260,21 +260,21 @@ TEST_F(EditorTest, CopyAbandonedChangesNothing)
     rig.keys.Type({Esc});
     const auto table = m.records;
 
-    listview::CopyRecord(p);
+    editor::CopyRecord(p);
 
     EXPECT_EQ(m.recordCount, 1);
     EXPECT_EQ(m.records, table);
-    EXPECT_EQ(m.unsavedChanges, "off");
+    EXPECT_FALSE(m.unsavedChanges);
 }
 
 TEST_F(EditorTest, FileLimitShowsOnlyOnTheEditScreen)
 {
-    for (const char* mode : {"print", "sort"}) {
-        SCOPED_TRACE(mode);
-        p.shell.screenMode = mode;
+    for (const state::Screen screen : {state::Screen::Print, state::Screen::Sort}) {
+        SCOPED_TRACE(state::ScreenName(screen));
+        p.shell.screen = screen;
         rig.keys.Type({" "});
         const std::size_t steps = rig.keys.StepsLeft();
-        listview::ShowFileLimit(p);
+        views::ShowFileLimit(p);
         EXPECT_EQ(rig.keys.StepsLeft(), steps) << "no key was awaited";
         EXPECT_EQ(ScreenText(*this).find("File Limit"), std::string::npos);
     }

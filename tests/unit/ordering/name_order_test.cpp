@@ -1,18 +1,16 @@
 #include "ordering/name_order.h"
 
-#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-using records::FieldWidth;
-using records::RecordModel;
-
-// A 37-character stored field.
+// A stored name field: cut or blank-filled to 37 characters.
 std::string Field(const std::string& text)
 {
-    return records::FixedText<FieldWidth>(text).Text();
+    std::string field = text.substr(0, ordering::NameWidth);
+    field.resize(ordering::NameWidth, ' ');
+    return field;
 }
 
 const std::string Long37 = std::string(20, 'A') + " " + std::string(16, 'B');
@@ -66,39 +64,7 @@ TEST(SplitLastNameFirst, SplitsAtTheFirstBlankOfTheStoredField)
     }
 }
 
-// Both table conversions, on the fields as they are stored.
-TEST(NameOrderConversion, ConvertsBetweenTheFormsAndBack)
-{
-    struct Case {
-        std::string natural, lastFirst, backAgain;
-    };
-    const Case cases[] = {
-        {"Mary Ann Smith", "Smith, Mary Ann", "Mary Ann Smith"},
-        {"Smith", "Smith", "Smith"},
-        {"John  Smith", "Smith, John ", "John Smith"},
-        {"  Jo   Ann  Lee ", "Lee, Jo   Ann", "Jo   Ann Lee"},
-        {"", "", ""},
-        // The comma adds a character, so a full name loses its last one.
-        {Long37, std::string(16, 'B') + ", " + std::string(19, 'A'),
-         std::string(19, 'A') + " " + std::string(16, 'B')},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("name '" + c.natural + "'");
-        RecordModel model;
-        model.records[1].primaryName().Assign(c.natural);
-        model.records[2].primaryName().Assign(c.natural);
-        model.recordCount = 1;
-
-        ordering::ToLastNameFirst(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.lastFirst));
-        EXPECT_EQ(model.records[2].primaryName().Text(), Field(c.natural)) << "beyond the count";
-
-        ordering::ToNaturalOrder(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.backAgain));
-    }
-}
-
-TEST(NameOrderConversion, SingleFormsMatchTheTableConversion)
+TEST(NameForms, ConvertOneNameEachWay)
 {
     EXPECT_EQ(ordering::LastNameFirstFormOf("Mary Ann Smith"), "Smith, Mary Ann");
     EXPECT_EQ(ordering::LastNameFirstFormOf("   "), "");
@@ -107,7 +73,7 @@ TEST(NameOrderConversion, SingleFormsMatchTheTableConversion)
 }
 
 // Names the last-name-first split would empty are kept as they are, trimmed.
-TEST(NameOrderConversion, KeepsNamesTheSplitCannotTakeApart)
+TEST(NameForms, KeepsNamesTheSplitCannotTakeApart)
 {
     struct Case {
         std::string stored, natural;
@@ -122,29 +88,6 @@ TEST(NameOrderConversion, KeepsNamesTheSplitCannotTakeApart)
     for (const Case& c : cases) {
         SCOPED_TRACE("stored '" + c.stored + "'");
         EXPECT_EQ(ordering::NaturalFormOf(Field(c.stored)), c.natural);
-
-        RecordModel model;
-        model.records[1].primaryName().Assign(c.stored);
-        model.recordCount = 1;
-        ordering::ToNaturalOrder(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.natural));
-    }
-}
-
-TEST(NameOrderConversion, ABadCountStaysInsideTheTable)
-{
-    for (const int count : {-5, 41, 32000}) {
-        SCOPED_TRACE(count);
-        RecordModel model;
-        for (int r = 1; r <= records::MaxRecords; ++r) {
-            model.records[std::size_t(r)].primaryName().Assign("Ann Lee");
-        }
-        model.recordCount = std::int16_t(count);
-        ordering::ToLastNameFirst(model);
-        const std::string expected = count < 0 ? "Ann Lee" : "Lee, Ann";
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(expected));
-        EXPECT_EQ(model.records[40].primaryName().Text(), Field(expected));
-        EXPECT_EQ(model.records[0].primaryName().Text(), Field(""));
     }
 }
 

@@ -1,6 +1,4 @@
-#include "console/screen_writer.h"
 #include "ordering/name_order.h"
-#include "support/rig.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +9,12 @@
 
 namespace {
 
-using records::FieldWidth;
+using ordering::NameWidth;
+
+// A contact record, the longest key the sort compares whole.
+constexpr std::size_t RecordBytes = ordering::MaxKeyBytes;
+// An information page record, longer than any key.
+constexpr std::size_t InfoPageBytes = 997;
 
 // Elements packed end to end in one exactly sized buffer, so a sort that strays past the
 // last element or past an element's end shows up under the address sanitizer.
@@ -139,7 +142,7 @@ TEST(SortTable, KeyRangeIsKeptInsideTheElement)
 // Elements longer than a contact record: the key is cut to the record's length.
 TEST(SortTable, LongKeysAreComparedOverTheirFirst296Bytes)
 {
-    const std::size_t size = records::InfoRecordBytes;
+    const std::size_t size = InfoPageBytes;
     std::vector<std::string> elements;
     for (const char lead : {'d', 'b', 'c', 'a'}) {
         std::string e(size, '.');
@@ -165,9 +168,9 @@ TEST(SortTable, AgreesWithAReferenceSortOnRandomTables)
         int alphabet; // distinct byte values per key byte: small gives many equal keys
     };
     const Case cases[] = {
-        {records::RecordBytes, 1, FieldWidth, 40, 256},
-        {records::RecordBytes, 1, FieldWidth, 40, 2},
-        {records::RecordBytes, 38, 74, 40, 3},
+        {RecordBytes, 1, int(NameWidth), 40, 256},
+        {RecordBytes, 1, int(NameWidth), 40, 2},
+        {RecordBytes, 38, 74, 40, 3},
         {20, 5, 7, 500, 4},
         {3, 1, 3, 300, 256},
     };
@@ -195,137 +198,6 @@ TEST(SortTable, AgreesWithAReferenceSortOnRandomTables)
             std::sort(expectedKeys.begin(), expectedKeys.end(), SignedLess);
             ASSERT_EQ(Keys(after, c.keyFirst, c.keyLast), expectedKeys);
             ASSERT_EQ(Sorted(after), Sorted(elements));
-        }
-    }
-}
-
-std::string Field(const std::string& text)
-{
-    return records::FixedText<FieldWidth>(text).Text();
-}
-
-TEST(SortRecordsByName, OrdersByTheStoredNameBytes)
-{
-    struct Case {
-        std::vector<std::string> names, expected;
-    };
-    const Case cases[] = {
-        {{"adams", "Baker", "Zeller"}, {"Baker", "Zeller", "adams"}},
-        {{"Zeller", "adams", "\x90mile Roux", "Baker"},
-         {"\x90mile Roux", "Baker", "Zeller", "adams"}},
-        {{"SMITHSON", "SMITH", "SMITHERS"}, {"SMITH", "SMITHERS", "SMITHSON"}},
-        {{"Smithers, Al", "Smith, John"}, {"Smith, John", "Smithers, Al"}},
-        {{"Mary Ann Smith", "Mary Smith", "Mary  Smith"},
-         {"Mary  Smith", "Mary Ann Smith", "Mary Smith"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.names.front());
-        testsupport::Rig rig;
-        records::RecordModel& model = rig.program->model;
-        for (std::size_t r = 0; r < c.names.size(); ++r) {
-            model.records[r + 1].primaryName().Assign(c.names[r]);
-            model.records[r + 1].field(records::Phone).Assign("tag " + c.names[r]);
-        }
-        model.records[c.names.size() + 1].primaryName().Assign("AAA beyond the count");
-        model.recordCount = std::int16_t(c.names.size());
-
-        ordering::SortRecordsByName(*rig.program);
-
-        for (std::size_t r = 0; r < c.expected.size(); ++r) {
-            const records::ContactRecord& record = model.records[r + 1];
-            EXPECT_EQ(record.primaryName().Text(), Field(c.expected[r])) << "slot " << r + 1;
-            EXPECT_EQ(record.field(records::Phone).Text(), Field("tag " + c.expected[r]))
-                << "the record moves whole";
-        }
-        EXPECT_EQ(model.records[c.names.size() + 1].primaryName().Text(),
-                  Field("AAA beyond the count"));
-    }
-}
-
-TEST(SortRecordsByName, ShowsTheSortingNoticeInTheClearedMenuArea)
-{
-    testsupport::Rig rig;
-    console::Console& con = rig.con();
-    console::PrintAt(con, "(A)dd A New Record         ", 1, 53, 0, 7);
-    console::PrintAt(con, "x", 8, 80, 0, 7);
-    // A recoloured table: the notice must take its colours from it.
-    con.colourTable[0] = 1;
-    con.colourTable[11] = 7;
-
-    ordering::SortRecordsByName(*rig.program);
-
-    EXPECT_EQ(rig.Text(5, 53, 27), "        Sorting            ");
-    const std::uint8_t noticeColour = console::MakeAttribute(1, 7);
-    for (int column = 53; column <= 79; ++column) {
-        EXPECT_EQ(rig.Attr(5, column), noticeColour) << "column " << column;
-    }
-    for (const int row : {1, 2, 3, 4, 6, 7, 8}) {
-        EXPECT_EQ(rig.Text(row, 53, 28), std::string(28, ' ')) << "row " << row;
-    }
-    EXPECT_EQ(rig.Text(5, 80, 1), " ");
-}
-
-TEST(SortCodesAndCatalogue, SortTheirKeysWithinTheCount)
-{
-    records::RecordModel model;
-    const std::vector<std::string> codes = {"Vendors         VEND", "Clients         CLI",
-                                            "Clients         CLA", "board           BRD"};
-    for (std::size_t k = 0; k < codes.size(); ++k) {
-        model.codes[k + 1].Assign(codes[k]);
-    }
-    model.codes[5].Assign("AAA beyond the count");
-    model.codeCount = std::int16_t(codes.size());
-    ordering::SortCodes(model);
-    const std::vector<std::string> expected = {"Clients         CLA", "Clients         CLI",
-                                               "Vendors         VEND", "board           BRD"};
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        EXPECT_EQ(model.codes[k + 1].Text(), Field(expected[k])) << "code " << k + 1;
-    }
-    EXPECT_EQ(model.codes[5].Text(), Field("AAA beyond the count"));
-
-    // The catalogue is keyed on the eight name bytes only; the rest travels with its name.
-    const std::vector<std::pair<std::string, std::string>> entries = {
-        {"PEOPLE", "last"}, {"CLIENTS", "first"}, {"ACME", "last"}};
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        model.catalogue[k + 1].name.Assign(entries[k].first);
-        model.catalogue[k + 1].order.Assign(entries[k].second);
-    }
-    model.fileCount = std::int16_t(entries.size());
-    ordering::SortCatalogue(model);
-    const std::vector<std::pair<std::string, std::string>> sorted = {
-        {"ACME", "last"}, {"CLIENTS", "first"}, {"PEOPLE", "last"}};
-    for (std::size_t k = 0; k < sorted.size(); ++k) {
-        SCOPED_TRACE(sorted[k].first);
-        EXPECT_EQ(model.catalogue[k + 1].name, records::FixedText<8>(sorted[k].first));
-        EXPECT_EQ(model.catalogue[k + 1].order, records::FixedText<60>(sorted[k].second));
-    }
-}
-
-// A damaged counter sorts at most the 40 slots and never the tables beside them.
-TEST(SortCodesAndCatalogue, ABadCountStaysInsideTheTable)
-{
-    for (const int count : {-1, 41, 32767}) {
-        SCOPED_TRACE(count);
-        records::RecordModel model;
-        for (int k = 0; k <= records::MaxRecords; ++k) {
-            model.codes[std::size_t(k)].Assign(std::string(1, char('z' - k)));
-            model.codeMarks[std::size_t(k)] = std::int16_t(k);
-            model.catalogue[std::size_t(k)].name.Assign(std::string(1, char('z' - k)));
-        }
-        model.codeCount = std::int16_t(count);
-        model.fileCount = std::int16_t(count);
-        ordering::SortCodes(model);
-        ordering::SortCatalogue(model);
-
-        const bool sorts = count > 0;
-        EXPECT_EQ(model.codes[1].Text(), Field(std::string(1, char(sorts ? 'z' - 40 : 'z' - 1))));
-        EXPECT_EQ(model.codes[40].Text(), Field(std::string(1, char(sorts ? 'z' - 1 : 'z' - 40))));
-        EXPECT_EQ(model.catalogue[1].name,
-                  records::FixedText<8>(std::string(1, char(sorts ? 'z' - 40 : 'z' - 1))));
-        EXPECT_EQ(model.codes[0].Text(), Field("z")) << "slot 0 is never sorted";
-        EXPECT_EQ(model.catalogue[0].name, records::FixedText<8>("z"));
-        for (int k = 0; k <= records::MaxRecords; ++k) {
-            ASSERT_EQ(model.codeMarks[std::size_t(k)], k);
         }
     }
 }

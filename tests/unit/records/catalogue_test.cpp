@@ -1,9 +1,11 @@
-// The file catalogue "mlstfn.mlt" and the names it may give.
+// The file catalogue "mlstfn.mlt", the names it may give and the entries kept in the table.
 #include "records/catalogue.h"
 #include "records_fixture.h"
 
 namespace recordstest {
 namespace {
+
+using records::NameOrder;
 
 std::string Names(const records::RecordModel& m)
 {
@@ -12,6 +14,26 @@ std::string Names(const records::RecordModel& m)
         out += (s > 1 ? "," : "") + records::CatalogueName(m.catalogue[std::size_t(s)]);
     }
     return out;
+}
+
+// The entries as "name:order", in table order.
+std::string Entries(const records::RecordModel& m)
+{
+    std::string out;
+    for (int s = 1; s <= m.fileCount; ++s) {
+        const auto& e = m.catalogue[std::size_t(s)];
+        out += (s > 1 ? "," : "") + records::CatalogueName(e) + ":" + Trim(e.order.Text());
+    }
+    return out;
+}
+
+void Fill(records::RecordModel& m, const std::vector<std::pair<std::string, std::string>>& es)
+{
+    m.fileCount = std::int16_t(es.size());
+    for (std::size_t k = 0; k < es.size(); ++k) {
+        m.catalogue[k + 1].name.Assign(es[k].first);
+        m.catalogue[k + 1].order.Assign(es[k].second);
+    }
 }
 
 TEST(Catalogue, UsableFileNamesAreOneToEightLettersAndDigits)
@@ -29,6 +51,61 @@ TEST(Catalogue, UsableFileNamesAreOneToEightLettersAndDigits)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(records::IsUsableFileName(c.name), c.usable);
     }
+}
+
+TEST(Catalogue, EntriesAreFoundByNameInAnyCaseTheLastOneWinning)
+{
+    records::RecordModel m;
+    Fill(m, {{"ALPHA", "last"}, {"list", "last"}, {"BETA", "first"}, {"List ", "first"}});
+    struct Case {
+        const char* name;
+        int entry;
+        NameOrder order;
+    };
+    const Case cases[] = {
+        {"LIST", 4, NameOrder::First}, {" list ", 4, NameOrder::First},
+        {"alpha", 1, NameOrder::Last}, {"BETA", 3, NameOrder::First},
+        {"NONE", 0, NameOrder::First}, {"", 0, NameOrder::First},
+        {"ALPH", 0, NameOrder::First}, // no prefix match
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(records::FindCatalogueEntry(m, c.name), c.entry);
+        EXPECT_EQ(records::EntryOrder(m, c.name), c.order);
+    }
+    // Entries beyond the count are not looked at.
+    m.fileCount = 2;
+    EXPECT_EQ(records::FindCatalogueEntry(m, "LIST"), 2);
+    EXPECT_EQ(records::EntryOrder(m, "LIST"), NameOrder::Last);
+    EXPECT_EQ(records::FindCatalogueEntry(m, "BETA"), 0);
+}
+
+TEST(Catalogue, AddingSortsAndRemovingTakesEveryEntryOfTheName)
+{
+    records::RecordModel m;
+    Fill(m, {{"DELTA", "first"}, {"BETA", "first"}, {"GAMMA", "last"}});
+    records::AddCatalogueEntry(m, "ALPHA", NameOrder::Last);
+    EXPECT_EQ(Entries(m), "ALPHA:last,BETA:first,DELTA:first,GAMMA:last");
+
+    Fill(m, {{"list", "last"}, {"BETA", "first"}, {"List ", "first"}, {"LISTS", "first"}});
+    EXPECT_EQ(records::RemoveCatalogueEntries(m, " LIST"), 2);
+    EXPECT_EQ(Names(m), "BETA,LISTS");
+    EXPECT_EQ(m.catalogue[3].name.Text(), std::string(8, ' '));
+    EXPECT_EQ(m.catalogue[4].name.Text(), std::string(8, ' '));
+    EXPECT_EQ(records::RemoveCatalogueEntries(m, "NONE"), 0);
+    EXPECT_EQ(m.fileCount, 2);
+
+    // A full catalogue takes no more.
+    records::RecordModel full;
+    for (int k = 1; k <= records::MaxRecords; ++k) {
+        full.catalogue[std::size_t(k)].name.Assign("F" + std::to_string(k));
+    }
+    full.fileCount = records::MaxRecords;
+    const auto before = full.catalogue;
+    records::AddCatalogueEntry(full, "MORE", NameOrder::First);
+    EXPECT_EQ(full.fileCount, records::MaxRecords);
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), full.catalogue.begin(),
+                           [](const auto& a, const auto& b) { return a.name == b.name; }));
 }
 
 TEST_F(RecordsTest, TheCatalogueLoadsItsWholeEntriesUpTo40)
@@ -57,55 +134,73 @@ TEST_F(RecordsTest, TheCatalogueLoadsItsWholeEntriesUpTo40)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes().clear();
+        told().clear();
         if (c.bytes.empty()) {
-            fs::remove(dir.path() / "mlstfn.mlt");
+            fs::remove(dir().path() / "mlstfn.mlt");
         } else {
-            dir.Write("mlstfn.mlt", c.bytes);
+            dir().Write("mlstfn.mlt", c.bytes);
         }
         m().catalogue[40].name.Assign("OLD");
-        records::LoadCatalogue(p());
+        records::LoadCatalogue(s());
         EXPECT_EQ(Names(m()), c.names);
-        EXPECT_TRUE(boxes().empty());
+        EXPECT_TRUE(told().empty());
         if (m().fileCount < 40) {
             EXPECT_EQ(m().catalogue[40].name.Text(), std::string(8, ' '));
         }
         // A catalogue not read whole is never written over.
-        EXPECT_EQ(records::SaveCatalogue(p()), !c.unread);
-        EXPECT_EQ(dir.Read("mlstfn.mlt"),
+        EXPECT_EQ(records::SaveCatalogue(s()), !c.unread);
+        EXPECT_EQ(dir().Read("mlstfn.mlt"),
                   c.unread ? c.bytes : c.bytes.substr(0, c.bytes.size() / 68 * 68));
-        EXPECT_EQ(boxes().size(), c.unread ? 1u : 0u);
+        EXPECT_EQ(Texts(told()), c.unread ? Texts({Told(Notice::Kind::CatalogueNotSaved)})
+                                          : std::vector<std::string>{});
     }
 }
 
-TEST_F(RecordsTest, AnUnreadableCatalogueShowsNothingAndIsNotSavedOver)
+TEST_F(RecordsTest, AnUnreadableCatalogueTellsNothingAndIsNotSavedOver)
 {
     const std::string bytes = Catalogue({{"LIST", "first"}});
-    dir.Write("mlstfn.mlt", bytes);
+    dir().Write("mlstfn.mlt", bytes);
     io->faults = {{Call::Read, EIO, true, "mlstfn.mlt"}};
-    records::LoadCatalogue(p());
+    records::LoadCatalogue(s());
     io->faults.clear();
     EXPECT_EQ(m().fileCount, 0);
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(told().empty());
     m().fileCount = 1;
     m().catalogue[1].name.Assign("NEW");
-    EXPECT_FALSE(records::SaveCatalogue(p()));
-    EXPECT_EQ(dir.Read("mlstfn.mlt"), bytes);
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].line1, "MLSTFN.MLT");
+    EXPECT_FALSE(records::SaveCatalogue(s()));
+    EXPECT_FALSE(records::WriteCatalogue(s()));
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), bytes);
+    EXPECT_EQ(Texts(told()), Texts({Told(Notice::Kind::CatalogueNotSaved),
+                                    Told(Notice::Kind::CatalogueNotSaved)}));
 }
 
-TEST_F(RecordsTest, TheCatalogueIsSavedOnlyWhileAFileIsOpen)
+TEST_F(RecordsTest, TheCatalogueIsSavedOnlyWhileAFileIsOpenUnlessWrittenOutright)
 {
     m().catalogue[1].name.Assign("LIST");
     m().catalogue[1].order.Assign("last");
     m().fileCount = 1;
     m().currentFile = "";
-    EXPECT_FALSE(records::SaveCatalogue(p()));
-    EXPECT_FALSE(dir.Exists("mlstfn.mlt"));
+    EXPECT_FALSE(records::SaveCatalogue(s()));
+    EXPECT_FALSE(dir().Exists("mlstfn.mlt"));
     m().currentFile = "LIST";
-    EXPECT_TRUE(records::SaveCatalogue(p()));
-    EXPECT_EQ(dir.Read("mlstfn.mlt"), Catalogue({{"LIST", "last"}}));
+    EXPECT_TRUE(records::SaveCatalogue(s()));
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"LIST", "last"}}));
+
+    m().currentFile = "";
+    m().fileCount = 0;
+    EXPECT_TRUE(records::WriteCatalogue(s()));
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), "");
+    EXPECT_TRUE(told().empty());
+}
+
+TEST_F(RecordsTest, AFailedCatalogueWriteIsTold)
+{
+    dir().Write("mlstfn.mlt", Catalogue({{"LIST", "first"}}));
+    Fill(m(), {{"LIST", "first"}, {"NEW", "last"}});
+    io->faults = {{Call::Write, ENOSPC, true, ""}};
+    EXPECT_FALSE(records::SaveCatalogue(s()));
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"LIST", "first"}}));
+    EXPECT_EQ(Texts(told()), Texts({FileError("mlstfn.mlt", St::Short, Direction::Write)}));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Rebuilding the information file on load: orphan pages go, every page of a record stays,
-// once, with its text, whatever state the files were left in.
+// once, with its text, whatever state the files were left in; the user is told it takes a
+// moment.
 #include "platform/set_lock.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
@@ -9,6 +10,7 @@
 namespace recordstest {
 namespace {
 
+using records::NameOrder;
 using PageList = std::vector<std::pair<std::string, std::string>>;
 
 PageList Sorted(PageList pages)
@@ -27,10 +29,6 @@ protected:
         m().catalogue[2].order.Assign(order);
         m().fileCount = order.empty() ? 1 : 2;
     }
-    std::string Key(const records::ContactRecord& r, const std::string& order)
-    {
-        return Trim(records::InfoKeyOfRecord(r, order).substr(0, 37));
-    }
 };
 
 TEST_F(CompactionTest, DropsOrphansAndWritesASharedPageOnce)
@@ -40,19 +38,19 @@ TEST_F(CompactionTest, DropsOrphansAndWritesASharedPageOnce)
     const auto cy = Rec("CY DOE", "", "info");
     Catalogue("first");
     PutData("LIST.cif", Cif({ann, annAgain, cy}));
-    const std::string annKey = records::InfoKeyOfRecord(ann, "first");
-    const std::string cyKey = records::InfoKeyOfRecord(cy, "first");
+    const std::string annKey = records::InfoKeyOfRecord(ann, NameOrder::First);
+    const std::string cyKey = records::InfoKeyOfRecord(cy, NameOrder::First);
     PutData("LIST.inf", Page("NOBODY*here", "orphan") + Page(annKey, "ann") + Page(cyKey, "cy") +
                             Page("GHOST", "orphan") + Page(annKey, "second copy"));
-    records::LoadFileSet(p());
+    EXPECT_EQ(records::LoadFileSet(s()), records::LoadResult::Loaded);
     EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(annKey), "ann"}, {Trim(cyKey), "cy"}}));
     EXPECT_EQ(m().infoCount, 2);
     EXPECT_EQ(Trim(m().infoIndex[1].Text()), Trim(annKey));
     EXPECT_EQ(Trim(m().infoIndex[2].Text()), Trim(cyKey));
     EXPECT_EQ(m().infoIndex[3], records::InfoKey{});
     EXPECT_FALSE(HasData("LIST.bak"));
-    EXPECT_TRUE(boxes().empty());
-    EXPECT_EQ(copy->Text(3, 56, 17), " Optimizing Files");
+    EXPECT_TRUE(told().empty());
+    EXPECT_EQ(busy(), std::vector<records::Busy>{records::Busy::Optimizing});
 }
 
 TEST_F(CompactionTest, NoCompactionWithoutTheFilesNameOrderOrItsRecords)
@@ -71,13 +69,14 @@ TEST_F(CompactionTest, NoCompactionWithoutTheFilesNameOrderOrItsRecords)
         SCOPED_TRACE(c.what);
         Reset();
         Catalogue(c.order);
-        m().nameOrder = "first";
+        m().nameOrder = NameOrder::First;
         PutData("LIST.cif", c.cif);
         const std::string inf = Page("ANN LEE", "ann") + Page("GHOST", "orphan");
         PutData("LIST.inf", inf);
-        records::LoadFileSet(p());
+        static_cast<void>(records::LoadFileSet(s()));
         EXPECT_EQ(Data("LIST.inf"), inf);
         EXPECT_EQ(m().infoCount, 2);
+        EXPECT_TRUE(busy().empty());
     }
 }
 
@@ -95,19 +94,19 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                                                      {BakState::Interrupted, "interrupted"}};
 
     for (const std::string fileOrder : {"first", "last", ""}) {
-        for (const std::string before : {"first", "last"}) {
+        for (const NameOrder before : {NameOrder::First, NameOrder::Last}) {
             for (const auto& [cif, cifName] : cifs) {
                 for (const auto& [bak, bakName] : baks) {
                     for (const bool shared : {false, true}) {
-                        SCOPED_TRACE("order " + fileOrder + ", before " + before + ", .cif " +
-                                     cifName + ", " + bakName + (shared ? ", shared key" : ""));
+                        SCOPED_TRACE("order " + fileOrder + ", before " +
+                                     records::OrderWord(before) + ", .cif " + cifName + ", " +
+                                     bakName + (shared ? ", shared key" : ""));
                         Reset();
                         // A file without an entry is stored in the other order than the one
                         // in force: keys computed in the wrong order would match nothing.
-                        const std::string stored = !fileOrder.empty()  ? fileOrder
-                                                   : before == "first" ? "last"
-                                                                       : "first";
-                        const bool last = stored == "last";
+                        const bool last =
+                            !fileOrder.empty() ? fileOrder == "last" : before == NameOrder::First;
+                        const NameOrder stored = last ? NameOrder::Last : NameOrder::First;
                         std::vector<records::ContactRecord> rs = {
                             Rec(last ? "SMITH, JOHN" : "JOHN SMITH", "Acme Corp", "info"),
                             Rec(last ? "JONES, MARY ANN" : "MARY ANN JONES", "", "info"),
@@ -158,12 +157,12 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                         m().nameOrder = before;
                         platform::SetLock other;
                         if (cif == CifState::Locked) {
-                            ASSERT_EQ(other.Acquire((dir.path() / "DATA/LIST.lck").string()), 0);
+                            ASSERT_EQ(other.Acquire((dir().path() / "DATA/LIST.lck").string()), 0);
                         }
 
-                        records::LoadFileSet(p());
+                        static_cast<void>(records::LoadFileSet(s()));
                         other.Release();
-                        records::LoadFileSet(p());
+                        static_cast<void>(records::LoadFileSet(s()));
 
                         const bool compacted = !fileOrder.empty() && cif != CifState::Missing &&
                                                cif != CifState::Empty;
@@ -180,7 +179,14 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                                   cif == CifState::Missing || cif == CifState::Empty
                                       ? 0
                                       : int(rs.size()));
-                        EXPECT_EQ(boxes().size(), cif == CifState::Locked ? 1u : 0u);
+                        // The lock held by another copy is the only failure told, and the
+                        // rebuild the only busy notice.
+                        ASSERT_EQ(told().size(), cif == CifState::Locked ? 1u : 0u);
+                        if (cif == CifState::Locked) {
+                            EXPECT_EQ(told()[0].kind, Notice::Kind::FileError);
+                            EXPECT_EQ(told()[0].path, "C:\\DATA\\LIST.cif");
+                        }
+                        EXPECT_EQ(busy().size(), compacted ? 1u : 0u);
                     }
                 }
             }

@@ -1,13 +1,16 @@
-// Every write of the set under failing system calls: what is on disk afterwards is the old
-// content or the new, never a mix and never a temporary file, and a failure shows its box.
-// Also one save into a really full small file system.
+// Every write of the set under failing system calls: afterwards each file holds its old
+// content or its new one, whole, no temporary file is left, and a failure is told. Also one
+// save into a really full small file system.
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -16,12 +19,14 @@
 namespace recordstest {
 namespace {
 
+using records::NameOrder;
+
 const auto Ann = Rec("ANN LEE", "Acme Corp", "info");
 const auto Bob = Rec("BOB RAY", "", "info");
 
 std::string PageOf(const records::ContactRecord& r, const std::string& text)
 {
-    return Page(records::InfoKeyOfRecord(r, "first"), text);
+    return Page(records::InfoKeyOfRecord(r, NameOrder::First), text);
 }
 
 void Table(records::RecordModel& m, const std::vector<records::ContactRecord>& rs)
@@ -34,19 +39,34 @@ void Table(records::RecordModel& m, const std::vector<records::ContactRecord>& r
 
 struct Operation {
     const char* name;
-    std::function<void(RecordsTest&, shell::Program&)> setup;
-    std::function<void(shell::Program&)> run;
+    std::function<void(RecordsTest&)> setup;
+    // The write; true when it says it succeeded.
+    std::function<bool(const records::Storage&)> run;
 };
+
+// Each file of the set and the catalogue by name, cut to its whole records.
+using FileState = std::map<std::string, std::string>;
+
+std::string Show(const FileState& state)
+{
+    std::string out;
+    for (const auto& [name, bytes] : state) {
+        out += name + " (" + std::to_string(bytes.size()) + " bytes)\n";
+    }
+    return out;
+}
+
+bool IsTemporary(const fs::path& file)
+{
+    return file.filename().string().rfind(".~tsy", 0) == 0;
+}
 
 class FaultTest : public RecordsTest {
 protected:
-    // Everything the set's files hold in whole records, and every other name in the
-    // directory (a temporary file shows here).
-    std::string State() const
+    FileState State() const
     {
-        std::string out;
+        FileState out;
         auto add = [&out](const fs::path& file) {
-            const std::string name = file.filename().string();
             const std::string ext = file.extension().string();
             std::size_t length = 1;
             if (ext == ".cif" || ext == ".CIF") {
@@ -57,190 +77,297 @@ protected:
                 length = 997;
             } else if (ext == ".mlt") {
                 length = 68;
-            } else if (ext == ".lck") {
+            } else if (ext == ".lck" || IsTemporary(file)) {
                 return;
             }
             std::ifstream in(file, std::ios::binary);
             std::string bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
-            out += name + "=" + bytes.substr(0, bytes.size() / length * length) + "\n";
+            out[file.filename().string()] = bytes.substr(0, bytes.size() / length * length);
         };
-        std::vector<fs::path> files;
-        for (const auto& e : fs::directory_iterator(dir.path() / "DATA")) {
-            files.push_back(e.path());
+        for (const auto& e : fs::directory_iterator(dir().path() / "DATA")) {
+            add(e.path());
         }
-        if (fs::exists(dir.path() / "mlstfn.mlt")) {
-            files.push_back(dir.path() / "mlstfn.mlt");
-        }
-        std::sort(files.begin(), files.end());
-        for (const auto& f : files) {
-            add(f);
+        if (fs::exists(dir().path() / "mlstfn.mlt")) {
+            add(dir().path() / "mlstfn.mlt");
         }
         return out;
     }
-    bool TemporaryLeft() const
+    // The temporary files in the data and the working directory.
+    std::vector<std::string> Temporaries() const
     {
-        for (const auto& e : fs::directory_iterator(dir.path() / "DATA")) {
-            if (e.path().filename().string().rfind(".~tsy", 0) == 0) {
-                return true;
+        std::vector<std::string> out;
+        for (const fs::path& folder : {dir().path() / "DATA", dir().path()}) {
+            for (const auto& e : fs::directory_iterator(folder)) {
+                if (IsTemporary(e.path())) {
+                    out.push_back(e.path().string());
+                }
             }
         }
-        for (const auto& e : fs::directory_iterator(dir.path())) {
-            if (e.path().filename().string().rfind(".~tsy", 0) == 0) {
-                return true;
-            }
-        }
-        return false;
+        return out;
+    }
+    // The operation's files before and after it ran on a healthy disk.
+    std::pair<FileState, FileState> CleanRun(const Operation& op)
+    {
+        Reset();
+        op.setup(*this);
+        const FileState before = State();
+        EXPECT_TRUE(op.run(s())) << op.name;
+        const FileState after = State();
+        EXPECT_NE(before, after) << op.name << " changed nothing";
+        EXPECT_TRUE(told().empty()) << op.name << ": " << Text(told()[0]);
+        return {before, after};
     }
 };
 
+std::optional<std::string> Content(const FileState& state, const std::string& name)
+{
+    const auto it = state.find(name);
+    return it == state.end() ? std::optional<std::string>() : it->second;
+}
+
+// What the files mean to the next load: a rebuild of the information file that was cut off
+// leaves the old file whole as LIST.bak (with or without a new LIST.inf), and the next load
+// rebuilds from it. Such a .bak stands in for a missing LIST.inf, and is dropped otherwise.
+FileState Meaning(FileState state, const FileState& oldState)
+{
+    const auto bak = Content(state, "LIST.bak");
+    if (bak && !Content(oldState, "LIST.bak") && bak == Content(oldState, "LIST.inf")) {
+        if (!Content(state, "LIST.inf")) {
+            state["LIST.inf"] = *bak;
+        }
+        state.erase("LIST.bak");
+    }
+    return state;
+}
+
+// Every file holds its old or its new content whole.
+void ExpectEachFileOldOrNew(const FileState& after, const FileState& oldState,
+                            const FileState& newState)
+{
+    std::map<std::string, bool> names;
+    for (const auto* state : {&after, &oldState, &newState}) {
+        for (const auto& [name, bytes] : *state) {
+            names[name] = true;
+        }
+    }
+    for (const auto& [name, unused] : names) {
+        const auto now = Content(after, name);
+        if (now != Content(oldState, name) && now != Content(newState, name)) {
+            ADD_FAILURE() << name << " holds neither its old nor its new content ("
+                          << (now ? std::to_string(now->size()) + " bytes" : "missing") << ")";
+        }
+    }
+}
+
 const Operation Operations[] = {
     {"save the set",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.cif", Cif({Ann, Bob}));
          t.PutData("LIST.mgr", Field("Clients C"));
-         records::LoadFileSet(p);
-         Table(p.model, {Ann, Bob, Rec("CY DOE")});
-         p.model.codes[2].Assign("Friends F");
-         p.model.codeCount = 2;
-         p.model.unsavedChanges = "on";
+         static_cast<void>(records::LoadFileSet(t.s()));
+         Table(t.m(), {Ann, Bob, Rec("CY DOE")});
+         t.m().codes[2].Assign("Friends F");
+         t.m().codeCount = 2;
+         t.m().unsavedChanges = true;
      },
-     [](shell::Program& p) { records::SaveFileSet(p); }},
+     [](const records::Storage& s) {
+         const bool saved = records::SaveFileSet(s) == records::SaveResult::Saved;
+         // A save that failed stays due.
+         EXPECT_EQ(s.model.unsavedChanges, !saved);
+         return saved;
+     }},
     {"append records",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.cif", Cif({Ann, Bob}));
-         Table(p.model, {Rec("CY DOE"), Rec("DI FOX")});
+         Table(t.m(), {Rec("CY DOE"), Rec("DI FOX")});
      },
-     [](shell::Program& p) {
-         records::SaveRecords(p, "C:\\DATA\\LIST.cif", records::SaveMode::Append);
+     [](const records::Storage& s) {
+         return records::SaveRecords(s, "C:\\DATA\\LIST.cif", records::SaveMode::Append);
      }},
     {"update a record",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.cif", Cif({Ann, Bob, Rec("CY DOE")}));
-         Table(p.model, {Rec("BOB RAY", "", "info", "555")});
+         Table(t.m(), {Rec("BOB RAY", "", "info", "555")});
      },
-     [](shell::Program& p) { records::UpdateRecordOnDisk(p, 1, Bob); }},
+     [](const records::Storage& s) { return records::UpdateRecordOnDisk(s, 1, Bob); }},
     {"save a new information page",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann"));
-         Table(p.model, {Ann, Bob});
-         records::LoadInfoIndex(p, "C:\\DATA\\LIST.inf", false);
-         p.shell.list.currentIndex = 2;
-         p.model.infoPage.key.Assign(records::InfoKeyOf(p, 2));
-         p.model.infoPage.lines[0].Assign("bob");
+         Table(t.m(), {Ann, Bob});
+         static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
+         t.m().infoPage.key.Assign(records::InfoKeyOf(t.m(), 2));
+         t.m().infoPage.lines[0].Assign("bob");
      },
-     [](shell::Program& p) { records::SaveInfoRecord(p); }},
+     [](const records::Storage& s) { return records::SaveInfoRecord(s, 2); }},
     {"save an information page over its old one",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann") + PageOf(Bob, "bob"));
-         Table(p.model, {Ann, Bob});
-         records::LoadInfoIndex(p, "C:\\DATA\\LIST.inf", false);
-         p.shell.list.currentIndex = 1;
-         p.model.infoPage.key.Assign(records::InfoKeyOf(p, 1));
-         p.model.infoPage.lines[0].Assign("ann again");
+         Table(t.m(), {Ann, Bob});
+         static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
+         t.m().infoPage.key.Assign(records::InfoKeyOf(t.m(), 1));
+         t.m().infoPage.lines[0].Assign("ann again");
      },
-     [](shell::Program& p) { records::SaveInfoRecord(p); }},
+     [](const records::Storage& s) { return records::SaveInfoRecord(s, 1); }},
     {"save the catalogue",
-     [](RecordsTest& t, shell::Program& p) {
-         t.dir.Write("mlstfn.mlt", Catalogue({{"LIST", "first"}}));
-         records::LoadCatalogue(p);
-         p.model.catalogue[2].name.Assign("NEW");
-         p.model.catalogue[2].order.Assign("last");
-         p.model.fileCount = 2;
+     [](RecordsTest& t) {
+         t.dir().Write("mlstfn.mlt", Catalogue({{"LIST", "first"}}));
+         records::LoadCatalogue(t.s());
+         t.m().catalogue[2].name.Assign("NEW");
+         t.m().catalogue[2].order.Assign("last");
+         t.m().fileCount = 2;
      },
-     [](shell::Program& p) { records::SaveCatalogue(p); }},
+     [](const records::Storage& s) { return records::SaveCatalogue(s); }},
     {"compact the information file",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann") + Page("GHOST", "o") + PageOf(Bob, "bob") +
                                    Page("NOBODY*x", "o"));
-         Table(p.model, {Ann, Bob});
-         p.model.nameOrder = "first";
+         Table(t.m(), {Ann, Bob});
+         t.m().nameOrder = NameOrder::First;
      },
-     [](shell::Program& p) { records::CompactInfoFile(p); }},
+     [](const records::Storage& s) { return records::CompactInfoFile(s); }},
     {"copy information pages",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann") + Page("GHOST", "o") + PageOf(Bob, "bob"));
          t.PutData("PART.inf", Page("OLD", "old page"));
-         Table(p.model, {Bob});
-         records::LoadInfoIndex(p, "C:\\DATA\\LIST.inf", false);
+         Table(t.m(), {Bob});
+         static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
      },
-     [](shell::Program& p) { records::CopyInfoRecords(p, "LIST", "PART"); }},
+     [](const records::Storage& s) { return records::CopyInfoRecords(s, "LIST", "PART"); }},
     {"follow a changed key",
-     [](RecordsTest& t, shell::Program& p) {
+     [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann") + PageOf(Bob, "bob"));
-         Table(p.model, {Rec("ANN LEE", "Acme Industries", "info"), Bob});
-         records::LoadInfoIndex(p, "C:\\DATA\\LIST.inf", false);
+         Table(t.m(), {Rec("ANN LEE", "Acme Industries", "info"), Bob});
+         static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
      },
-     [](shell::Program& p) {
-         records::FollowInfoKey(p, records::InfoKeyOfRecord(Ann, "first"),
-                                records::InfoKeyOf(p, 1));
+     [](const records::Storage& s) {
+         return records::FollowInfoKey(s, records::InfoKeyOfRecord(Ann, NameOrder::First),
+                                       records::InfoKeyOf(s.model, 1),
+                                       records::HoldsSearchResult(s.model));
      }},
 };
 
-TEST_F(FaultTest, AFailedWriteLeavesTheOldContentAndShowsItsBox)
+TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
 {
-    const std::string diskFull = "Tried to write file to disk, but disk is full.";
+    for (const Operation& op : Operations) {
+        const auto [oldState, newState] = CleanRun(op);
+        for (const bool fromThenOn : {false, true}) {
+            bool completed = false;
+            for (int k = 1; !completed && k < 1000; ++k) {
+                SCOPED_TRACE(std::string(op.name) + ", host call " + std::to_string(k) +
+                             (fromThenOn ? " and every later one fail" : " fails"));
+                Reset();
+                op.setup(*this);
+                ASSERT_EQ(State(), oldState);
+                ASSERT_TRUE(told().empty());
+                io->ClearCounts();
+                io->spareSizeQueries = true;
+                io->failAt = k;
+                io->failFromThenOn = fromThenOn;
+                const bool ok = op.run(s());
+                completed = io->calls < k;
+                const std::vector<std::string> refused = io->refusedUnlinks;
+                SCOPED_TRACE("the failed call: " + io->CallAt(k));
+                io->Heal();
+
+                const FileState left = State();
+                const FileState after = Meaning(left, oldState);
+                if (completed) {
+                    // The operation made fewer calls: this is the healthy run.
+                    EXPECT_TRUE(ok);
+                    EXPECT_EQ(left, newState) << Show(left);
+                    EXPECT_TRUE(told().empty());
+                    continue;
+                }
+                ExpectEachFileOldOrNew(after, oldState, newState);
+                if (ok) {
+                    EXPECT_EQ(after, newState) << "success was claimed\n" << Show(left);
+                } else {
+                    EXPECT_FALSE(told().empty()) << "a failure was not told";
+                }
+                if (after == oldState) {
+                    EXPECT_FALSE(ok);
+                    EXPECT_FALSE(told().empty()) << "nothing was written and nothing told";
+                }
+                // A temporary file stays only where the disk refused its removal (it went
+                // away for good); the clean-up at the next start removes it.
+                for (const std::string& temporary : Temporaries()) {
+                    EXPECT_TRUE(fromThenOn) << "left: " << temporary;
+                    EXPECT_NE(std::find(refused.begin(), refused.end(), temporary), refused.end())
+                        << "left without trying to remove it: " << temporary;
+                    fs::last_write_time(temporary,
+                                        fs::file_time_type::clock::now() - std::chrono::minutes(2));
+                }
+                rig->files->RemoveLeftoverTemporaries("");
+                rig->files->RemoveLeftoverTemporaries("C:\\DATA\\");
+                EXPECT_TRUE(Temporaries().empty());
+                // The next load of a cut-off rebuild finishes it.
+                if (Content(left, "LIST.bak") && !Content(newState, "LIST.bak")) {
+                    EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true),
+                              records::LoadResult::Loaded);
+                    EXPECT_EQ(State(), newState) << "after the next load";
+                }
+            }
+            EXPECT_TRUE(completed) << op.name << " never completed";
+        }
+    }
+}
+
+TEST_F(FaultTest, AFailedWriteLeavesTheOldContentAndTellsItsStatus)
+{
     struct Failure {
         const char* what;
         Fault fault;
-        std::string line3; // of the box; "denied" for any access denied line
+        platform::FileStatus status;
     };
     const Failure failures[] = {
-        {"open refused", {Call::Open, EACCES}, "denied"},
-        {"disk full", {Call::Write, ENOSPC}, diskFull},
-        {"device error on a write", {Call::Write, EIO}, ""},
-        {"short write, then the disk is full", {Call::Write, ENOSPC, false, "", 100}, diskFull},
-        {"fsync fails", {Call::Fsync, EIO}, ""},
-        {"fsync finds the disk full", {Call::Fsync, ENOSPC}, diskFull},
-        {"close fails", {Call::Close, EIO}, ""},
-        {"rename refused", {Call::Rename, EACCES}, "denied"},
-        {"rename fails on the device", {Call::Rename, EIO}, ""},
-        {"read fails", {Call::Read, EIO}, ""},
+        {"open refused", {Call::Open, EACCES}, St::AccessDenied},
+        {"disk full", {Call::Write, ENOSPC}, St::Short},
+        {"device error on a write", {Call::Write, EIO}, St::DeviceError},
+        {"short write, then the disk is full", {Call::Write, ENOSPC, false, "", 100}, St::Short},
+        {"fsync fails", {Call::Fsync, EIO}, St::DeviceError},
+        {"fsync finds the disk full", {Call::Fsync, ENOSPC}, St::Short},
+        {"close fails", {Call::Close, EIO}, St::DeviceError},
+        {"rename refused", {Call::Rename, EACCES}, St::AccessDenied},
+        {"rename fails on the device", {Call::Rename, EIO}, St::DeviceError},
+        {"read fails", {Call::Read, EIO}, St::DeviceError},
     };
     for (const Operation& op : Operations) {
-        // The content without faults.
-        Reset();
-        op.setup(*this, p());
-        const std::string oldState = State();
-        op.run(p());
-        const std::string newState = State();
-        ASSERT_NE(oldState, newState) << op.name;
-        ASSERT_TRUE(boxes().empty()) << op.name << ": " << boxes()[0];
-
+        const auto [oldState, newState] = CleanRun(op);
         for (const Failure& f : failures) {
             for (const bool persist : {false, true}) {
                 SCOPED_TRACE(std::string(op.name) + ", " + f.what +
                              (persist ? ", persisting" : ", once"));
                 Reset();
-                op.setup(*this, p());
+                op.setup(*this);
                 ASSERT_EQ(State(), oldState);
                 Fault fault = f.fault;
                 fault.persist = persist;
                 io->faults = {fault};
-                io->fired = 0;
-                op.run(p());
-                const std::string after = State();
-                EXPECT_FALSE(TemporaryLeft());
-                EXPECT_TRUE(after == oldState || after == newState) << after;
+                const bool ok = op.run(s());
+                const int fired = io->fired;
+                const FileState after = State();
+                EXPECT_TRUE(Temporaries().empty());
+                ExpectEachFileOldOrNew(after, oldState, newState);
                 if (after != oldState) {
                     continue; // the call that failed did not matter to the result
                 }
-                EXPECT_GT(io->fired, 0);
-                ASSERT_FALSE(boxes().empty());
-                const Box& box = boxes()[0];
-                EXPECT_EQ(box.line1.rfind("File Error -  ", 0), 0u) << box;
-                if (f.line3 == "denied") {
-                    EXPECT_EQ(box.line3.rfind("Access Denied for File", 0), 0u) << box;
-                } else {
-                    EXPECT_EQ(box.line3, f.line3) << box;
+                EXPECT_FALSE(ok);
+                EXPECT_GT(fired, 0);
+                ASSERT_FALSE(told().empty());
+                const Notice& n = told()[0];
+                EXPECT_EQ(n.kind, Notice::Kind::FileError) << n;
+                EXPECT_EQ(n.status, f.status) << n;
+                if (f.status == St::Short) {
+                    EXPECT_EQ(n.direction, Direction::Write) << "a full disk on writing";
                 }
                 // Tried again: once the fault has passed the new content is there; while it
                 // lasts the old content stays.
-                const std::size_t shown = boxes().size();
-                op.run(p());
-                EXPECT_FALSE(TemporaryLeft());
+                const std::size_t toldBefore = told().size();
+                EXPECT_EQ(op.run(s()), !persist);
+                EXPECT_TRUE(Temporaries().empty());
                 EXPECT_EQ(State(), persist ? oldState : newState);
-                EXPECT_EQ(boxes().size() > shown, persist);
+                EXPECT_EQ(told().size() > toldBefore, persist);
             }
         }
     }
@@ -249,15 +376,16 @@ TEST_F(FaultTest, AFailedWriteLeavesTheOldContentAndShowsItsBox)
 TEST_F(FaultTest, AFailedSaveIsNotForgotten)
 {
     PutData("LIST.cif", Cif({Ann}));
-    records::LoadFileSet(p());
+    ASSERT_EQ(records::LoadFileSet(s()), records::LoadResult::Loaded);
     Table(m(), {Ann, Bob});
-    m().unsavedChanges = "on";
+    m().unsavedChanges = true;
     io->faults = {{Call::Write, ENOSPC, false, "", 0}};
-    EXPECT_FALSE(records::SaveFileSet(p()));
-    EXPECT_EQ(m().unsavedChanges, "on");
+    EXPECT_EQ(records::SaveFileSet(s()), records::SaveResult::Failed);
+    EXPECT_TRUE(m().unsavedChanges);
     EXPECT_EQ(Data("LIST.cif"), Cif({Ann}));
-    EXPECT_TRUE(records::SaveFileSet(p()));
-    EXPECT_EQ(m().unsavedChanges, "off");
+    EXPECT_EQ(Texts(told()), Texts({FileError("C:\\DATA\\LIST.cif", St::Short, Direction::Write)}));
+    EXPECT_EQ(records::SaveFileSet(s()), records::SaveResult::Saved);
+    EXPECT_FALSE(m().unsavedChanges);
     EXPECT_EQ(Data("LIST.cif"), Cif({Ann, Bob}));
 }
 
@@ -267,7 +395,7 @@ enum ChildResult : int {
     SaveSucceeded = 1,
     OldFileChanged = 2,
     TemporaryFileLeft = 3,
-    NoBox = 4,
+    NotTold = 4,
     Unchanged = 5,
     CannotIsolate = 77,
 };
@@ -287,8 +415,9 @@ bool WriteMap(const char* file, const std::string& text)
     return WriteFile(std::string("/proc/self/") + file, text);
 }
 
-// In a mount namespace of its own: a 64 KiB tmpfs, filled to the last byte, then a save.
-int SaveIntoAFullFileSystem(const fs::path& mountPoint)
+// In a mount namespace of its own: a 64 KiB tmpfs on the rig's drive D:, filled to the last
+// byte, then a save of a set there.
+int SaveIntoAFullFileSystem(testsupport::StorageRig& rig, const fs::path& mountPoint)
 {
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
@@ -321,16 +450,16 @@ int SaveIntoAFullFileSystem(const fs::path& mountPoint)
         }
         ::close(fd);
     }
-    auto copy = std::make_unique<Copy>(mountPoint, nullptr);
-    shell::Program& p = *copy->program;
-    records::LoadFileSet(p);
+    rig.model.dataPath = "D:\\DATA";
+    rig.model.currentFile = "LIST";
+    static_cast<void>(records::LoadFileSet(rig.store()));
     std::vector<records::ContactRecord> many;
     for (int k = 0; k < 40; ++k) {
         many.push_back(Rec("PERSON " + std::to_string(k), "Company", "notes"));
     }
-    Table(p.model, many);
-    p.model.unsavedChanges = "on";
-    const bool saved = records::SaveFileSet(p);
+    Table(rig.model, many);
+    rig.model.unsavedChanges = true;
+    const bool saved = records::SaveFileSet(rig.store()) == records::SaveResult::Saved;
 
     std::ifstream in(data / "LIST.cif", std::ios::binary);
     const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -341,28 +470,30 @@ int SaveIntoAFullFileSystem(const fs::path& mountPoint)
         return OldFileChanged;
     }
     for (const auto& e : fs::directory_iterator(data)) {
-        if (e.path().filename().string().rfind(".~tsy", 0) == 0) {
+        if (IsTemporary(e.path())) {
             return TemporaryFileLeft;
         }
     }
-    if (copy->boxes.empty() ||
-        copy->boxes[0].line3 != "Tried to write file to disk, but disk is full.") {
-        return NoBox;
+    const auto& told = rig.notices.told;
+    if (told.empty() || told[0].kind != Notice::Kind::FileError || told[0].status != St::Short ||
+        told[0].direction != Direction::Write) {
+        return NotTold;
     }
-    if (!p.model.unsavedChanges.IsOn()) {
+    if (!rig.model.unsavedChanges) {
         return Unchanged;
     }
     return Passed;
 }
 
-TEST_F(FaultTest, ASaveIntoAFullFileSystemKeepsTheOldFile)
+TEST(FullFileSystem, ASaveIntoAFullFileSystemKeepsTheOldFile)
 {
-    const fs::path mountPoint = dir.path() / "small";
-    fs::create_directories(mountPoint);
+    testsupport::RigOptions options;
+    options.extraDrives = {{'D', "small"}};
+    testsupport::StorageRig rig(options);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::_exit(SaveIntoAFullFileSystem(mountPoint));
+        ::_exit(SaveIntoAFullFileSystem(rig, rig.dir.path() / "small"));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -1,5 +1,6 @@
 // Information pages: reading, saving, searching, copying and following a changed key; and
 // the code and name-order helpers that go with loading a set.
+#include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records_fixture.h"
@@ -7,11 +8,13 @@
 namespace recordstest {
 namespace {
 
+using records::NameOrder;
+
 const auto Ann = Rec("ANN LEE", "Acme Corp", "info");
 const auto Bob = Rec("BOB RAY", "", "info");
 const auto Cy = Rec("CY DOE", "Zeta Ltd", "info");
 
-std::string KeyOf(const records::ContactRecord& r, const char* order = "first")
+std::string KeyOf(const records::ContactRecord& r, NameOrder order = NameOrder::First)
 {
     return records::InfoKeyOfRecord(r, order);
 }
@@ -31,23 +34,28 @@ protected:
                 s <= int(rs.size()) ? rs[std::size_t(s - 1)] : records::ContactRecord{};
         }
         m().recordCount = std::int16_t(rs.size());
-        m().nameOrder = "first";
+        m().nameOrder = NameOrder::First;
         PutData("LIST.inf", inf);
-        records::LoadInfoIndex(p(), "C:\\DATA\\LIST.inf", false);
+        ASSERT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", false),
+                  records::LoadResult::Loaded);
     }
     // Edits the page of slot `slot` as the page editor does and saves it.
     void SavePage(int slot, const std::string& text)
     {
-        p().shell.list.currentIndex = std::int16_t(slot);
-        m().infoPage.key.Assign(records::InfoKeyOf(p(), slot));
+        m().infoPage.key.Assign(records::InfoKeyOf(m(), slot));
         records::ClearInfoLines(m());
         m().infoPage.lines[0].Assign(text);
-        records::SaveInfoRecord(p());
+        EXPECT_TRUE(records::SaveInfoRecord(s(), slot));
     }
-    std::string Index() const
+    // Follows a key change as the record commands do.
+    bool Follow(const std::string& oldKey, const std::string& newKey)
+    {
+        return records::FollowInfoKey(s(), oldKey, newKey, records::HoldsSearchResult(m()));
+    }
+    std::string Index()
     {
         std::string out;
-        const auto& model = copy->program->model;
+        const auto& model = m();
         for (int s = 1; s <= model.infoCount; ++s) {
             out += (s > 1 ? "," : "") + Trim(model.infoIndex[std::size_t(s)].Text());
         }
@@ -76,11 +84,30 @@ TEST_F(InfoPagesTest, APageIsSavedOverItsKeyOrAddedAtTheEnd)
 
     // The file went away while its key is in the index: the typed page starts a new file.
     Open({Ann, Bob}, PageOf(Ann, "ann v1") + PageOf(Bob, "bob v1"));
-    fs::remove(dir.path() / "DATA/LIST.inf");
+    fs::remove(dir().path() / "DATA/LIST.inf");
     SavePage(2, "bob v3");
     EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(Bob)), "bob v3"}}));
     EXPECT_EQ(Index(), Trim(KeyOf(Bob)));
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(told().empty());
+}
+
+TEST_F(InfoPagesTest, APageIsSavedOnlyForASlotOfTheTableAndAUsableName)
+{
+    Open({Ann, Bob}, PageOf(Ann, "ann"));
+    const std::string before = Data("LIST.inf");
+    m().infoPage.key.Assign(KeyOf(Bob));
+    EXPECT_FALSE(records::SaveInfoRecord(s(), 0));
+    EXPECT_FALSE(records::SaveInfoRecord(s(), 41));
+    m().currentFile = "";
+    m().sourceFile = "";
+    EXPECT_FALSE(records::SaveInfoRecord(s(), 2));
+    EXPECT_EQ(Data("LIST.inf"), before);
+    EXPECT_EQ(Listing(), "LIST.inf\n");
+    // A search result saves into its source file.
+    m().sourceFile = "LIST";
+    EXPECT_TRUE(records::SaveInfoRecord(s(), 2));
+    EXPECT_EQ(Pages(Data("LIST.inf")).size(), 2u);
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(InfoPagesTest, AnAppendAfterAPartialPageStartsOnTheBoundary)
@@ -94,13 +121,18 @@ TEST_F(InfoPagesTest, ReadingAPageLeavesWhatTheFileDoesNotHold)
 {
     Open({Ann}, PageOf(Ann, "ann") + Page("half", "first line").substr(0, 100));
     m().infoPage.lines[5].Assign("kept");
-    records::ReadInfoRecord(p(), 2, "C:\\DATA\\LIST.inf");
+    records::ReadInfoRecord(s(), 2, "C:\\DATA\\LIST.inf");
     EXPECT_EQ(Trim(m().infoPage.key.Text()), "half");
     EXPECT_EQ(Trim(m().infoPage.lines[0].Text()), "first line");
     EXPECT_EQ(Trim(m().infoPage.lines[5].Text()), "kept");
-    records::ReadInfoRecord(p(), 1, "C:\\DATA\\NONE.inf");
+    records::ReadInfoRecord(s(), 1, "C:\\DATA\\NONE.inf");
     EXPECT_EQ(Trim(m().infoPage.key.Text()), "half");
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(told().empty());
+    // A failing read is told.
+    io->faults = {{Call::Read, EIO, true, "LIST.inf"}};
+    records::ReadInfoRecord(s(), 1, "C:\\DATA\\LIST.inf");
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\LIST.inf", St::DeviceError, Direction::Read)}));
 }
 
 TEST_F(InfoPagesTest, SearchingThePagesLeavesTheKeysOfTheHits)
@@ -121,13 +153,14 @@ TEST_F(InfoPagesTest, SearchingThePagesLeavesTheKeysOfTheHits)
                                  PageOf(Cy, "Widgets and GADGETS"));
         m().sourceFile = "LIST";
         m().currentFile = "";
-        records::SearchInfoTexts(p(), c.text);
+        records::SearchInfoTexts(s(), c.text);
         EXPECT_EQ(Index(), c.keys);
     }
     // Without a file nothing changes.
-    records::LoadInfoIndex(p(), "C:\\DATA\\LIST.inf", false);
+    ASSERT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", false),
+              records::LoadResult::Loaded);
     m().sourceFile = "NONE";
-    records::SearchInfoTexts(p(), "x");
+    records::SearchInfoTexts(s(), "x");
     EXPECT_EQ(m().infoCount, 3);
 }
 
@@ -136,19 +169,19 @@ TEST_F(InfoPagesTest, CopyingPagesKeepsOnePagePerKeyOfTheTable)
     const auto annAgain = Rec("ANN LEE", "Acme Corp", "info", "555"); // shares Ann's key
     Open({Ann, annAgain, Cy},
          PageOf(Bob, "bob") + PageOf(Ann, "ann") + PageOf(Cy, "cy") + PageOf(Ann, "stale"));
-    records::CopyInfoRecords(p(), "LIST", "PART");
+    EXPECT_TRUE(records::CopyInfoRecords(s(), "LIST", "PART"));
     EXPECT_EQ(Pages(Data("PART.inf")),
               (PageList{{Trim(KeyOf(Ann)), "ann"}, {Trim(KeyOf(Cy)), "cy"}}));
     EXPECT_EQ(Index(), Trim(KeyOf(Ann)) + "," + Trim(KeyOf(Cy)));
 
     // The same file under names that differ in case, or a missing source: nothing happens.
     const std::string before = Data("LIST.inf");
-    records::CopyInfoRecords(p(), "LIST", "list");
-    records::CopyInfoRecords(p(), "LIST ", "LIST");
-    records::CopyInfoRecords(p(), "NONE", "OTHER");
+    EXPECT_TRUE(records::CopyInfoRecords(s(), "LIST", "list"));
+    EXPECT_TRUE(records::CopyInfoRecords(s(), "LIST ", "LIST"));
+    EXPECT_TRUE(records::CopyInfoRecords(s(), "NONE", "OTHER"));
     EXPECT_EQ(Data("LIST.inf"), before);
     EXPECT_FALSE(HasData("OTHER.inf"));
-    EXPECT_TRUE(boxes().empty());
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(InfoPagesTest, APageFollowsItsRecordToANewKey)
@@ -178,7 +211,7 @@ TEST_F(InfoPagesTest, APageFollowsItsRecordToANewKey)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Open(c.table, c.inf);
-        records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+        EXPECT_TRUE(Follow(KeyOf(Ann), KeyOf(annMoved)));
         EXPECT_EQ(Pages(Data("LIST.inf")), c.expected);
         std::string index;
         for (const auto& [key, text] : c.expected) {
@@ -192,11 +225,19 @@ TEST_F(InfoPagesTest, APageFollowsItsRecordToANewKey)
     PutData("LIST.cif", Cif({Ann, annMoved}));
     m().currentFile = "";
     m().sourceFile = "LIST";
-    records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+    EXPECT_TRUE(Follow(KeyOf(Ann), KeyOf(annMoved)));
     EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(Ann)), "ann"}}));
     PutData("LIST.cif", Cif({annMoved}));
-    records::FollowInfoKey(p(), KeyOf(Ann), KeyOf(annMoved));
+    EXPECT_TRUE(Follow(KeyOf(Ann), KeyOf(annMoved)));
     EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(annMoved)), "ann"}}));
+    // The record file of a search result cannot be read: nothing is moved on a guess.
+    PutData("LIST.inf", PageOf(Ann, "ann"));
+    io->faults = {{Call::Read, EIO, true, "LIST.cif"}};
+    static_cast<void>(Follow(KeyOf(Ann), KeyOf(annMoved)));
+    io->faults.clear();
+    EXPECT_EQ(Pages(Data("LIST.inf")), (PageList{{Trim(KeyOf(Ann)), "ann"}}));
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\LIST.cif", St::DeviceError, Direction::Read)}));
 }
 
 TEST(Codes, RepeatedCodeWordsAreRemovedKeepingTheFirst)
@@ -230,50 +271,85 @@ TEST(Codes, RepeatedCodeWordsAreRemovedKeepingTheFirst)
     }
 }
 
-TEST_F(RecordsTest, TheNameOrderComesFromTheLastEntryNamingTheFile)
+TEST(NameOrder, TheNameOrderComesFromTheLastEntryNamingTheFile)
 {
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> entries;
-        const char* before;
-        const char* order;
+        std::string file;
+        NameOrder before;
+        NameOrder order;
         int entry;
     };
     const Case cases[] = {
-        {"one entry", {{"ALPHA", "first"}, {"LIST", "last"}}, "first", "last", 2},
+        {"one entry",
+         {{"ALPHA", "first"}, {"LIST", "last"}},
+         "LIST",
+         NameOrder::First,
+         NameOrder::Last,
+         2},
         {"any case, the last wins",
          {{"list", "last"}, {"BETA", "last"}, {"List ", "first"}},
-         "last",
-         "first",
+         "LIST",
+         NameOrder::Last,
+         NameOrder::First,
          3},
-        {"no entry: the order stays", {{"ALPHA", "last"}}, "last", "last", 0},
-        {"no entry and no order", {{"ALPHA", "last"}}, "", "first", 0},
-        {"a damaged order", {{"LIST", "\x01garbage"}}, "last", "first", 1},
+        {"no entry: the order stays",
+         {{"ALPHA", "first"}},
+         "LIST",
+         NameOrder::Last,
+         NameOrder::Last,
+         0},
+        {"a damaged order",
+         {{"LIST", "\x01garbage"}},
+         "LIST",
+         NameOrder::Last,
+         NameOrder::First,
+         1},
+        {"no open file",
+         {{"LIST", "last"}, {"", "last"}},
+         " ",
+         NameOrder::First,
+         NameOrder::First,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        m().fileCount = std::int16_t(c.entries.size());
+        records::RecordModel m;
+        m.fileCount = std::int16_t(c.entries.size());
         for (std::size_t k = 0; k < c.entries.size(); ++k) {
-            m().catalogue[k + 1].name.Assign(c.entries[k].first);
-            m().catalogue[k + 1].order.Assign(c.entries[k].second);
+            m.catalogue[k + 1].name.Assign(c.entries[k].first);
+            m.catalogue[k + 1].order.Assign(c.entries[k].second);
         }
-        m().nameOrder = c.before;
-        EXPECT_EQ(records::LookUpNameOrder(p()), c.entry);
-        EXPECT_EQ(m().nameOrder, c.order);
+        m.currentFile = c.file;
+        m.nameOrder = c.before;
+        EXPECT_EQ(records::LookUpNameOrder(m), c.entry);
+        EXPECT_EQ(m.nameOrder, c.order);
     }
 }
 
-TEST_F(RecordsTest, TheOptimizingNoticeReplacesTheMenu)
+TEST_F(InfoPagesTest, OnlyARebuildOfTheInformationFileTellsThatItTakesAMoment)
 {
-    records::ShowOptimizingNotice(p());
-    EXPECT_EQ(copy->Text(3, 56, 17), " Optimizing Files");
-    EXPECT_EQ(copy->machine->video.cells[2 * 80 + 55].attr, 0xB0);
-    EXPECT_EQ(copy->Text(1, 53, 28), std::string(28, ' '));
-    // Without a screen mode (before the main screen) nothing is drawn.
-    copy->machine->video.cells[2 * 80 + 56].ch = 'x';
-    p().shell.screenMode = "";
-    records::ShowOptimizingNotice(p());
-    EXPECT_EQ(copy->Text(3, 57, 1), "x");
+    // Pages the index can hold for the records: no rebuild.
+    Open({Ann, Bob}, PageOf(Ann, "ann") + PageOf(Bob, "bob"));
+    EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true), records::LoadResult::Loaded);
+    EXPECT_TRUE(busy().empty());
+    // More pages than records: rebuilt on load, and told before anything is touched.
+    PutData("LIST.inf", PageOf(Ann, "ann") + Page("GHOST", "o") + PageOf(Bob, "bob"));
+    io->faults = {{Call::Rename, EACCES, false, "LIST.inf"}};
+    EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true), records::LoadResult::Loaded);
+    EXPECT_EQ(busy(), std::vector<records::Busy>{records::Busy::Optimizing});
+    EXPECT_EQ(Pages(Data("LIST.inf")).size(), 3u) << "a refused rebuild changes nothing";
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\LIST.inf", St::AccessDenied, Direction::Write)}));
+    // Asked for outright.
+    EXPECT_TRUE(records::CompactInfoFile(s()));
+    EXPECT_EQ(busy().size(), 2u);
+    EXPECT_EQ(Pages(Data("LIST.inf")).size(), 2u);
+    // Without a usable name there is nothing to rebuild, and nothing is told.
+    m().currentFile = "A/B";
+    EXPECT_FALSE(records::CompactInfoFile(s()));
+    EXPECT_EQ(busy().size(), 2u);
 }
 
 } // namespace

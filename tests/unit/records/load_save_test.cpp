@@ -11,6 +11,8 @@ namespace recordstest {
 namespace {
 
 using records::LoadResult;
+using records::SaveResult;
+using Kind = Notice::Kind;
 
 std::string Names(const records::RecordModel& m)
 {
@@ -74,48 +76,65 @@ TEST_F(RecordsTest, ARecordFileLoadsItsWholeRecordsOnly)
         SCOPED_TRACE(c.what);
         PutData("LIST.cif", c.bytes);
         m().records[39] = Rec("left from before");
-        EXPECT_EQ(records::LoadRecords(p(), "C:\\DATA\\LIST.cif"), LoadResult::Loaded);
+        EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\LIST.cif"), LoadResult::Loaded);
         EXPECT_EQ(Names(m()), c.names);
         EXPECT_FALSE(m().records[39] == Rec("left from before"));
-        EXPECT_TRUE(boxes().empty());
+        EXPECT_TRUE(told().empty());
     }
 }
 
 TEST_F(RecordsTest, AMissingRecordFileIsCreatedAndShowsOneBlankRecord)
 {
-    p().editBuffers[1] = "typed";
-    EXPECT_EQ(records::LoadRecords(p(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
+    m().records[1] = Rec("left from before");
+    m().records[2] = Rec("left from before");
+    m().recordCount = 2;
+    EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
     EXPECT_EQ(m().recordCount, 1);
     EXPECT_EQ(m().records[1], records::ContactRecord{});
-    EXPECT_EQ(p().editBuffers[1], "");
+    EXPECT_EQ(m().records[2], records::ContactRecord{});
     EXPECT_TRUE(HasData("LIST.cif"));
     EXPECT_EQ(Data("LIST.cif"), "");
+    EXPECT_TRUE(told().empty());
+    // The whole set made anew the same way.
+    fs::remove(dir().path() / "DATA/LIST.cif");
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Missing);
+    EXPECT_EQ(m().recordCount, 1);
+    EXPECT_EQ(Listing(), "LIST.cif\nLIST.lck\n");
+    // A record file that cannot be created is told, and the table still shows one blank
+    // record to type into.
+    fs::remove(dir().path() / "DATA/LIST.cif");
+    io->faults = {{Call::Open, EACCES, true, ".~tsy"}};
+    EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
+    io->faults.clear();
+    EXPECT_EQ(m().recordCount, 1);
+    EXPECT_FALSE(HasData("LIST.cif"));
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\LIST.cif", St::AccessDenied, Direction::Write)}));
 }
 
 TEST_F(RecordsTest, ACodeFileLoadsAsStoredAndAMissingOneGivesOneBlankCode)
 {
-    p().shell.codes.currentIndex = 7;
     m().codes[5] = records::CodeEntry("old");
     PutData("LIST.mgr", CodeFile({"Clients C", "Friends F", "Clients C"}) + "partial");
-    EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
+    EXPECT_EQ(records::LoadCodes(s(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
     EXPECT_EQ(Codes(m()), "Clients C,Friends F,Clients C"); // repeats stay at 40 or fewer
     EXPECT_EQ(m().codes[5], records::CodeEntry{});
-    EXPECT_EQ(p().shell.codes.currentIndex, 1);
 
-    fs::remove(dir.path() / "DATA/LIST.mgr");
-    EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Missing);
+    fs::remove(dir().path() / "DATA/LIST.mgr");
+    EXPECT_EQ(records::LoadCodes(s(), "C:\\DATA\\LIST.mgr"), LoadResult::Missing);
     EXPECT_EQ(m().codeCount, 1);
     EXPECT_EQ(m().codes[1], records::CodeEntry{});
     EXPECT_FALSE(HasData("LIST.mgr"));
 
     // Saving such a set writes the one blank code.
     PutData("LIST.cif", Cif(Numbered(2)));
-    records::LoadFileSet(p());
-    m().unsavedChanges = "on";
-    ASSERT_TRUE(records::SaveFileSet(p()));
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
+    m().unsavedChanges = true;
+    ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
     EXPECT_EQ(Data("LIST.mgr"), std::string(37, ' '));
     EXPECT_EQ(Data("LIST.cif"), Cif(Numbered(2)));
-    EXPECT_EQ(m().unsavedChanges, "off");
+    EXPECT_FALSE(m().unsavedChanges);
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(RecordsTest, MoreThan40CodesLoseTheirRepeatsBeforeAnyIsCut)
@@ -125,7 +144,7 @@ TEST_F(RecordsTest, MoreThan40CodesLoseTheirRepeatsBeforeAnyIsCut)
         int entries;
         int distinct;
         int loaded;
-        bool box;
+        bool told;
     };
     const Case cases[] = {
         {"60 entries, 30 codes", 60, 30, 30, false},
@@ -134,25 +153,22 @@ TEST_F(RecordsTest, MoreThan40CodesLoseTheirRepeatsBeforeAnyIsCut)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes().clear();
+        told().clear();
         std::vector<std::string> entries;
         for (int k = 0; k < c.entries; ++k) {
             const int code = k % c.distinct;
             entries.push_back("Description " + std::to_string(k) + " C" + std::to_string(code));
         }
         PutData("LIST.mgr", CodeFile(entries));
-        EXPECT_EQ(records::LoadCodes(p(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
+        EXPECT_EQ(records::LoadCodes(s(), "C:\\DATA\\LIST.mgr"), LoadResult::Loaded);
         ASSERT_EQ(m().codeCount, c.loaded);
         for (int s = 1; s <= c.loaded; ++s) {
             // The first entry of each code word is the one kept.
             EXPECT_EQ(Trim(m().codes[std::size_t(s)].Text()),
                       Trim(Field(entries[std::size_t(s - 1)])));
         }
-        ASSERT_EQ(boxes().size(), c.box ? 1u : 0u);
-        if (c.box) {
-            EXPECT_EQ(boxes()[0].line1, "C:\\DATA\\LIST.MGR");
-            EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 different Quick Sort");
-        }
+        EXPECT_EQ(Texts(told()), c.told ? Texts({Told(Kind::CodesLeftOut, "C:\\DATA\\LIST.mgr")})
+                                        : std::vector<std::string>{});
     }
 }
 
@@ -161,23 +177,21 @@ TEST_F(RecordsTest, AFileOfMoreThan40RecordsIsNeitherOpenedNorSavedOver)
     const std::string big = Cif(Numbered(41));
     PutData("LIST.cif", big);
     PutData("LIST.mgr", CodeFile({"Clients C"}));
-    records::LoadFileSet(p());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].line1, "C:\\DATA\\LIST.CIF");
-    EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 Records and was not");
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Failed);
+    EXPECT_EQ(Texts(told()), Texts({Told(Kind::TooManyRecords, "C:\\DATA\\LIST.cif")}));
     EXPECT_EQ(m().recordCount, 0);
     EXPECT_EQ(m().codeCount, 0);
 
     // The user types a record into the empty table; the save is refused, and stays due.
     m().records[1] = Rec("New");
     m().recordCount = 1;
-    m().unsavedChanges = "on";
-    EXPECT_FALSE(records::SaveFileSet(p()));
-    ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[1].line3, "This File could not be read in whole when it was");
+    m().unsavedChanges = true;
+    EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Failed);
+    EXPECT_EQ(Texts(told()), Texts({Told(Kind::TooManyRecords, "C:\\DATA\\LIST.cif"),
+                                    Told(Kind::NotSaved, "C:\\DATA\\LIST.cif")}));
     EXPECT_EQ(Data("LIST.cif"), big);
     EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C"}));
-    EXPECT_EQ(m().unsavedChanges, "on");
+    EXPECT_TRUE(m().unsavedChanges);
 }
 
 TEST_F(RecordsTest, AFailedOpenOrReadNeverCreatesOrKeepsAnything)
@@ -185,76 +199,71 @@ TEST_F(RecordsTest, AFailedOpenOrReadNeverCreatesOrKeepsAnything)
     struct Case {
         const char* what;
         Fault fault;
-        std::string line3;
+        platform::FileStatus status;
     };
     const Case cases[] = {
-        {"permission denied",
-         {Call::Open, EACCES, true, "LIST.cif"},
-         "Access Denied for FileC:\\DATA\\LIST.CIF"},
-        {"a device error on open", {Call::Open, EIO, true, "LIST.cif"}, ""},
-        {"a read error", {Call::Read, EIO, true, "LIST.cif"}, ""},
-        {"the code file unreadable",
-         {Call::Open, EACCES, true, "LIST.mgr"},
-         "Access Denied for FileC:\\DATA\\LIST.MGR"},
+        {"permission denied", {Call::Open, EACCES, true, "LIST.cif"}, St::AccessDenied},
+        {"a device error on open", {Call::Open, EIO, true, "LIST.cif"}, St::DeviceError},
+        {"a read error", {Call::Read, EIO, true, "LIST.cif"}, St::DeviceError},
+        {"the code file unreadable", {Call::Open, EACCES, true, "LIST.mgr"}, St::AccessDenied},
     };
     const std::string cif = Cif(Numbered(3));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        boxes().clear();
+        told().clear();
         PutData("LIST.cif", cif);
         PutData("LIST.mgr", CodeFile({"Clients C"}));
         // An earlier file's records are in the table.
         m().records[1] = Rec("Earlier");
         m().recordCount = 1;
         io->faults = {c.fault};
-        records::LoadFileSet(p());
+        static_cast<void>(records::LoadFileSet(s()));
         io->faults.clear();
-        ASSERT_GE(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].line1,
-                  "File Error -  C:\\DATA\\LIST." +
-                      std::string(c.fault.pathPart == "LIST.mgr" ? "MGR" : "CIF"));
-        EXPECT_EQ(boxes()[0].line3, c.line3);
+        EXPECT_EQ(Texts(told()),
+                  Texts({FileError("C:\\DATA\\" + c.fault.pathPart, c.status, Direction::Read)}));
         EXPECT_NE(Names(m()), "Earlier");
         EXPECT_FALSE(m().records[1] == Rec("Earlier"));
         // Nothing is saved over the set that could not be read.
-        m().unsavedChanges = "on";
-        EXPECT_FALSE(records::SaveFileSet(p()));
+        m().unsavedChanges = true;
+        EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Failed);
+        EXPECT_EQ(told().back().kind, Kind::NotSaved);
         EXPECT_EQ(Data("LIST.cif"), cif);
         EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C"}));
-        EXPECT_EQ(m().unsavedChanges, "on");
+        EXPECT_TRUE(m().unsavedChanges);
         // Once it can be read, it loads and saves again.
-        records::LoadFileSet(p());
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
         EXPECT_EQ(Names(m()), "R1,R2,R3");
-        EXPECT_TRUE(records::SaveFileSet(p()));
+        EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
     }
 }
 
-TEST_F(RecordsTest, AVanishedDataDirectoryShowsOneBoxAndCreatesNothing)
+TEST_F(RecordsTest, AVanishedDataDirectoryIsToldOnceAndCreatesNothing)
 {
     m().dataPath = "C:\\GONE";
-    records::LoadFileSet(p());
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].line3, "Cannot find the Path C:\\GONE\\LIST.CIF");
-    EXPECT_FALSE(fs::exists(dir.path() / "GONE"));
-    m().unsavedChanges = "on";
-    EXPECT_FALSE(records::SaveFileSet(p()));
-    EXPECT_FALSE(fs::exists(dir.path() / "GONE"));
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Failed);
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\GONE\\LIST.cif", St::PathNotFound, Direction::Read)}));
+    EXPECT_FALSE(fs::exists(dir().path() / "GONE"));
+    m().unsavedChanges = true;
+    EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Failed);
+    EXPECT_FALSE(fs::exists(dir().path() / "GONE"));
 }
 
 TEST_F(RecordsTest, NamesThatAreNoFileNamesBuildNoPath)
 {
     for (const char* name : {"..\\..\\X", "A/B", "NINECHARS", "*"}) {
         SCOPED_TRACE(name);
-        boxes().clear();
+        told().clear();
         m().currentFile = name;
-        records::LoadFileSet(p());
-        EXPECT_EQ(boxes().size(), 1u);
-        m().unsavedChanges = "on";
-        EXPECT_FALSE(records::SaveFileSet(p()));
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Failed);
+        ASSERT_EQ(told().size(), 1u);
+        EXPECT_EQ(told()[0].kind, Kind::FileError);
+        m().unsavedChanges = true;
+        EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Failed);
         EXPECT_EQ(Listing(), "");
     }
     std::vector<std::string> top;
-    for (const auto& e : fs::directory_iterator(dir.path())) {
+    for (const auto& e : fs::directory_iterator(dir().path())) {
         top.push_back(e.path().filename().string());
     }
     EXPECT_EQ(top, std::vector<std::string>{"DATA"});
@@ -269,29 +278,27 @@ TEST_F(RecordsTest, BadBytesLoadWithinTheTables)
     PutData("LIST.cif", binary.substr(0, 296 * 2));
     PutData("LIST.mgr", binary);
     PutData("LIST.inf", binary + binary);
-    dir.Write("mlstfn.mlt", binary);
-    records::LoadCatalogue(p());
-    records::LoadFileSet(p());
+    dir().Write("mlstfn.mlt", binary);
+    records::LoadCatalogue(s());
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
     EXPECT_EQ(m().recordCount, 2);
     EXPECT_LE(m().codeCount, 40);
     EXPECT_LE(m().infoCount, 40);
     EXPECT_LE(m().fileCount, 40);
-    EXPECT_TRUE(m().nameOrder == "first" || m().nameOrder == "last");
 
     // Huge, sparse files: the record file is refused without being read, the code file is
     // looked through only so far, and counts as cut short.
     for (const char* name : {"LIST.cif", "LIST.mgr"}) {
-        const int fd = ::open((dir.path() / "DATA" / name).c_str(), O_WRONLY);
+        const int fd = ::open((dir().path() / "DATA" / name).c_str(), O_WRONLY);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::ftruncate(fd, off_t(4) << 30), 0);
         ::close(fd);
     }
-    boxes().clear();
-    records::LoadFileSet(p());
+    told().clear();
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Failed);
     EXPECT_EQ(m().recordCount, 0);
-    ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[0].line3, "This File holds more than 40 different Quick Sort");
-    EXPECT_EQ(boxes()[1].line3, "This File holds more than 40 Records and was not");
+    EXPECT_EQ(Texts(told()), Texts({Told(Kind::CodesLeftOut, "C:\\DATA\\LIST.mgr"),
+                                    Told(Kind::TooManyRecords, "C:\\DATA\\LIST.cif")}));
 }
 
 TEST_F(RecordsTest, SavingReplacesOrAppendsWholeRecords)
@@ -304,41 +311,47 @@ TEST_F(RecordsTest, SavingReplacesOrAppendsWholeRecords)
     m().codeCount = 1;
 
     PutData("LIST.cif", Cif(Numbered(3)));
-    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
+    ASSERT_TRUE(records::SaveRecords(s(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
     EXPECT_EQ(Data("LIST.cif"), Cif({Rec("New1"), Rec("New2")}));
 
     // An append after a partial record (an interrupted append) starts on the boundary.
     PutData("LIST.cif", Cif(Numbered(1)) + "half a record");
-    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
+    ASSERT_TRUE(records::SaveRecords(s(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
     EXPECT_EQ(Data("LIST.cif"), Cif({Numbered(1)[0], Rec("New1"), Rec("New2")}));
 
     // Appending to a missing file: records refuse, codes create it.
-    EXPECT_FALSE(records::SaveRecords(p(), "C:\\DATA\\NONE.cif", records::SaveMode::Append));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].line3, "Cannot find the File C:\\DATA\\NONE.CIF");
-    EXPECT_TRUE(records::SaveCodes(p(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
+    EXPECT_FALSE(records::SaveRecords(s(), "C:\\DATA\\NONE.cif", records::SaveMode::Append));
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\NONE.cif", St::FileNotFound, Direction::Write)}));
+    EXPECT_TRUE(records::SaveCodes(s(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
     EXPECT_EQ(Data("NONE.mgr"), Field("Code X"));
-    EXPECT_TRUE(records::SaveCodes(p(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
+    EXPECT_TRUE(records::SaveCodes(s(), "C:\\DATA\\NONE.mgr", records::SaveMode::Append));
     EXPECT_EQ(Data("NONE.mgr"), Field("Code X") + Field("Code X"));
 
     // Nothing to write: replace leaves an empty file, append writes nothing.
     m().recordCount = 0;
-    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
+    ASSERT_TRUE(records::SaveRecords(s(), "C:\\DATA\\LIST.cif", records::SaveMode::Append));
     EXPECT_EQ(Records(Data("LIST.cif")).size(), 3u);
-    ASSERT_TRUE(records::SaveRecords(p(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
+    ASSERT_TRUE(records::SaveRecords(s(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
     EXPECT_EQ(Data("LIST.cif"), "");
     EXPECT_EQ(Listing(), "LIST.cif\nNONE.mgr\n");
 }
 
 TEST_F(RecordsTest, ASetWithoutANameIsWrittenNowhereUntilOneIsGiven)
 {
-    m().currentFile = "";
+    m().currentFile = "  ";
     m().records[1] = Rec("Found");
     m().recordCount = 1;
-    m().unsavedChanges = "on";
-    // No name comes (the input has ended): nothing is written.
-    EXPECT_FALSE(records::SaveFileSet(p()));
+    m().unsavedChanges = true;
+    // The caller must ask for a name: nothing is written, and the changes stay due.
+    EXPECT_EQ(records::SaveFileSet(s()), SaveResult::NoName);
     EXPECT_EQ(Listing(), "");
+    EXPECT_TRUE(m().unsavedChanges);
+    EXPECT_TRUE(told().empty());
+    m().currentFile = "FOUND";
+    EXPECT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
+    EXPECT_EQ(Data("FOUND.cif"), Cif({Rec("Found")}));
+    EXPECT_FALSE(m().unsavedChanges);
 }
 
 TEST_F(RecordsTest, UpdateRecordOnDiskFindsTheRecordByWhatItWas)
@@ -374,30 +387,37 @@ TEST_F(RecordsTest, UpdateRecordOnDiskFindsTheRecordByWhatItWas)
         SCOPED_TRACE(c.what);
         PutData("LIST.cif", Cif(c.disk));
         m().records[3] = c.after;
-        records::UpdateRecordOnDisk(p(), 3, c.before);
+        EXPECT_TRUE(records::UpdateRecordOnDisk(s(), 3, c.before));
         EXPECT_EQ(Data("LIST.cif"), Cif(c.expected));
-        EXPECT_TRUE(boxes().empty());
+        EXPECT_TRUE(told().empty());
     }
     // A search result has no CurrentFile: the source file is updated.
     m().currentFile = "";
     m().sourceFile = "LIST";
     PutData("LIST.cif", Cif({a}));
     m().records[3] = renamed;
-    records::UpdateRecordOnDisk(p(), 3, a);
+    EXPECT_TRUE(records::UpdateRecordOnDisk(s(), 3, a));
     EXPECT_EQ(Data("LIST.cif"), Cif({renamed}));
 
     // A read failure stops the update; a missing file is reported and not created.
     io->faults = {{Call::Read, EIO, true, "LIST.cif"}};
     m().records[3] = a2;
-    records::UpdateRecordOnDisk(p(), 3, renamed);
+    EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 3, renamed));
     io->faults.clear();
     EXPECT_EQ(Data("LIST.cif"), Cif({renamed}));
-    fs::remove(dir.path() / "DATA/LIST.cif");
-    records::UpdateRecordOnDisk(p(), 3, renamed);
-    ASSERT_EQ(boxes().size(), 2u);
-    EXPECT_EQ(boxes()[0].line1, "File Error -  C:\\DATA\\LIST.CIF");
-    EXPECT_EQ(boxes()[1].line3, "Cannot find the File C:\\DATA\\LIST.CIF");
+    fs::remove(dir().path() / "DATA/LIST.cif");
+    EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 3, renamed));
+    EXPECT_EQ(Texts(told()),
+              Texts({FileError("C:\\DATA\\LIST.cif", St::DeviceError, Direction::Read),
+                     FileError("C:\\DATA\\LIST.cif", St::FileNotFound, Direction::Write)}));
     EXPECT_FALSE(HasData("LIST.cif"));
+    // Slots outside the table and a table without a usable name write nothing.
+    EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 0, renamed));
+    EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 41, renamed));
+    m().sourceFile = "";
+    EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 3, renamed));
+    EXPECT_EQ(told().size(), 2u);
+    EXPECT_EQ(Listing(), "");
 }
 
 } // namespace

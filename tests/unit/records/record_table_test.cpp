@@ -104,12 +104,12 @@ TEST(RecordTable, RemoveSlotMovesTheLaterSlotsDownOne)
     EXPECT_EQ(Trim(m.catalogue[38].name.Text()), "F38");
 }
 
-TEST_F(RecordsTest, DeletingARecordRemovesItsSlotAndMarksTheChange)
+TEST(RecordTable, DeletingARecordRemovesItsSlotAndMarksTheChange)
 {
     struct Case {
         const char* what;
         int count;
-        int current;
+        int slot;
         int countAfter;
         std::string namesAfter; // slots 1..3
         bool changed;
@@ -119,25 +119,47 @@ TEST_F(RecordsTest, DeletingARecordRemovesItsSlotAndMarksTheChange)
         {"a middle record", 3, 2, 2, "R1 R3 ", true},
         {"an empty table counts as one record", 0, 1, 0, "  ", true},
         {"the empty row below the last record", 2, 3, 2, "R1 R2 ", false},
+        {"no slot", 2, 0, 2, "R1 R2 ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Fill(m(), c.count);
-        records::BlankTail(m());
-        m().unsavedChanges = "off";
-        p().shell.list.currentIndex = std::int16_t(c.current);
-        records::DeleteCurrentRecord(p());
-        EXPECT_EQ(m().recordCount, c.countAfter);
-        EXPECT_EQ(Name(m(), 1) + " " + Name(m(), 2) + " " + Name(m(), 3), c.namesAfter);
-        EXPECT_EQ(m().unsavedChanges.IsOn(), c.changed);
+        records::RecordModel m;
+        Fill(m, c.count);
+        records::BlankTail(m);
+        m.unsavedChanges = false;
+        records::DeleteRecordAt(m, c.slot);
+        EXPECT_EQ(m.recordCount, c.countAfter);
+        EXPECT_EQ(Name(m, 1) + " " + Name(m, 2) + " " + Name(m, 3), c.namesAfter);
+        EXPECT_EQ(m.unsavedChanges, c.changed);
     }
     // Slot 40 of a full table: nothing moves and slot 40 becomes blank.
-    Fill(m(), 40);
-    p().shell.list.currentIndex = 40;
-    records::DeleteCurrentRecord(p());
-    EXPECT_EQ(m().recordCount, 39);
-    EXPECT_EQ(Name(m(), 39), "R39");
-    EXPECT_EQ(m().records[40], records::ContactRecord{});
+    records::RecordModel m;
+    Fill(m, 40);
+    records::DeleteRecordAt(m, 40);
+    EXPECT_EQ(m.recordCount, 39);
+    EXPECT_EQ(Name(m, 39), "R39");
+    EXPECT_EQ(m.records[40], records::ContactRecord{});
+}
+
+TEST(RecordTable, PrintCountsAreClearedForTheRecordsOrForEverySlot)
+{
+    records::RecordModel m;
+    for (int s = 1; s <= MaxRecords; ++s) {
+        m.printCounts[std::size_t(s)] = std::int16_t(s);
+    }
+    m.recordCount = 3;
+    records::ClearPrintCounts(m);
+    EXPECT_EQ(m.printCounts[3], 0);
+    EXPECT_EQ(m.printCounts[4], 4) << "slots above the count keep theirs";
+    m.recordCount = 1000; // a damaged count reaches no further than the table
+    records::ClearPrintCounts(m);
+    EXPECT_EQ(m.printCounts[40], 0);
+    for (int s = 1; s <= MaxRecords; ++s) {
+        m.printCounts[std::size_t(s)] = 1;
+    }
+    m.recordCount = 0;
+    records::ClearAllPrintCounts(m);
+    EXPECT_EQ(std::count(m.printCounts.begin() + 1, m.printCounts.end(), 0), MaxRecords);
 }
 
 TEST(RecordTable, InfoEntriesBeginWithInfoInAnyCase)

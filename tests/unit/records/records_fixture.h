@@ -1,176 +1,269 @@
-// A program on the headless machine over a fresh temporary directory (drive C:, also the
-// working directory), with the data directory C:\DATA and the open file LIST. The file
-// service talks to the real disk through a seam that can be told to fail, and every box the
-// program shows is recorded (its title and lines 1, 3 and 4) and answered with a key.
+// The record tables over a fresh temporary directory (drive C:, also the working directory),
+// with the data directory C:\DATA and the open file LIST. The file service talks to the real
+// disk through the shared fault-injecting host I/O, and what storage tells the user is
+// recorded. Also a small rig for the backup copy: a second drive, a fixed free space and a
+// progress that records what it was told and answers the disk-full question from a script.
 #pragma once
 
 #include "platform/file_service.h"
-#include "platform/headless.h"
-#include "platform/host_io.h"
-#include "platform/machine.h"
+#include "records/backup.h"
+#include "records/notices.h"
 #include "records/record_model.h"
-#include "shell/program.h"
-#include "support/rig.h"
+#include "records/storage.h"
+#include "support/faulty_io.h"
+#include "support/recording_notices.h"
+#include "support/storage_rig.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
-#include <map>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace recordstest {
 
 namespace fs = std::filesystem;
+namespace St = platform::Status;
 
-enum class Call { Open, Read, Write, Fsync, Close, Rename };
+using records::Direction;
+using testsupport::Call;
+using testsupport::Fault;
+using testsupport::Notice;
 
-inline const char* CallName(Call c)
-{
-    switch (c) {
-    case Call::Open:
-        return "open";
-    case Call::Read:
-        return "read";
-    case Call::Write:
-        return "write";
-    case Call::Fsync:
-        return "fsync";
-    case Call::Close:
-        return "close";
-    case Call::Rename:
-        return "rename";
-    }
-    return "?";
-}
+// The shared fault seam, also noting each counted host call (so a test can name the call it
+// failed) and the removals it refused: a temporary file left behind is only excusable when its
+// removal was one of them.
+class FaultyIo : public testsupport::FaultyIo {
+    using Base = testsupport::FaultyIo;
 
-// One injected failure: calls of that kind on a path containing `pathPart` fail with
-// `error`, once or every time. A write fault with `bytesFirst` >= 0 lets that many bytes
-// through before it fails (a short write: the disk fills up part way).
-struct Fault {
-    Fault(Call c, int e, bool lasts = false, std::string part = "", std::int64_t first = -1)
-        : call(c), error(e), persist(lasts), pathPart(std::move(part)), bytesFirst(first)
-    {
-    }
-    Call call;
-    int error;
-    bool persist;
-    std::string pathPart;
-    std::int64_t bytesFirst;
-};
-
-class FaultyIo : public platform::PosixHostIo {
 public:
-    std::vector<Fault> faults;
-    int fired = 0;
-
     int Open(const std::string& path, platform::HostOpen how, unsigned permissions) override
     {
-        if (int e = Hit(Call::Open, path)) {
-            return -e;
-        }
-        int fd = PosixHostIo::Open(path, how, permissions);
-        if (fd >= 0) {
-            paths_[fd] = path;
-        }
-        return fd;
+        const int before = calls;
+        const int r = Base::Open(path, how, permissions);
+        Note(before, "open", path);
+        return r;
     }
     std::int64_t Read(int fd, void* buffer, std::size_t count) override
     {
-        if (int e = Hit(Call::Read, paths_[fd])) {
-            return -e;
-        }
-        return PosixHostIo::Read(fd, buffer, count);
+        const int before = calls;
+        const auto r = Base::Read(fd, buffer, count);
+        Note(before, "read", PathOf(fd));
+        return r;
     }
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override
     {
-        for (std::size_t i = 0; i < faults.size(); ++i) {
-            Fault& f = faults[i];
-            if (f.call != Call::Write || paths_[fd].find(f.pathPart) == std::string::npos) {
-                continue;
-            }
-            if (f.bytesFirst > 0) {
-                const auto n = PosixHostIo::Write(
-                    fd, buffer, std::min<std::size_t>(count, std::size_t(f.bytesFirst)));
-                if (n > 0) {
-                    f.bytesFirst -= n;
-                }
-                return n;
-            }
-            ++fired;
-            const int e = f.error;
-            if (!f.persist) {
-                faults.erase(faults.begin() + std::ptrdiff_t(i));
-            }
-            return -e;
-        }
-        return PosixHostIo::Write(fd, buffer, count);
+        const int before = calls;
+        const auto r = Base::Write(fd, buffer, count);
+        Note(before, "write", PathOf(fd));
+        return r;
+    }
+    std::int64_t Seek(int fd, std::int64_t offset, platform::HostSeek whence) override
+    {
+        const int before = calls;
+        const auto r = Base::Seek(fd, offset, whence);
+        Note(before, "seek", PathOf(fd));
+        return r;
     }
     int Fsync(int fd) override
     {
-        if (int e = Hit(Call::Fsync, paths_[fd])) {
-            return -e;
-        }
-        return PosixHostIo::Fsync(fd);
+        const int before = calls;
+        const int r = Base::Fsync(fd);
+        Note(before, "fsync", PathOf(fd));
+        return r;
     }
     int Close(int fd) override
     {
-        const std::string path = paths_[fd];
-        paths_.erase(fd);
-        const int r = PosixHostIo::Close(fd);
-        if (int e = Hit(Call::Close, path)) {
-            return -e;
+        const int before = calls;
+        const std::string path = PathOf(fd);
+        const int r = Base::Close(fd);
+        Note(before, "close", path);
+        return r;
+    }
+    int Fstat(int fd, platform::HostStat& out) override
+    {
+        // The file service asks for the size right after the check of its open: that second
+        // look passes untouched when asked to.
+        const std::string entry = "fstat " + fs::path(PathOf(fd)).filename().string();
+        if (spareSizeQueries && !log.empty() && log.back() == entry) {
+            return platform::PosixHostIo::Fstat(fd, out);
         }
+        const int before = calls;
+        const int r = Base::Fstat(fd, out);
+        Note(before, "fstat", PathOf(fd));
+        return r;
+    }
+    int Stat(const std::string& path, platform::HostStat& out) override
+    {
+        const int before = calls;
+        const int r = Base::Stat(path, out);
+        Note(before, "stat", path);
+        return r;
+    }
+    int Lstat(const std::string& path, platform::HostStat& out) override
+    {
+        const int before = calls;
+        const int r = Base::Lstat(path, out);
+        Note(before, "lstat", path);
+        return r;
+    }
+    int ListDirectory(const std::string& path, std::vector<std::string>& names) override
+    {
+        const int before = calls;
+        const int r = Base::ListDirectory(path, names);
+        Note(before, "list", path);
+        return r;
+    }
+    int StatFs(const std::string& path, platform::HostFsInfo& out) override
+    {
+        const int before = calls;
+        const int r = Base::StatFs(path, out);
+        Note(before, "statfs", path);
         return r;
     }
     int Rename(const std::string& from, const std::string& to) override
     {
-        if (int e = Hit(Call::Rename, from)) {
-            return -e;
-        }
-        return PosixHostIo::Rename(from, to);
+        const int before = calls;
+        const int r = Base::Rename(from, to);
+        Note(before, "rename", from);
+        return r;
     }
     int RenameNoReplace(const std::string& from, const std::string& to) override
     {
-        if (int e = Hit(Call::Rename, from)) {
-            return -e;
-        }
-        return PosixHostIo::RenameNoReplace(from, to);
+        const int before = calls;
+        const int r = Base::RenameNoReplace(from, to);
+        Note(before, "rename", from);
+        return r;
     }
+    int Link(const std::string& from, const std::string& to) override
+    {
+        const int before = calls;
+        const int r = Base::Link(from, to);
+        Note(before, "link", from);
+        return r;
+    }
+    int Unlink(const std::string& path) override
+    {
+        const int before = calls;
+        const int r = Base::Unlink(path);
+        Note(before, "unlink", path);
+        if (r < 0) {
+            refusedUnlinks.push_back(path);
+        }
+        return r;
+    }
+
+    // Back to a healthy disk, with the counts and notes cleared.
+    void Heal()
+    {
+        faults.clear();
+        failAt = 0;
+        failFromThenOn = false;
+        spareSizeQueries = false;
+        ClearCounts();
+    }
+    void ClearCounts()
+    {
+        fired = 0;
+        calls = 0;
+        log.clear();
+        refusedUnlinks.clear();
+    }
+    // The k-th counted call since the counts were cleared, e.g. "fstat LIST.cif".
+    std::string CallAt(int k) const
+    {
+        return k >= 1 && std::size_t(k) <= log.size() ? log[std::size_t(k - 1)] : "none";
+    }
+
+    std::vector<std::string> log;
+    std::vector<std::string> refusedUnlinks;
+    // FileService::FileSize has no status: a failed size query reads as an empty file, which
+    // the record layer cannot tell from one. With this set, size queries never fail (and are
+    // not counted), so a sweep over the k-th call leaves that gap out.
+    bool spareSizeQueries = false;
 
 private:
-    int Hit(Call call, const std::string& path)
+    void Note(int before, const char* what, const std::string& path)
     {
-        for (std::size_t i = 0; i < faults.size(); ++i) {
-            const Fault& f = faults[i];
-            if (f.call == call && path.find(f.pathPart) != std::string::npos) {
-                ++fired;
-                const int e = f.error;
-                if (!f.persist) {
-                    faults.erase(faults.begin() + std::ptrdiff_t(i));
-                }
-                return e;
-            }
+        if (calls > before) {
+            log.push_back(std::string(what) + " " + fs::path(path).filename().string());
         }
-        return 0;
     }
-    std::map<int, std::string> paths_;
 };
 
-// A box as the program showed it: the frame's title and lines 1, 3 and 4, trimmed.
-struct Box {
-    std::string title;
-    std::string line1;
-    std::string line3;
-    std::string line4;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Box& b)
+// What storage tells, as comparable text.
+inline std::string Text(const Notice& n)
 {
-    return os << "[" << b.title << "|" << b.line1 << "|" << b.line3 << "|" << b.line4 << "]";
+    std::ostringstream os;
+    os << n;
+    return os.str();
 }
+
+inline std::vector<std::string> Texts(const std::vector<Notice>& notices)
+{
+    std::vector<std::string> out;
+    for (const auto& n : notices) {
+        out.push_back(Text(n));
+    }
+    return out;
+}
+
+inline Notice FileError(const std::string& path, platform::FileStatus status, Direction direction)
+{
+    return {Notice::Kind::FileError, path, status, direction};
+}
+
+inline Notice Told(Notice::Kind kind, const std::string& path = "")
+{
+    return {kind, path};
+}
+
+class RecordsTest : public ::testing::Test {
+public:
+    RecordsTest() { Reset(); }
+
+    // Fresh tables over a new directory with an empty data directory; the disk is healthy.
+    void Reset()
+    {
+        io->Heal();
+        rig.reset(); // its set lock goes first
+        testsupport::RigOptions options;
+        options.io = io;
+        rig = std::make_unique<testsupport::StorageRig>(options);
+        fs::create_directories(rig->dir.path() / "DATA");
+        rig->model.dataPath = "C:\\DATA";
+        rig->model.currentFile = "LIST";
+    }
+
+    records::Storage s() { return rig->store(); }
+    records::RecordModel& m() { return rig->model; }
+    const testsupport::TempDir& dir() const { return rig->dir; }
+    std::vector<Notice>& told() { return rig->notices.told; }
+    std::vector<records::Busy>& busy() { return rig->notices.busy; }
+
+    std::string Data(const std::string& name) const { return dir().Read("DATA/" + name); }
+    bool HasData(const std::string& name) const { return dir().Exists("DATA/" + name); }
+    void PutData(const std::string& name, const std::string& bytes) const
+    {
+        dir().Write("DATA/" + name, bytes);
+    }
+    // The names in the data directory, sorted, one per line.
+    std::string Listing() const { return dir().Listing("DATA"); }
+
+    std::shared_ptr<FaultyIo> io = std::make_shared<FaultyIo>();
+    std::unique_ptr<testsupport::StorageRig> rig;
+};
+
+// Builders of file images.
 
 inline std::string Trim(const std::string& s)
 {
@@ -180,112 +273,6 @@ inline std::string Trim(const std::string& s)
     }
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
-
-// One copy of the program on the temporary directory.
-struct Copy {
-    Copy(const fs::path& root, std::shared_ptr<platform::HostIo> io)
-    {
-        platform::DriveMap drives;
-        drives.roots['C'] = root.string();
-        files = std::make_unique<platform::FileService>(drives, root.string(), io);
-        machine = std::make_unique<platform::Machine>(
-            platform::Machine{display, keys, clock, printer, system, *files});
-        program = std::make_unique<shell::Program>(*machine);
-        program->model.dataPath = "C:\\DATA";
-        program->model.currentFile = "LIST";
-        program->shell.screenMode = "edit";
-        // Every box is read off the screen while it waits, then answered.
-        for (int k = 0; k < 64; ++k) {
-            keys.Check([this] { boxes.push_back(ReadBox()); });
-            keys.Type({" "});
-        }
-    }
-
-    std::string Text(int row, int column, int length) const
-    {
-        std::string out;
-        for (int k = 0; k < length; ++k) {
-            out += char(machine->video.cells[std::size_t((row - 1) * 80 + column - 1 + k)].ch);
-        }
-        return out;
-    }
-    Box ReadBox() const
-    {
-        // File boxes have their frame on row 7 and line k on row 7 + k, inside columns 10..70.
-        Box b;
-        std::string frame = Text(7, 10, 61);
-        for (char& c : frame) {
-            if (static_cast<unsigned char>(c) >= 0x80) {
-                c = ' ';
-            }
-        }
-        b.title = Trim(frame);
-        b.line1 = Trim(Text(8, 10, 61));
-        b.line3 = Trim(Text(10, 10, 61));
-        b.line4 = Trim(Text(11, 10, 61));
-        return b;
-    }
-
-    platform::HeadlessDisplay display;
-    platform::ScriptedKeyboard keys;
-    platform::VirtualClock clock;
-    platform::CapturedPrinter printer;
-    platform::FixedSystemInfo system;
-    std::unique_ptr<platform::FileService> files;
-    std::unique_ptr<platform::Machine> machine;
-    std::unique_ptr<shell::Program> program;
-    std::vector<Box> boxes;
-};
-
-class RecordsTest : public ::testing::Test {
-public:
-    RecordsTest()
-    {
-        fs::create_directories(dir.path() / "DATA");
-        copy = std::make_unique<Copy>(dir.path(), io);
-    }
-
-    // An empty data directory and a fresh program.
-    void Reset()
-    {
-        fs::remove_all(dir.path() / "DATA");
-        fs::remove(dir.path() / "mlstfn.mlt");
-        fs::create_directories(dir.path() / "DATA");
-        io->faults.clear();
-        copy = std::make_unique<Copy>(dir.path(), io);
-    }
-
-    shell::Program& p() { return *copy->program; }
-    records::RecordModel& m() { return copy->program->model; }
-    std::vector<Box>& boxes() { return copy->boxes; }
-
-    std::string Data(const std::string& name) const { return dir.Read("DATA/" + name); }
-    bool HasData(const std::string& name) const { return dir.Exists("DATA/" + name); }
-    void PutData(const std::string& name, const std::string& bytes) const
-    {
-        dir.Write("DATA/" + name, bytes);
-    }
-    // The names in the data directory, sorted, one per line.
-    std::string Listing() const
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path() / "DATA")) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        std::string out;
-        for (const auto& n : names) {
-            out += n + "\n";
-        }
-        return out;
-    }
-
-    testsupport::TempDir dir;
-    std::shared_ptr<FaultyIo> io = std::make_shared<FaultyIo>();
-    std::unique_ptr<Copy> copy;
-};
-
-// Builders of file images.
 
 inline std::string Field(const std::string& text)
 {
@@ -305,26 +292,23 @@ inline records::ContactRecord Rec(const std::string& name, const std::string& at
     return r;
 }
 
-inline std::string Bytes(const records::ContactRecord& r)
-{
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
-
 inline std::string Cif(const std::vector<records::ContactRecord>& rs)
 {
-    std::string out;
-    for (const auto& r : rs) {
-        out += Bytes(r);
-    }
-    return out;
+    return testsupport::CifBytes(rs);
+}
+
+inline std::string Catalogue(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    return testsupport::CatalogueBytes(entries);
 }
 
 // The complete records of a .cif image.
 inline std::vector<records::ContactRecord> Records(const std::string& bytes)
 {
-    std::vector<records::ContactRecord> out(bytes.size() / 296);
+    std::vector<records::ContactRecord> out(bytes.size() / records::RecordBytes);
     if (!out.empty()) {
-        std::memcpy(static_cast<void*>(out.data()), bytes.data(), out.size() * 296);
+        std::memcpy(static_cast<void*>(out.data()), bytes.data(),
+                    out.size() * records::RecordBytes);
     }
     return out;
 }
@@ -343,23 +327,163 @@ inline std::string Page(const std::string& key, const std::string& firstLine)
 inline std::vector<std::pair<std::string, std::string>> Pages(const std::string& bytes)
 {
     std::vector<std::pair<std::string, std::string>> out;
-    for (std::size_t at = 0; at + 997 <= bytes.size(); at += 997) {
+    for (std::size_t at = 0; at + records::InfoRecordBytes <= bytes.size();
+         at += records::InfoRecordBytes) {
         out.emplace_back(Trim(bytes.substr(at, 37)), Trim(bytes.substr(at + 37, 80)));
     }
     return out;
 }
 
-inline std::string Catalogue(const std::vector<std::pair<std::string, std::string>>& entries)
-{
-    std::string out;
-    for (const auto& [name, order] : entries) {
-        std::string n = name.substr(0, 8);
-        n.resize(8, ' ');
-        std::string o = order;
-        o.resize(60, ' ');
-        out += n + o;
+// A backup progress that records what it was told, in order, and answers the disk-full
+// question from a script (an answer missing counts as the input gone: end the backup).
+class RecordingProgress : public records::BackupProgress {
+public:
+    void NoFilesFound() override { events.push_back("no files"); }
+    void Saving(const std::string& name, std::int64_t sizeBytes, std::int64_t freeBytes) override
+    {
+        events.push_back("saving " + name + " " + std::to_string(sizeBytes) + " " +
+                         std::to_string(freeBytes));
     }
-    return out;
-}
+    bool RetryAfterDiskFull() override
+    {
+        events.push_back("disk full");
+        if (onDiskFull) {
+            onDiskFull();
+        }
+        if (answers.empty()) {
+            return false;
+        }
+        const bool retry = answers.front();
+        answers.pop_front();
+        return retry;
+    }
+    void CopyFailed(const std::string& path, platform::FileStatus status,
+                    Direction direction) override
+    {
+        events.push_back("failed " + path);
+        failures.push_back(FileError(path, status, direction));
+        if (onCopyFailed) {
+            onCopyFailed();
+        }
+    }
+
+    std::vector<std::string> events;
+    std::vector<Notice> failures;
+    std::deque<bool> answers;
+    std::function<void()> onDiskFull;
+    std::function<void()> onCopyFailed;
+};
+
+// Drive C: holds the working directory C:\PROG and the data directory C:\DATA; drive D: is a
+// second folder. The free space every file system reports is fixed, so the figures told are
+// known.
+class BackupTest : public ::testing::Test {
+protected:
+    static constexpr std::int64_t FreeBytes = 4096000;
+
+    BackupTest()
+    {
+        testsupport::RigOptions options;
+        options.io = io;
+        options.workingSubdirectory = "PROG";
+        options.extraDrives = {{'D', "DDRIVE"}};
+        rig = std::make_unique<testsupport::StorageRig>(options);
+        fs::create_directories(C() / "DATA");
+        SetFreeBytes(FreeBytes);
+    }
+
+    fs::path C() const { return rig->dir.path(); }
+    fs::path D() const { return rig->dir.path() / "DDRIVE"; }
+    platform::FileService& files() { return *rig->files; }
+
+    void SetFreeBytes(std::int64_t bytes)
+    {
+        io->fsInfo = [bytes](platform::HostFsInfo& info) {
+            info.fragmentBytes = 1;
+            info.availableUnits = std::uint64_t(bytes);
+            info.totalUnits = std::uint64_t(bytes) * 2;
+        };
+    }
+
+    // Writes a data file into C:\DATA with a stamp of its own, so a copy's stamp can be told
+    // apart from the time of the copy.
+    void WriteData(const std::string& name, const std::string& bytes)
+    {
+        const fs::path p = rig->dir.Write("DATA/" + name, bytes);
+        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
+    }
+
+    // Two sets and a leftover .bak, plus a file of another kind.
+    void WriteTwoSets()
+    {
+        WriteData("ANN.CIF", std::string(296 * 3, 'a'));
+        WriteData("ANN.MGR", std::string(37 * 2, 'm'));
+        WriteData("ANN.INF", std::string(997, 'i'));
+        WriteData("BOB.CIF", std::string(296, 'b'));
+        WriteData("BOB.MGR", std::string(37, 'n'));
+        WriteData("BOB.INF", std::string(997 * 2, 'j'));
+        WriteData("ANN.BAK", "left from a rebuild");
+        WriteData("README.TXT", "not a data file");
+    }
+
+    static std::string ReadHost(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    // The sorted names in a host directory, one per line.
+    static std::string Listing(const fs::path& directory)
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(directory)) {
+            names.push_back(e.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::string out;
+        for (const auto& n : names) {
+            out += n + "\n";
+        }
+        return out;
+    }
+
+    // Every file of C:\DATA with its bytes and stamp, to show that nothing changed.
+    std::string DataSnapshot() const
+    {
+        std::string out;
+        std::vector<fs::path> paths;
+        for (const auto& e : fs::directory_iterator(C() / "DATA")) {
+            paths.push_back(e.path());
+        }
+        std::sort(paths.begin(), paths.end());
+        for (const auto& path : paths) {
+            out += path.filename().string() + " ";
+            if (fs::is_regular_file(path)) {
+                out += ReadHost(path) + " " +
+                       std::to_string(fs::last_write_time(path).time_since_epoch().count());
+            }
+            out += "\n";
+        }
+        return out;
+    }
+
+    records::BackupOutcome BackUp(const std::string& destination, const std::string& pattern,
+                                  const std::string& dataPath = "C:\\DATA")
+    {
+        return records::BackupDataFiles(files(), dataPath, destination, pattern, progress);
+    }
+
+    // Runs the three backups the exit question runs.
+    void BackUpAll(const std::string& destination)
+    {
+        for (const char* pattern : {"*.cif", "*.mgr", "*.inf"}) {
+            EXPECT_EQ(BackUp(destination, pattern), records::BackupOutcome::Finished) << pattern;
+        }
+    }
+
+    std::shared_ptr<testsupport::FaultyIo> io = std::make_shared<testsupport::FaultyIo>();
+    std::unique_ptr<testsupport::StorageRig> rig;
+    RecordingProgress progress;
+};
 
 } // namespace recordstest

@@ -1,0 +1,55 @@
+#include "editor/info_panel.h"
+
+#include "records/data_files.h"
+#include "views/info_lines.h"
+#include "views/main_frame.h"
+
+#include <string>
+
+namespace editor {
+
+namespace {
+
+// The set whose .inf holds the pages shown on the current screen; empty: read nothing.
+std::string PageSetName(const state::Program& p)
+{
+    switch (p.shell.screen) {
+    case state::Screen::Edit:
+        return p.model.currentFile;
+    case state::Screen::Sort:
+        return p.model.sourceFile;
+    case state::Screen::Print:
+        return p.model.currentFile.empty() ? p.model.sourceFile : p.model.currentFile;
+    case state::Screen::File:
+    case state::Screen::Info:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+void RefreshInfoPanel(state::Program& p, int recordIndex)
+{
+    const int page = records::FindInfoPage(p.model, records::InfoKeyOf(p.model, recordIndex));
+    if (page == 0) {
+        views::DrawCodesHeaderRow(p);
+        records::ClearInfoLines(p.model);
+        views::DrawInfoLines(p);
+        return;
+    }
+    const std::string setName = PageSetName(p);
+    if (!setName.empty()) {
+        ReadInfoPage(p, page, setName);
+    }
+    views::ShowInfoKeyRow(p);
+    views::DrawInfoLines(p);
+}
+
+void ReadInfoPage(state::Program& p, int index, const std::string& setName)
+{
+    records::ClearInfoLines(p.model);
+    records::ReadInfoRecord(p.Store(), index, records::SetPath(p.model, setName, ".inf"));
+}
+
+} // namespace editor

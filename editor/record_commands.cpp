@@ -1,0 +1,379 @@
+#include "editor/record_commands.h"
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "console/menu_panel.h"
+#include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "editor/info_panel.h"
+#include "editor/record_editor.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records/table_order.h"
+#include "state/scoped_change.h"
+#include "views/code_list.h"
+#include "views/file_limit.h"
+#include "views/info_lines.h"
+#include "views/layout.h"
+#include "views/main_frame.h"
+#include "views/record_detail.h"
+#include "views/record_list.h"
+
+#include <algorithm>
+#include <string>
+
+namespace editor {
+
+using console::Colour;
+using records::MaxRecords;
+using state::HelpTopic;
+using state::Screen;
+
+namespace {
+
+constexpr const char* DeleteTitle = "Delete Record";
+constexpr const char* DeleteLinePrefix = " Delete  -  ";
+constexpr const char* YesNoLine = "( Y / N )";
+constexpr const char* EditQuestion = "Edit      (Y/N) ? ";
+constexpr int EditQuestionColumn = 53;
+
+std::string TrimmedRight(std::string_view text)
+{
+    std::string out(text);
+    out.resize(console::TrimText(out, console::TrimSides::Trailing));
+    return out;
+}
+
+bool InTable(int slot)
+{
+    return slot >= 1 && slot <= MaxRecords;
+}
+
+records::ContactRecord& SlotRecord(state::Program& p, int slot)
+{
+    return p.model.records[std::size_t(slot)];
+}
+
+void ShowEditorMenu(state::Program& p)
+{
+    views::ShowPanel(p, console::Panel::Editor);
+}
+
+void ShowMainMenu(state::Program& p)
+{
+    views::ShowPanel(p, console::Panel::Main);
+}
+
+void SortByName(state::Program& p)
+{
+    records::SortRecordsByName(p.model, *p.notices);
+}
+
+// After a record was stored with a new name or attention, its page takes the new key.
+void FollowPage(state::Program& p, const std::string& oldKey, int slot, bool searchResult)
+{
+    const std::string newKey = records::InfoKeyOf(p.model, slot);
+    if (!records::SameInfoKey(oldKey, newKey)) {
+        // A failure was told; the page keeps its old key.
+        static_cast<void>(records::FollowInfoKey(p.Store(), oldKey, newKey, searchResult));
+    }
+}
+
+// The slot EditRecord and DeleteRecord work on: a record of the table, or slot 1 of an
+// empty table. The empty row below the last record is none of these.
+bool OnEditableSlot(const state::Program& p)
+{
+    const int slot = p.shell.list.currentIndex;
+    return slot >= 1 && slot <= std::max<int>(p.model.recordCount, 1) && slot <= MaxRecords;
+}
+
+bool NameEmpty(const records::ContactRecord& record)
+{
+    return console::TrimmedView(record.primaryName().View()).empty();
+}
+
+} // namespace
+
+void EditRecord(state::Program& p)
+{
+    if (!OnEditableSlot(p)) {
+        return;
+    }
+    auto& m = p.model;
+    auto& list = p.shell.list;
+    ShowRecordDetail(p);
+    ShowEditorMenu(p);
+    const bool wasInfoEntry = records::IsInfoEntry(SlotRecord(p, list.currentIndex));
+    if (wasInfoEntry) {
+        RefreshInfoPanel(p, list.currentIndex);
+    }
+    p.shell.helpTopic = HelpTopic::RecordEditor;
+    if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
+        if (m.recordCount == 0) {
+            m.recordCount = 1;
+        }
+        m.unsavedChanges = true;
+        const int r = list.currentIndex;
+        if (!console::TrimmedView(p.editBuffers[std::size_t(records::PrimaryName)]).empty()) {
+            const std::string oldKey = records::InfoKeyOf(m, r);
+            if (wasInfoEntry) {
+                EditInfoPage(p);
+            }
+            records::RemoveSlot(m.records, r, m.recordCount);
+            list.currentIndex = m.recordCount;
+            StoreEditBuffers(p);
+            if (wasInfoEntry) {
+                FollowPage(p, oldKey, list.currentIndex, records::HoldsSearchResult(m));
+            }
+            SortByName(p);
+        } else {
+            records::RemoveSlot(m.records, r, m.recordCount);
+            m.recordCount = std::int16_t(std::max(m.recordCount - 1, 0));
+            records::BlankTail(m);
+        }
+        list.currentIndex = std::int16_t(r);
+        if (m.recordCount >= MaxRecords) {
+            views::ShowFileLimit(p);
+        }
+    }
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    views::DrawHeader(p);
+    ShowMainMenu(p);
+    p.shell.helpTopic = HelpTopic::EditScreen;
+}
+
+void AddRecord(state::Program& p)
+{
+    auto& m = p.model;
+    auto& list = p.shell.list;
+    views::ClearDetailArea(p);
+    ShowEditorMenu(p);
+    state::ClearEditBuffers(p);
+    const int r = list.currentIndex;
+    // A new file shows one blank record to type into; a record added to it takes its place,
+    // so no blank record is left in the file.
+    const bool placeholder = m.recordCount == 1 && SlotRecord(p, 1) == records::ContactRecord{};
+    if (placeholder) {
+        m.recordCount = 0;
+    }
+    list.currentIndex = std::int16_t(m.recordCount + 1);
+    p.shell.helpTopic = HelpTopic::RecordEditor;
+    if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
+        m.unsavedChanges = true;
+        m.recordCount = std::int16_t(m.recordCount + 1);
+        if (m.recordCount > MaxRecords) {
+            views::ShowFileLimit(p);
+            m.recordCount = MaxRecords;
+        } else {
+            StoreEditBuffers(p);
+            auto& added = SlotRecord(p, list.currentIndex);
+            if (NameEmpty(added)) {
+                m.recordCount = std::int16_t(m.recordCount - 1);
+                records::BlankTail(m);
+            } else {
+                if (records::IsInfoEntry(added)) {
+                    EditInfoPage(p);
+                }
+                SortByName(p);
+            }
+        }
+    }
+    if (placeholder && m.recordCount == 0) {
+        m.recordCount = 1; // nothing was added: the blank record is shown again
+    }
+    list.currentIndex = std::int16_t(r);
+    views::DrawHeader(p);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    p.shell.helpTopic = HelpTopic::EditScreen;
+    ShowMainMenu(p);
+}
+
+void CopyRecord(state::Program& p)
+{
+    auto& m = p.model;
+    auto& list = p.shell.list;
+    ShowRecordDetail(p);
+    ShowEditorMenu(p);
+    const int source = list.currentIndex;
+    if (InTable(source) && records::IsInfoEntry(SlotRecord(p, source))) {
+        RefreshInfoPanel(p, source);
+    }
+    p.shell.helpTopic = HelpTopic::RecordEditor;
+    if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
+        m.unsavedChanges = true;
+        m.recordCount = std::int16_t(m.recordCount + 1);
+        list.currentIndex = m.recordCount;
+        if (m.recordCount > MaxRecords) {
+            views::ShowFileLimit(p);
+            m.recordCount = MaxRecords;
+        } else {
+            StoreEditBuffers(p);
+            auto& copy = SlotRecord(p, list.currentIndex);
+            if (NameEmpty(copy)) {
+                m.recordCount = std::int16_t(m.recordCount - 1);
+                records::BlankTail(m);
+            } else {
+                // A copy under the same key as its source shares the source's page. A copy
+                // made on the empty slot below the list has no source record.
+                const bool ownKey = !InTable(source) || source == m.recordCount ||
+                                    !records::SameInfoKey(records::InfoKeyOf(m, source),
+                                                          records::InfoKeyOf(m, m.recordCount));
+                if (records::IsInfoEntry(copy) && ownKey) {
+                    const state::ScopedChange<bool> copying(p.shell.copyInProgress, true);
+                    EditInfoPage(p, source);
+                }
+                SortByName(p);
+                state::ClearEditBuffers(p);
+            }
+        }
+        list.currentIndex = std::int16_t(source);
+    }
+    views::DrawHeader(p);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    ShowMainMenu(p);
+    p.shell.helpTopic = HelpTopic::EditScreen;
+}
+
+void DeleteRecord(state::Program& p)
+{
+    if (!OnEditableSlot(p)) {
+        return;
+    }
+    auto& con = p.con;
+    const int slot = p.shell.list.currentIndex;
+    console::SaveScreen(con, console::ScreenSlot::Message);
+    console::MessageText text;
+    text.title = DeleteTitle;
+    text.line[2] = DeleteLinePrefix +
+                   console::UpperCased(TrimmedRight(SlotRecord(p, slot).primaryName().View()));
+    text.line[4] = YesNoLine;
+    console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
+    const char answer = console::WaitKeyIn(con, "YN");
+    if (answer != 'Y') {
+        console::RestoreScreen(con, console::ScreenSlot::Message);
+        return;
+    }
+    records::DeleteRecordAt(p.model, slot);
+    console::RestoreScreen(con, console::ScreenSlot::Message);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+}
+
+void SwitchNameOrder(state::Program& p)
+{
+    auto& m = p.model;
+    // What the table was, so a save that fails leaves everything as it was.
+    const auto before = m.records;
+    const auto beforeOrder = m.nameOrder;
+    const auto beforeUnsaved = m.unsavedChanges;
+
+    const records::NameOrder newOrder = m.nameOrder == records::NameOrder::Last
+                                            ? records::NameOrder::First
+                                            : records::NameOrder::Last;
+    records::ConvertNames(m, m.nameOrder, newOrder);
+    SortByName(p);
+    m.nameOrder = newOrder;
+    m.unsavedChanges = true;
+
+    // The file is saved in its new form first, and only then does its own catalogue entry
+    // take the new order; a file without an entry keeps the order for this run only.
+    if (!m.currentFile.empty()) {
+        if (records::SaveFileSet(p.Store()) != records::SaveResult::Saved) {
+            m.records = before;
+            m.nameOrder = beforeOrder;
+            m.unsavedChanges = beforeUnsaved;
+        } else if (const int entry = records::FindCatalogueEntry(m, m.currentFile); entry > 0) {
+            m.catalogue[std::size_t(entry)].order.Assign(records::OrderWord(newOrder));
+            // A failed write was told; the file itself is saved in its new form.
+            static_cast<void>(records::SaveCatalogue(p.Store()));
+        }
+    }
+    p.shell.list = state::ListPosition{};
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    ShowMainMenu(p);
+    p.shell.screen = Screen::Edit;
+    p.shell.helpTopic = HelpTopic::EditScreen;
+}
+
+char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view fieldText,
+                    std::string_view word)
+{
+    auto& con = p.con;
+    auto& m = p.model;
+    auto& list = p.shell.list;
+    const int remembered = list.currentIndex;
+    list.currentIndex = std::int16_t(slot);
+    // The page and the record are read from and written to the search's source file.
+    m.currentFile = m.sourceFile;
+
+    ShowRecordDetail(p);
+    RefreshInfoPanel(p, slot);
+    const std::string f = console::LowerCased(console::Trimmed(fieldText));
+    const std::string w = console::LowerCased(console::Trimmed(word));
+    const std::size_t found = f.find(w);
+    const int position = found == std::string::npos ? 0 : int(found) + 1;
+    console::PrintAt(con, console::UpperCased(w), fieldRow, views::DetailColumn + position,
+                     con.C(Colour::BrightWhite), con.C(Colour::Black));
+    console::PrintAt(con, EditQuestion, 1, EditQuestionColumn, con.C(Colour::Black),
+                     con.C(Colour::LightCyan));
+    char answer = console::WaitKeyIn(con, "YN");
+    if (answer != 'Y') {
+        answer = 'N';
+    }
+
+    if (answer == 'Y' && InTable(slot)) {
+        ShowRecordDetail(p);
+        ShowEditorMenu(p);
+        p.shell.helpTopic = HelpTopic::SortScreen;
+        EditorResult result = EditorResult::Abandoned;
+        {
+            const state::ScopedChange<Screen> editing(p.shell.screen, Screen::Edit);
+            result = RunRecordEditor(p, Variant::Record, 2);
+        }
+        if (result == EditorResult::Saved) {
+            const records::ContactRecord before = SlotRecord(p, slot);
+            const std::string oldKey = records::InfoKeyOf(m, slot);
+            for (int k = 2; k <= records::FieldCount; ++k) {
+                records::SetField(m, slot, k, p.editBuffers[std::size_t(k)]);
+            }
+            // A failed write was told; the table keeps the change.
+            static_cast<void>(records::UpdateRecordOnDisk(p.Store(), slot, before));
+            if (records::IsInfoEntry(before)) {
+                // The table holds a search result: the page is moved only when no record of
+                // the file on disk still has the old key.
+                FollowPage(p, oldKey, slot, true);
+            }
+            // The page editor works on the page of the record's key when it has one, so the
+            // lines shown never overwrite another record's page.
+            if (int own = records::FindInfoPage(m, records::InfoKeyOf(m, slot)); own != 0) {
+                ReadInfoPage(p, own, m.currentFile);
+            }
+            m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
+            views::ShowInfoKeyRow(p);
+            views::DrawInfoLines(p);
+            p.shell.helpTopic = HelpTopic::SortScreen;
+            const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
+            if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
+                static_cast<void>(records::SaveInfoRecord(p.Store(), slot));
+            }
+            views::ClearInfoArea(p);
+        }
+    }
+
+    p.shell.screen = Screen::Sort;
+    m.currentFile.clear();
+    list.currentIndex = std::int16_t(remembered);
+    console::MenuPanel::Clear(con);
+    views::DrawHeader(p);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    views::ShowCodeList(p);
+    return answer;
+}
+
+} // namespace editor

@@ -1,0 +1,187 @@
+#include "files/name_prompt.h"
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "files/kept_screen.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/file_sets.h"
+#include "records/record_table.h"
+#include "views/file_limit.h"
+#include "views/layout.h"
+
+#include <optional>
+
+namespace files {
+
+using console::Colour;
+using console::MessageText;
+
+namespace {
+
+constexpr int NameRow = 14;
+constexpr int NameColumn = 35;
+constexpr int NameWidth = 8;
+
+constexpr const char* SaveTitle = "Save New File";
+constexpr const char* SaveQuestion2 = " File has not been saved. Do you wish to Save this ";
+constexpr const char* SaveQuestion3 = " File ?                                            ";
+constexpr const char* YesNoSpaced = " ( Y / N ) ";
+constexpr const char* Overwrite2 = " This File already Exists. Do you wish to Overwrite ";
+constexpr const char* Overwrite3 = " this File ?                                        ";
+
+constexpr const char* CreateTitle = " Create New File ";
+constexpr const char* Create3 = " Enter a New File Name  ";
+constexpr const char* Create6 = " (ENTER) To Create the New File.           ";
+constexpr const char* Create7 = " (ESC) To Quit without Creating a New File.";
+
+void PrintWhiteField(console::Console& con, int width, int row, int column)
+{
+    const int white = con.C(Colour::BrightWhite);
+    console::PrintAt(con, std::string(std::size_t(width), ' '), row, column, white, white);
+}
+
+// The name typed at the prompt, upper case; empty after Esc.
+std::string ReadName(console::Console& con)
+{
+    console::LineEditorOptions options;
+    options.upperCase = true;
+    PrintWhiteField(con, NameWidth, NameRow, NameColumn);
+    std::string name;
+    int exit = 0;
+    do {
+        std::string text(NameWidth, ' ');
+        exit = console::LineEditor::Edit(con, text, NameWidth, NameRow, NameColumn,
+                                         console::CharClass::FileName, options);
+        name = console::UpperCased(console::Trimmed(text));
+    } while (name.empty() && exit != console::ExitCode::Escape);
+    if (exit == console::ExitCode::Escape || !records::IsUsableFileName(name)) {
+        return std::string();
+    }
+    return name;
+}
+
+// Takes a typed name as CurrentFile, entering it in the catalogue when it is new.
+NameOutcome TakeName(state::Program& p, const std::string& name, NameFor purpose)
+{
+    records::RecordModel& m = p.model;
+    const auto store = p.Store();
+    const int entry = records::FindCatalogueEntry(m, name);
+    if (entry == 0 && m.fileCount >= records::MaxRecords) {
+        // Told on every screen, so that a name that saves nothing never passes in silence.
+        views::ShowFileLimitBox(p.con);
+        return NameOutcome::NoName;
+    }
+    if (entry != 0 || records::SetHasFiles(store, name)) {
+        MessageText text;
+        text.title = SaveTitle;
+        text.line[2] = Overwrite2;
+        text.line[3] = Overwrite3;
+        text.line[4] = YesNoSpaced;
+        console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+        if (console::WaitKeyIn(p.con, "YN") != 'Y') { // Esc when the input is gone: no
+            return NameOutcome::NoName;
+        }
+    }
+    const records::NameOrder order = m.nameOrder;
+    m.currentFile = name;
+    if (entry == 0) {
+        records::AddCatalogueEntry(m, name, order);
+        // A failed write was told; the name still serves this run.
+        static_cast<void>(records::SaveCatalogue(store));
+    } else if (purpose != NameFor::NewFile &&
+               console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
+                   records::OrderWord(order)) {
+        // The table is written over the file in the order it is in, so the entry must say so.
+        m.catalogue[std::size_t(entry)].order.Assign(records::OrderWord(order));
+        static_cast<void>(records::SaveCatalogue(store));
+    }
+    if (purpose == NameFor::NewFile) {
+        records::ClearTables(m);
+        return NameOutcome::Named;
+    }
+    return records::SaveFileSet(store) == records::SaveResult::Saved ? NameOutcome::Saved
+                                                                     : NameOutcome::NotSaved;
+}
+
+} // namespace
+
+void ShowCreateBox(console::Console& con)
+{
+    MessageText text;
+    text.title = CreateTitle;
+    text.line[3] = Create3;
+    text.line[6] = Create6;
+    text.line[7] = Create7;
+    console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
+    PrintWhiteField(con, NameWidth, NameRow, NameColumn);
+}
+
+NameOutcome AskFileName(state::Program& p, NameFor purpose)
+{
+    std::optional<KeptScreen> kept;
+    if (purpose == NameFor::SaveTable) {
+        kept.emplace(p.con);
+        MessageText text;
+        text.title = SaveTitle;
+        text.line[2] = SaveQuestion2;
+        text.line[3] = SaveQuestion3;
+        text.line[4] = YesNoSpaced;
+        console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+    }
+    const std::string name = ReadName(p.con);
+    const NameOutcome outcome = name.empty() ? NameOutcome::NoName : TakeName(p, name, purpose);
+    if (kept) {
+        kept->Restore();
+    }
+    return outcome;
+}
+
+bool SaveOpenFile(state::Program& p)
+{
+    switch (records::SaveFileSet(p.Store())) {
+    case records::SaveResult::Saved:
+        return true;
+    case records::SaveResult::Failed:
+        return false;
+    case records::SaveResult::NoName:
+        break;
+    }
+    switch (AskFileName(p, NameFor::SaveTable)) {
+    case NameOutcome::Saved:
+        return true;
+    case NameOutcome::NoName:
+        p.model.unsavedChanges = false;
+        return false;
+    case NameOutcome::Named:
+    case NameOutcome::NotSaved:
+        break;
+    }
+    p.model.unsavedChanges = true;
+    return false;
+}
+
+bool SaveSearchResult(state::Program& p)
+{
+    records::RecordModel& m = p.model;
+    KeptScreen kept(p.con);
+    ShowCreateBox(p.con);
+    const NameOutcome outcome = AskFileName(p, NameFor::SaveResult);
+    kept.Restore();
+    if (outcome == NameOutcome::NotSaved) {
+        // The table stays the search result of its source file.
+        m.currentFile.clear();
+    }
+    if (outcome != NameOutcome::Saved) {
+        return false;
+    }
+    // A failed copy of the pages was told; the records are saved.
+    static_cast<void>(records::CopyInfoRecords(p.Store(), m.sourceFile, m.currentFile));
+    m.sourceFile = m.currentFile;
+    return true;
+}
+
+} // namespace files

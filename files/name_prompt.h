@@ -1,0 +1,40 @@
+// The name prompt that gives a table without a file name a name, saving the open data file
+// (asking for a name when it has none), and saving a search result as a new data file.
+#pragma once
+
+#include "state/program.h"
+
+namespace files {
+
+// What the name is for.
+enum class NameFor {
+    SaveTable,  // the table has no name: the save question comes first, a name saves it
+    SaveResult, // the caller drew the create box; a name saves the table under it
+    NewFile,    // the file screen's C: a name clears the tables for the new file
+};
+
+// How the name prompt ended.
+enum class NameOutcome {
+    NoName,   // Esc, N to the overwrite question or a full catalogue: nothing changed
+    Named,    // CurrentFile holds the name; for a new file the tables were cleared for it
+    Saved,    // the table was written under the name
+    NotSaved, // named, but the writing failed (the box was shown)
+};
+
+// The name prompt at row 14, column 35. With the save question it draws its own box first and
+// restores the screen afterwards; otherwise the caller has drawn the box. A name already in
+// the catalogue, or one whose files are in the data directory, asks before it is taken.
+NameOutcome AskFileName(state::Program& p, NameFor purpose);
+// The " Create New File " box and the blank name field, over the screen.
+void ShowCreateBox(console::Console& con);
+
+// Saves the open data file; a table without a name asks for one. A prompt that ends without a
+// name drops the changes; a name whose writing failed keeps them for the next save under
+// that name. True when the table was written.
+bool SaveOpenFile(state::Program& p);
+
+// S on the sort screen: the search result is saved under a new name with the information
+// pages of its records; SourceFile becomes that name. Returns true when it was saved.
+bool SaveSearchResult(state::Program& p);
+
+} // namespace files

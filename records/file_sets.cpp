@@ -1,0 +1,360 @@
+#include "records/file_sets.h"
+
+#include "console/path_text.h"
+#include "console/utilities.h"
+#include "records/catalogue.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records/table_order.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+namespace records {
+
+namespace St = platform::Status;
+using platform::FileHandle;
+using platform::FileStatus;
+
+namespace {
+
+constexpr int InfoPiecePages = 50;
+constexpr int CodePieceEntries = 100;
+// Case spellings of one file name that a deletion removes, at most.
+constexpr int SpellingsDeleted = 8;
+constexpr int WriteProbes = 10;
+constexpr const char* WriteProbeStem = "TSLYWR";
+constexpr const char* WriteProbeExtension = ".TMP";
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+// Deletes the file in every case spelling the directory holds. Returns false when a
+// deletion failed (reported when asked).
+bool DeleteEverySpelling(const Storage& s, const std::string& path, bool report)
+{
+    for (int k = 0; k < SpellingsDeleted; ++k) {
+        const FileStatus status = s.files.DeleteFile(path);
+        if (status == St::FileNotFound || status == St::PathNotFound) {
+            return true;
+        }
+        if (status != St::Ok) {
+            if (report) {
+                ReportFailure(s, path, status, Direction::Write);
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
+// The distinct code words of code files, counted up to one more than the list holds.
+struct CodeWords {
+    std::array<std::string, MaxRecords + 1> word;
+    int count = 0;
+
+    bool Full() const { return count > MaxRecords; }
+    void Offer(const CodeEntry& entry)
+    {
+        if (Full()) {
+            return;
+        }
+        std::string w(CodeWord(entry));
+        if (std::find(word.begin(), word.begin() + count, w) == word.begin() + count) {
+            word[std::size_t(count++)] = std::move(w);
+        }
+    }
+};
+
+// Offers the entries of a code file; a missing file has none. False after a failure, which
+// is reported.
+bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
+{
+    auto& files = s.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, platform::Access::Read, 0, h);
+    if (opened == St::FileNotFound) {
+        return true;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, Direction::Read);
+        return false;
+    }
+    const std::uint32_t entries = files.FileSize(h) / CodeEntryBytes;
+    std::array<CodeEntry, CodePieceEntries> piece;
+    FileStatus status = St::Ok;
+    for (std::uint32_t done = 0; done < entries && status == St::Ok && !words.Full();) {
+        const std::uint32_t want = std::min<std::uint32_t>(entries - done, CodePieceEntries);
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, piece.data(), want * CodeEntryBytes, moved, status);
+        if (status != St::Ok && status != St::Short) {
+            break;
+        }
+        const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
+        for (std::uint32_t i = 0; i < got; ++i) {
+            words.Offer(piece[i]);
+        }
+        done += want;
+    }
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    return true;
+}
+
+// Whole records in a .cif (length div 296); a missing file has none. Nullopt after a
+// failure, which is reported.
+std::optional<std::uint32_t> RecordsInFile(const Storage& s, const std::string& path)
+{
+    auto& files = s.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, platform::Access::Read, 0, h);
+    if (opened == St::FileNotFound) {
+        return 0;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, Direction::Read);
+        return std::nullopt;
+    }
+    const std::uint32_t count = files.FileSize(h) / RecordBytes;
+    files.CloseFile(h);
+    return count;
+}
+
+// A component of dots only ("." or ".."): a data path names its directory plainly.
+bool HasDotComponent(std::string_view path)
+{
+    if (path.size() >= 2 && path[1] == ':') {
+        path.remove_prefix(2);
+    }
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !IsSeparator(path[end])) {
+            ++end;
+        }
+        const std::string_view part = path.substr(start, end - start);
+        if (!part.empty() && part.find_first_not_of('.') == std::string_view::npos) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& name)
+{
+    if (!directory.empty() && (IsSeparator(directory.back()) || directory.back() == ':')) {
+        return directory + name;
+    }
+    return directory + "\\" + name;
+}
+
+// A trial file made and removed again: a directory that cannot be written in is refused
+// before it becomes the data directory.
+bool CanWriteIn(platform::FileService& files, const std::string& directory)
+{
+    for (int k = 0; k < WriteProbes; ++k) {
+        const std::string probe =
+            JoinPath(directory, WriteProbeStem + std::to_string(k) + WriteProbeExtension);
+        if (files.FileExists(probe) || files.DirectoryExists(probe)) {
+            continue;
+        }
+        FileHandle h = 0;
+        FileStatus status = files.CreateFile(probe, 0, h);
+        if (status != St::Ok) {
+            return false;
+        }
+        status = files.CloseFile(h);
+        files.DeleteFile(probe);
+        return status == St::Ok;
+    }
+    return true; // every trial name is taken: nothing to tell by
+}
+
+} // namespace
+
+bool SetHasFiles(const Storage& s, const std::string& name)
+{
+    auto& files = s.files;
+    for (const char* extension : {".cif", ".mgr", ".inf", ".bak"}) {
+        const std::string path = SetPath(s.model, name, extension);
+        if (files.FileExists(path)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Holds the lock of the set for the time of its deletion, so that a set open in another copy
+// of the program is not deleted under it. The program's own lock on it goes first.
+bool LockForDeletion(const Storage& s, const std::string& base, platform::SetLock& lock)
+{
+    FileStatus status = St::Ok;
+    const std::string host = s.files.HostPath(base + ".lck", status);
+    if (status != St::Ok) {
+        return true; // no path on the host: the deletions report it
+    }
+    if (s.model.setLock.HeldPath() == host) {
+        s.model.setLock.Release();
+    }
+    status = lock.Acquire(host);
+    if (status != St::Ok) {
+        ReportFailure(s, base + ".cif", status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+void DeleteSetFiles(const Storage& s, const std::string& base)
+{
+    for (const char* extension : {".cif", ".inf", ".mgr", ".bak"}) {
+        DeleteEverySpelling(s, base + extension, true);
+    }
+    DeleteEverySpelling(s, base + ".lck", false);
+}
+
+Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std::string& mergeBase)
+{
+    const auto openRecords = RecordsInFile(s, openBase + ".cif");
+    const auto mergeRecords = RecordsInFile(s, mergeBase + ".cif");
+    if (!openRecords || !mergeRecords) {
+        return Capacity::Unknown;
+    }
+    if (std::uint64_t(*openRecords) + *mergeRecords > std::uint64_t(MaxRecords)) {
+        return Capacity::TooManyRecords;
+    }
+    CodeWords words;
+    if (!CountCodeWords(s, openBase + ".mgr", words) ||
+        !CountCodeWords(s, mergeBase + ".mgr", words)) {
+        return Capacity::Unknown;
+    }
+    return words.Full() ? Capacity::TooManyCodes : Capacity::Fits;
+}
+
+// Copies the pages of one information file to the end of another (made when missing), in
+// pieces of 50 pages.
+void AppendInfoPages(const Storage& s, const std::string& from, const std::string& to)
+{
+    auto& files = s.files;
+    FileHandle in = 0;
+    FileStatus status = files.OpenFile(from, platform::Access::Read, 0, in);
+    if (status == St::FileNotFound) {
+        return;
+    }
+    if (status != St::Ok) {
+        ReportFailure(s, from, status, Direction::Read);
+        return;
+    }
+    const std::uint32_t pages = files.FileSize(in) / InfoRecordBytes;
+    if (pages == 0) {
+        files.CloseFile(in);
+        return;
+    }
+    FileHandle out = 0;
+    status = files.OpenFile(to, platform::Access::Write, 0, out);
+    if (status == St::FileNotFound) {
+        status = files.CreateFile(to, 0, out);
+        if (status == St::Ok) {
+            status = files.CloseFile(out);
+        }
+        if (status == St::Ok) {
+            status = files.OpenFile(to, platform::Access::Write, 0, out);
+        }
+    }
+    if (status != St::Ok) {
+        files.CloseFile(in);
+        ReportFailure(s, to, status, Direction::Write);
+        return;
+    }
+    FileStatus written = SeekAppendPosition(files, out, InfoRecordBytes);
+    FileStatus read = St::Ok;
+    std::array<InfoRecord, InfoPiecePages> piece;
+    for (std::uint32_t done = 0; done < pages && written == St::Ok && read == St::Ok;
+         done += InfoPiecePages) {
+        const std::uint32_t want = std::min<std::uint32_t>(pages - done, InfoPiecePages);
+        std::uint32_t moved = 0;
+        files.ReadBlock(in, piece.data(), want * InfoRecordBytes, moved, read);
+        if (read != St::Ok && read != St::Short) {
+            break; // a failed read says nothing of the bytes it moved
+        }
+        const std::uint32_t got = std::min(moved, want * InfoRecordBytes) / InfoRecordBytes;
+        if (got > 0) {
+            std::uint32_t wrote = 0;
+            files.WriteBlock(out, piece.data(), got * InfoRecordBytes, wrote, written);
+        }
+    }
+    files.CloseFile(in);
+    const FileStatus closed = files.CloseFile(out);
+    if (read != St::Ok && read != St::Short) {
+        ReportFailure(s, from, read, Direction::Read);
+    }
+    ReportFailure(s, to, written != St::Ok ? written : closed, Direction::Write);
+}
+
+PathCheck CheckDataPath(platform::FileService& files, const std::string& path)
+{
+    if (path.empty() || console::HasForbiddenPathBytes(path) || HasDotComponent(path)) {
+        return PathCheck::NotFound;
+    }
+    if (!files.DirectoryExists(path) || files.DiskGeometry(path).SizeBytes() < 0) {
+        return PathCheck::NotFound;
+    }
+    return CanWriteIn(files, path) ? PathCheck::Accepted : PathCheck::NotWritable;
+}
+
+// The form kept as DataPath: no separator at the end, a drive root as its letter and colon.
+std::string StoredDataPath(std::string path)
+{
+    while (path.size() > 1 && IsSeparator(path.back())) {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool MergeFile(const Storage& s, const std::string& mergeName)
+{
+    RecordModel& m = s.model;
+    const std::string open = console::UpperCased(console::Trimmed(m.currentFile));
+    const std::string merge = console::UpperCased(console::Trimmed(mergeName));
+    if (!IsUsableFileName(open) || !IsUsableFileName(merge)) {
+        return false;
+    }
+    const std::string openBase = SetPath(m, open, "");
+    const std::string mergeBase = SetPath(m, merge, "");
+    bool merged = false;
+    if (LoadRecords(s, mergeBase + ".cif") == LoadResult::Loaded) {
+        const LoadResult codes = LoadCodes(s, mergeBase + ".mgr");
+        if (codes == LoadResult::Missing) {
+            m.codeCount = 0; // the blank code a missing file shows is not one to add
+        }
+        if (codes != LoadResult::Failed) {
+            ConvertNames(m, EntryOrder(m, merge), m.nameOrder);
+            if (SaveRecords(s, openBase + ".cif", SaveMode::Append)) {
+                merged = true;
+                // A failed code append was told; the pages still follow their records.
+                static_cast<void>(SaveCodes(s, openBase + ".mgr", SaveMode::Append));
+                AppendInfoPages(s, mergeBase + ".inf", openBase + ".inf");
+            }
+        }
+    }
+    m.currentFile = open;
+    LoadFileSet(s);
+    BlankTail(m);
+    if (merged && m.unreadSet.empty()) {
+        RemoveDuplicateCodes(m);
+        SortRecordsByName(m, s.notices);
+        SortCodes(m);
+        // On disk the open file holds its records followed by the merged ones, and the codes
+        // of both: the next save writes the set as it is now.
+        m.unsavedChanges = true;
+    }
+    return merged;
+}
+
+} // namespace records

@@ -1,0 +1,46 @@
+// What the file screen does to data file sets on disk: whether a set has files, deleting a
+// set, the capacity test and the page append of a merge, the merge itself, and the checks of
+// a new data directory.
+#pragma once
+
+#include "platform/file_service.h"
+#include "platform/set_lock.h"
+#include "records/storage.h"
+
+#include <string>
+
+namespace records {
+
+// True when a .cif, .mgr, .inf or .bak of that name is in the data directory.
+bool SetHasFiles(const Storage& s, const std::string& name);
+
+// Holds the lock of the set `base` (data path and name) in `lock` for the time of its
+// deletion, so that a set open in another copy of the program is not deleted under it; the
+// program's own lock on it goes first. False (reported) when another copy holds it.
+[[nodiscard]] bool LockForDeletion(const Storage& s, const std::string& base,
+                                   platform::SetLock& lock);
+// Deletes the .cif, .inf, .mgr and .bak of the set in every case spelling the directory
+// holds, then its lock file; failures are reported and the others still go.
+void DeleteSetFiles(const Storage& s, const std::string& base);
+
+// Whether two sets fit one table: records and distinct code words at most 40 each.
+enum class Capacity { Fits, TooManyRecords, TooManyCodes, Unknown };
+// Unknown: a file could not be read (reported).
+Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std::string& mergeBase);
+// Copies the pages of one information file to the end of another (made when missing), in
+// pieces of 50 pages.
+void AppendInfoPages(const Storage& s, const std::string& from, const std::string& to);
+// The merge: `mergeName`'s records (their names brought to the open file's order) and codes
+// are added at the end of the open file's .cif and .mgr, its information pages at the end of
+// the .inf; the open file is then loaded, its codes made unique, records and codes sorted,
+// and the set counts as changed. Returns true when the source's records reached the open
+// file. Pre: the tables may be overwritten; the capacity checks are done.
+bool MergeFile(const Storage& s, const std::string& mergeName);
+
+// A typed data directory: accepted, not there, or there but not writable.
+enum class PathCheck { Accepted, NotFound, NotWritable };
+PathCheck CheckDataPath(platform::FileService& files, const std::string& path);
+// The form kept as DataPath: no separator at the end, a drive root as its letter and colon.
+std::string StoredDataPath(std::string path);
+
+} // namespace records

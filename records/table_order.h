@@ -1,0 +1,23 @@
+// The name forms and the sort applied to the tables of the open file: converting every
+// record's name, and sorting the records, the codes and the catalogue.
+#pragma once
+
+#include "records/notices.h"
+#include "records/record_model.h"
+
+namespace records {
+
+// primaryName of records 1..RecordCount to the other form.
+void ToLastNameFirst(RecordModel& model);
+void ToNaturalOrder(RecordModel& model);
+// Converts from the form of `from` to that of `to`; nothing when they are the same.
+void ConvertNames(RecordModel& model, NameOrder from, NameOrder to);
+
+// Shows the "Sorting" notice and sorts the records by primaryName.
+void SortRecordsByName(RecordModel& model, Notices& notices);
+// Sorts CodeList 1..CodeCount by all 37 characters.
+void SortCodes(RecordModel& model);
+// Sorts FileCatalogue 1..FileCount by the name bytes 1..8.
+void SortCatalogue(RecordModel& model);
+
+} // namespace records

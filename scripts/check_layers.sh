@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Fails when a source file includes a header of a folder above its own. The layers, top to
+# bottom; a folder may include its own headers and those of every folder below it:
+#
+#   shell      start-up, the key table, screen switches, the loop
+#   files      the file screen, the name prompt, the backup dialog
+#   codes      the code panel and the custom sort
+#   printing   the print screen: label counts, the report field list, printing
+#   search     the sort screen: category lists, review, searching
+#   editor     the record editor, the information page editor, the record commands
+#   manual     the help file viewer
+#   views      draw-only regions of the main screen and the notice boxes
+#   state      the program's context and the shell's state: data only
+#   records    the record tables and every file format
+#   ordering   name forms and the sort
+#   console    screen writer, boxes, menu panels, line editor, text helpers
+#   platform   the machine behind its interfaces (platform/terminal: the terminal backend,
+#              which only main.cpp includes)
+#
+# Usage: check_layers.sh [ROOT]      check the tree at ROOT (default: this checkout)
+#        check_layers.sh --self-test  show that an upward include is caught
+set -euo pipefail
+
+layers=(platform console ordering records state views manual editor search printing codes files shell)
+
+rank_of() {
+    local i
+    for i in "${!layers[@]}"; do
+        if [[ "${layers[$i]}" == "$1" ]]; then
+            echo "$i"
+            return
+        fi
+    done
+    echo -1
+}
+
+# The layer a path belongs to ("platform/terminal" counts as its own folder).
+folder_of() {
+    case "$1" in
+    platform/terminal/*) echo "platform/terminal" ;;
+    */*) echo "${1%%/*}" ;;
+    *) echo "" ;;
+    esac
+}
+
+check_tree() {
+    local root=$1 failures=0 file from target to
+    while IFS= read -r file; do
+        from=$(folder_of "$file")
+        while IFS= read -r target; do
+            to=$(folder_of "$target")
+            [[ -z "$to" || "$to" == "$from" ]] && continue
+            local ok=0
+            if [[ "$to" == "platform/terminal" ]]; then
+                ok=0 # only main.cpp meets the terminal backend
+            elif [[ "$from" == "platform/terminal" ]]; then
+                [[ "$to" == "platform" ]] && ok=1
+            else
+                local fr tr
+                fr=$(rank_of "$from")
+                tr=$(rank_of "$to")
+                ((tr >= 0 && fr >= 0 && tr < fr)) && ok=1
+            fi
+            if ((!ok)); then
+                echo "upward include: $file includes $target ($from may not include $to)"
+                failures=$((failures + 1))
+            fi
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' \
+            "$root/$file")
+    done < <(cd "$root" && for layer in "${layers[@]}" platform/terminal; do
+        [[ -d "$layer" ]] && find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \)
+    done | sort -u)
+    # main.cpp may include the shell, the state and the platform with its terminal backend.
+    if [[ -f "$root/main.cpp" ]]; then
+        while IFS= read -r target; do
+            case "$(folder_of "$target")" in
+            shell | state | platform | platform/terminal) ;;
+            *)
+                echo "upward include: main.cpp includes $target"
+                failures=$((failures + 1))
+                ;;
+            esac
+        done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' \
+            "$root/main.cpp")
+    fi
+    return $((failures > 0))
+}
+
+self_test() {
+    local here
+    here=$(cd "$(dirname "$0")/.." && pwd)
+    tmp=$(mktemp -d)
+    trap 'rm -rf "${tmp:-}"' EXIT
+    for layer in "${layers[@]}"; do
+        [[ -d "$here/$layer" ]] && cp -r "$here/$layer" "$tmp/"
+    done
+    cp "$here/main.cpp" "$tmp/"
+    if ! check_tree "$tmp" >/dev/null; then
+        echo "FAIL: the tree as it is does not pass"
+        return 1
+    fi
+    echo '#include "shell/run_program.h"' >>"$tmp/records/record_table.h"
+    if check_tree "$tmp" >/dev/null; then
+        echo "FAIL: an include of the shell from records/ was not caught"
+        return 1
+    fi
+    echo "ok: an upward include is caught"
+}
+
+if [[ "${1:-}" == "--self-test" ]]; then
+    self_test
+else
+    root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+    check_tree "$root" && echo "ok: every include points down"
+fi

@@ -1,0 +1,132 @@
+#include "shell/screen_switches.h"
+
+#include "console/menu_panel.h"
+#include "console/utilities.h"
+#include "editor/open_file.h"
+#include "files/name_prompt.h"
+#include "printing/report_fields.h"
+#include "records/record_table.h"
+#include "views/main_frame.h"
+#include "views/record_detail.h"
+#include "views/record_list.h"
+
+namespace shell {
+
+using console::Panel;
+using state::HelpTopic;
+using state::Screen;
+
+namespace {
+
+void RedrawList(state::Program& p)
+{
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+}
+
+// The open file's name goes to SourceFile and is parked; the table is a search result now.
+void ParkCurrentFile(state::Program& p)
+{
+    auto& m = p.model;
+    m.sourceFile = m.currentFile;
+    p.shell.savedCurrentFile = m.currentFile;
+    m.currentFile.clear();
+}
+
+} // namespace
+
+bool SaveIfChanged(state::Program& p)
+{
+    if (!p.model.unsavedChanges) {
+        return true;
+    }
+    // Declining to name an unnamed list turns UnsavedChanges off, and the command goes on.
+    // Only a save that was wanted and failed stops it.
+    return files::SaveOpenFile(p) || !p.model.unsavedChanges;
+}
+
+bool EditToSort(state::Program& p)
+{
+    p.shell.pickedCode.clear();
+    if (!SaveIfChanged(p)) {
+        return false;
+    }
+    p.shell.helpTopic = HelpTopic::SortScreen;
+    ParkCurrentFile(p);
+    p.shell.screen = Screen::Sort;
+    p.shell.categoryListShown = false;
+    views::ShowPanel(p, Panel::SortMode);
+    records::ClearPrintCounts(p.model);
+    views::DrawHeader(p);
+    return true;
+}
+
+void PrintToSort(state::Program& p)
+{
+    p.shell.helpTopic = HelpTopic::SortScreen;
+    p.shell.categoryListShown = false;
+    if (!console::TrimmedView(p.model.currentFile).empty()) {
+        ParkCurrentFile(p);
+    }
+    p.model.currentFile.clear();
+    p.shell.screen = Screen::Sort;
+    views::ShowPanel(p, Panel::SortMode);
+    views::DrawHeader(p);
+    RedrawList(p);
+    records::ClearPrintCounts(p.model);
+}
+
+bool EditToPrint(state::Program& p)
+{
+    if (!SaveIfChanged(p)) {
+        return false;
+    }
+    p.shell.helpTopic = HelpTopic::PrintFromEditScreen;
+    records::ClearPrintCounts(p.model);
+    p.shell.fieldListShown = false;
+    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    p.shell.screen = Screen::Print;
+    views::ShowPanel(p, Panel::PrintMode);
+    RedrawList(p);
+    return true;
+}
+
+void SortToPrint(state::Program& p)
+{
+    p.shell.screen = Screen::Print;
+    p.shell.helpTopic = HelpTopic::PrintScreen;
+    views::DrawHeader(p);
+    views::ShowPanel(p, Panel::PrintMode);
+    records::ClearPrintCounts(p.model);
+    p.shell.fieldListShown = false;
+    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    RedrawList(p);
+}
+
+void BackToEdit(state::Program& p)
+{
+    auto& m = p.model;
+    if (m.currentFile.empty()) {
+        m.currentFile = p.shell.savedCurrentFile;
+    }
+    views::ClearDetailArea(p);
+    editor::LoadOpenFile(p);
+    p.shell.helpTopic = HelpTopic::EditScreen;
+    p.shell.screen = Screen::Edit;
+    p.shell.codes = state::ListPosition{};
+    p.shell.list = state::ListPosition{};
+    views::DrawHeader(p);
+    RedrawList(p);
+    views::ShowPanel(p, Panel::Main);
+}
+
+void BackFromFileScreen(state::Program& p)
+{
+    p.shell.codes = state::ListPosition{};
+    views::DrawHeader(p);
+    RedrawList(p);
+    views::ShowPanel(p, Panel::Main);
+    p.shell.helpTopic = HelpTopic::EditScreen;
+}
+
+} // namespace shell

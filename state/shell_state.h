@@ -1,0 +1,98 @@
+// The shell's process-wide state: the screen the command loop serves and its sub-lists, the
+// code panel's flags, the list window positions, the manual topic, the report field flags,
+// the start count and the printing settings.
+#pragma once
+
+#include "console/menu_panel.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace state {
+
+// The screen the command loop serves; Info while an information page is edited.
+enum class Screen { Edit, Sort, Print, File, Info };
+
+// The screen's name as the status row shows it before " SCREEN".
+constexpr std::string_view ScreenName(Screen screen)
+{
+    switch (screen) {
+    case Screen::Edit:
+        return "EDIT";
+    case Screen::Sort:
+        return "SORT";
+    case Screen::Print:
+        return "PRINT";
+    case Screen::File:
+        return "FILE";
+    case Screen::Info:
+        return "INFO";
+    }
+    return "";
+}
+
+// The manual pages that F1 opens.
+enum class HelpTopic : int {
+    Start = 1, // from start until the first return to the edit screen
+    EditScreen = 4,
+    RecordEditor = 16,
+    CodePanel = 20,
+    SortScreen = 26,
+    ListSearch = 29, // the category list opened for the list search
+    FileScreen = 31,
+    PrintScreen = 35,         // entered from the sort screen, and after print commands
+    PrintFromEditScreen = 36, // entered from the edit screen
+};
+
+// A custom report field: never set since start, on or off. The report field list shows the
+// word, and toggling a field that was never set turns it off.
+enum class ReportFlag { Unset, On, Off };
+
+constexpr std::string_view ReportFlagText(ReportFlag flag)
+{
+    switch (flag) {
+    case ReportFlag::On:
+        return "on";
+    case ReportFlag::Off:
+        return "off";
+    case ReportFlag::Unset:
+        break;
+    }
+    return "";
+}
+
+struct ListPosition {
+    std::int16_t currentIndex = 1;
+    std::int16_t topIndex = 1;
+    std::int16_t bottomIndex = 12;
+    std::int16_t barRow = 10;
+};
+
+struct ShellState {
+    Screen screen = Screen::Edit;
+    bool quit = false; // the command loop ends
+    bool categoryListShown = false;
+    bool fieldListShown = false;
+    bool replaceMode = false; // the category list serves find and replace (8 categories)
+    console::CodeListEntry codeListFrom = console::CodeListEntry::FromEditor;
+    bool codeListOpen = false; // the code panel has the keyboard
+    std::string pickedCode;    // picked in the code panel; also the search text
+    bool copyInProgress = false;
+    std::string savedCurrentFile; // CurrentFile parked while the sort and print screens run
+    HelpTopic helpTopic = HelpTopic::Start;
+    std::array<ReportFlag, 11> reportFieldFlags{}; // for field labels 1..11
+    bool monochrome = false;                       // the monochrome colour scheme
+    std::int32_t startCount = 0;
+
+    ListPosition list;  // the record list window
+    ListPosition codes; // the code list window
+
+    // Printing settings until the printer defaults change them.
+    int labelOffset = 0;
+    int secondColumnTab = 46;
+    int thirdColumnTab = 91;
+};
+
+} // namespace state

@@ -1,0 +1,209 @@
+// C and D on the file screen: new names, names that exist, the full catalogue, deleting sets.
+#include "file_screen_fixture.h"
+#include "files/name_prompt.h"
+#include "platform/set_lock.h"
+#include "records/data_files.h"
+
+#include <filesystem>
+
+namespace {
+
+using filescreentest::CatalogueBytes;
+using filescreentest::CodeBytes;
+using filescreentest::Desk;
+using filescreentest::Enter;
+using filescreentest::Esc;
+using filescreentest::Set;
+
+TEST(CreateFile, TheNameDecidesWhichFileOpens)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys; // typed at the prompt and its question
+        const char* currentFile;
+        std::vector<std::string> names;
+        std::vector<std::string> catalogue;
+        bool asked; // the overwrite question was shown
+    };
+    const std::vector<std::string> both = {"ANN first", "BOB last"};
+    const Case cases[] = {
+        {"an existing name, Y: opened as it is",
+         {"b", "o", "b", Enter, "y"},
+         "BOB",
+         {"Brown, Bob", "Brown, Al"},
+         both,
+         true},
+        {"an existing name, N: the open file again",
+         {"B", "O", "B", Enter, "n"},
+         "ANN",
+         {"Amy Adams"},
+         both,
+         true},
+        {"Esc with a name typed", {"c", "a", "l", Esc}, "ANN", {"Amy Adams"}, both, false},
+        {"a new name: one blank record",
+         {Enter, "c", "a", "l", Enter},
+         "CAL",
+         {""},
+         {"ANN first", "BOB last", "CAL first"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Brown, Bob", "Brown, Al"}, "last"}}, "ANN");
+        d.dir.Write("BOB.mgr", CodeBytes({"Friends FR"}));
+        const std::string bobRecords = d.File("BOB.cif");
+        d.Start();
+        d.ShowFileScreen();
+        for (const auto& key : c.keys) {
+            d.Answer({key});
+        }
+
+        EXPECT_TRUE(files::CreateNewFile(d.p()));
+
+        EXPECT_EQ(d.Shown("This File already Exists. Do you wish to Overwrite"), c.asked);
+        EXPECT_TRUE(d.Shown(" Create New File "));
+        EXPECT_EQ(d.p().shell.screen, state::Screen::Edit);
+        EXPECT_EQ(d.m().currentFile, c.currentFile);
+        EXPECT_EQ(d.TableNames(), c.names);
+        EXPECT_EQ(d.CatalogueOnDisk(), c.catalogue);
+        EXPECT_EQ(d.File("BOB.cif"), bobRecords) << "nothing is erased";
+        EXPECT_EQ(d.File("BOB.mgr"), CodeBytes({"Friends FR"}));
+        EXPECT_EQ(d.Screen().find("Create New File"), std::string::npos) << "screen restored";
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+// A 41st file is never made: the file limit box says so on the file screen as on the edit
+// screen (where the save question asks for the name), and nothing is written.
+TEST(CreateFile, TheFortyFirstFileIsRefusedWithTheFileLimit)
+{
+    for (const bool fromFileScreen : {true, false}) {
+        SCOPED_TRACE(fromFileScreen ? "C on the file screen" : "the save question");
+        Desk d;
+        std::vector<std::pair<std::string, std::string>> entries;
+        for (int k = 1; k <= 40; ++k) {
+            entries.emplace_back("F" + std::to_string(100 + k), "first");
+        }
+        d.Lay({{"F101", {"Amy Adams"}}}, fromFileScreen ? "F101" : "");
+        const std::string catalogue = CatalogueBytes(entries);
+        d.dir.Write(records::CatalogueFileName, catalogue);
+        d.Start();
+        d.keys.TypeText("new");
+        d.Answer({Enter});
+        d.Answer({" "});
+        if (fromFileScreen) {
+            d.ShowFileScreen();
+            files::CreateNewFile(d.p());
+            EXPECT_EQ(d.m().currentFile, "F101");
+            EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"Amy Adams"}));
+        } else {
+            d.m().records[1] = testsupport::MakeRecord({"Unsaved Person"});
+            d.m().recordCount = 1;
+            d.m().unsavedChanges = true;
+            EXPECT_FALSE(files::SaveOpenFile(d.p()));
+            EXPECT_TRUE(d.Shown("File has not been saved. Do you wish to Save this"));
+            EXPECT_FALSE(d.m().unsavedChanges);
+            EXPECT_EQ(d.m().currentFile, "");
+        }
+        EXPECT_TRUE(d.Shown(" This File is at the Maximum Number of Records "));
+        EXPECT_EQ(d.File(records::CatalogueFileName), catalogue);
+        EXPECT_FALSE(d.Has("NEW.cif"));
+        EXPECT_FALSE(d.Has("NEW.mgr"));
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+TEST(DeleteFile, OnlyTheFilesOfThatSetGo)
+{
+    Desk d;
+    d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Bob Brown"}}, {"CAL", {"Cal Cole"}}}, "BOB");
+    for (const char* name : {"BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF", "BOBBY.cif", "BOB.txt"}) {
+        d.dir.Write(name, "x");
+    }
+    d.Start();
+    d.ShowFileScreen(2);
+
+    d.Answer({"n"});
+    EXPECT_FALSE(files::DeleteFileSet(d.p()));
+    EXPECT_TRUE(d.Shown(" Delete  -  BOB"));
+    EXPECT_TRUE(d.Has("BOB.cif"));
+    EXPECT_EQ(d.m().fileCount, 3);
+
+    d.Answer({"y"});
+    EXPECT_FALSE(files::DeleteFileSet(d.p()));
+
+    for (const char* name : {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF", "BOB.lck"}) {
+        EXPECT_FALSE(d.Has(name)) << name;
+    }
+    for (const char* name : {"ANN.cif", "CAL.cif", "BOBBY.cif", "BOB.txt"}) {
+        EXPECT_TRUE(d.Has(name)) << name;
+    }
+    EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "CAL first"}));
+    EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "CAL"}));
+    EXPECT_EQ(d.Text(12, 1, 3), "   ");
+    EXPECT_EQ(d.m().currentFile, "ANN") << "the first entry";
+    EXPECT_EQ(d.p().shell.list.currentIndex, 1);
+    EXPECT_EQ(d.p().shell.screen, state::Screen::File);
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+TEST(DeleteFile, AfterTheLastEntryQOpensAnEmptyFileOfThatName)
+{
+    Desk d;
+    d.Lay({{"ONLY", {"Amy Adams", "Bob Brown"}}}, "ONLY");
+    d.Start();
+    d.ShowFileScreen();
+    d.Answer({"y"});
+
+    files::DeleteFileSet(d.p());
+
+    EXPECT_EQ(d.File(records::CatalogueFileName), "");
+    EXPECT_FALSE(d.Has("ONLY.cif"));
+    EXPECT_EQ(d.m().currentFile, "ONLY");
+    EXPECT_EQ(d.m().recordCount, 0);
+
+    EXPECT_TRUE(files::LeaveFileList(d.p()));
+
+    EXPECT_TRUE(d.Has("ONLY.cif"));
+    EXPECT_EQ(d.File("ONLY.cif"), "");
+    EXPECT_EQ(d.m().recordCount, 1);
+    EXPECT_EQ(d.TableNames(), (std::vector<std::string>{""}));
+    EXPECT_EQ(d.m().fileCount, 0) << "the file has no entry";
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+TEST(DeleteFile, FailuresAreReportedAndASetInUseElsewhereStays)
+{
+    Desk d;
+    d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Bob Brown"}}}, "ANN");
+    d.dir.Write("BOB.mgr", CodeBytes({"Friends FR"}));
+    d.Start();
+    d.ShowFileScreen(2);
+
+    // Another copy of the program has BOB open.
+    platform::SetLock other;
+    ASSERT_EQ(other.Acquire((d.dir.path() / "BOB.lck").string()), 0);
+    d.Answer({"y"});
+    d.Answer({" "});
+    files::DeleteFileSet(d.p());
+    EXPECT_TRUE(d.Shown("Access Denied for File"));
+    EXPECT_TRUE(d.Has("BOB.cif"));
+    EXPECT_TRUE(d.Has("BOB.mgr"));
+    EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "BOB first"}));
+    other.Release();
+
+    // A file that cannot be deleted is named in the box; the others still go.
+    std::filesystem::permissions(d.dir.path() / "BOB.mgr", std::filesystem::perms::owner_read);
+    d.shots.clear();
+    d.Answer({"y"});
+    d.Answer({" "});
+    files::DeleteFileSet(d.p());
+    EXPECT_TRUE(d.Shown("BOB.MGR"));
+    EXPECT_FALSE(d.Has("BOB.cif"));
+    EXPECT_TRUE(d.Has("BOB.mgr"));
+    EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first"}));
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+} // namespace

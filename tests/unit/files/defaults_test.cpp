@@ -1,0 +1,148 @@
+// F on the file screen: the default file, then the data drive and directory.
+#include "file_screen_fixture.h"
+
+#include <filesystem>
+
+namespace {
+
+using filescreentest::Desk;
+using filescreentest::Enter;
+using filescreentest::Esc;
+
+constexpr const char* StartDefaults = "\"ANN\",\"C:\",2\r\n"; // as start-up rewrote it
+
+// ANN open from C:, BOB under the bar; directories DATA, MY DATA, b, da"ta and RO (where
+// nothing can be written), and a file AFILE.
+void Prepare(Desk& d)
+{
+    d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Bob Brown"}}}, "ANN");
+    for (const char* name : {"DATA", "MY DATA", "b", "da\"ta", "RO"}) {
+        std::filesystem::create_directory(d.dir.path() / name);
+    }
+    d.dir.Write("AFILE", "x");
+    d.io->noCreateDirectory = (d.dir.path() / "RO").string();
+    d.Start();
+    d.ShowFileScreen(2);
+}
+
+TEST(FileDefaults, YesMakesTheHighlightedFileTheDefault)
+{
+    Desk d;
+    Prepare(d);
+    d.Answer({"y"});
+    std::string shownPath;
+    d.keys.Check([&] { shownPath = d.Text(12, 26, 4); });
+    d.Answer({"n"});
+
+    EXPECT_FALSE(files::FileDefaults(d.p()));
+
+    EXPECT_TRUE(d.Shown(" Change Default File to   -   BOB"));
+    EXPECT_EQ(d.File("mlstfn.dnf"), "\"BOB\",\"C:\",2\r\n");
+    EXPECT_EQ(d.m().currentFile, "ANN");
+    ASSERT_EQ(d.shots.size(), 2u);
+    EXPECT_NE(d.shots[1].find("Current Data Drive:\\Path is"), std::string::npos);
+    EXPECT_EQ(shownPath, " C: ");
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+TEST(FileDefaults, ATypedDataPathIsTestedThenStoredInItsOwnForm)
+{
+    struct Case {
+        std::string typed;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"c", "C:"}, // tested as C:\ .
+        {"C:", "C:"},
+        {"c:\\", "C:"},
+        {"C:\\DATA", "C:\\DATA"}, // as typed, in capitals
+        {"c:\\data\\", "C:\\DATA"},
+        {"c:/data", "C:/DATA"},
+        {"/data", "/DATA"}, // no drive: the current one
+        {"/b", "/B"},       // two characters, but no drive letter
+        {"data", "DATA"},   // below the current directory
+        {"c:\\my data", "C:\\MY DATA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Desk d;
+        Prepare(d);
+        d.Answer({"n"});
+        d.Answer({"y"});
+        d.TypeLine(c.typed);
+
+        files::FileDefaults(d.p());
+
+        EXPECT_EQ(d.m().dataPath, c.stored);
+        EXPECT_EQ(d.File("mlstfn.dnf"), "\"ANN\",\"" + c.stored + "\",2\r\n");
+        EXPECT_EQ(d.m().currentFile, "ANN");
+        EXPECT_FALSE(d.Shown("Can not find that Drive or Path !"));
+        EXPECT_EQ(d.p().shell.screen, state::Screen::File);
+        EXPECT_EQ(d.Screen().find("Data Drive"), std::string::npos) << "screen restored";
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+TEST(FileDefaults, ADataPathThatCannotServeIsRefused)
+{
+    struct Case {
+        std::string typed;
+        const char* line; // line 2 of the box
+    };
+    const char* missing = " Can not find that Drive or Path !";
+    const Case cases[] = {
+        {"c:\\nodir", missing},
+        {"c:\\da\"ta", missing},                  // exists, but the defaults file cannot hold it
+        {"c:\\data\\..", missing},                // names C:\ with a detour
+        {"q:\\", missing},                        // a drive that maps nowhere
+        {"c:\\afile", missing},                   // a file
+        {"", missing},                            // nothing typed
+        {"c:\\" + std::string(40, 'A'), missing}, // cut at the field's 34 characters
+        {"c:\\ro", " Can not write in that Drive or Path !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Desk d;
+        Prepare(d);
+        d.Answer({"n"});
+        d.Answer({"y"});
+        d.keys.TypeText(c.typed);
+        d.Answer({Enter});
+        d.Answer({" "});
+
+        files::FileDefaults(d.p());
+
+        EXPECT_TRUE(d.Shown(c.line));
+        EXPECT_TRUE(d.Shown("Please Check The Drive Name and Path"));
+        EXPECT_EQ(d.m().dataPath, "C:");
+        EXPECT_EQ(d.File("mlstfn.dnf"), StartDefaults);
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+    // Nothing is left behind by the test for writing.
+    Desk d;
+    Prepare(d);
+    d.Answer({"n"});
+    d.Answer({"y"});
+    d.TypeLine("c:\\data");
+    files::FileDefaults(d.p());
+    EXPECT_TRUE(std::filesystem::is_empty(d.dir.path() / "DATA"));
+}
+
+TEST(FileDefaults, NoOrEscChangesNothing)
+{
+    for (const auto& keys :
+         {std::vector<std::string>{"n", "n"}, std::vector<std::string>{"n", "y", "d", Esc}}) {
+        Desk d;
+        Prepare(d);
+        for (const auto& key : keys) {
+            d.Answer({key});
+        }
+        files::FileDefaults(d.p());
+        EXPECT_EQ(d.m().dataPath, "C:");
+        EXPECT_EQ(d.File("mlstfn.dnf"), StartDefaults);
+        EXPECT_EQ(d.Screen().find("Data Drive"), std::string::npos);
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+// The program defaults file "mlstfn.dnf": its one line, and what a start does with it.
+#include "records/program_defaults.h"
+#include "support/faulty_io.h"
+#include "support/storage_rig.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using records::ParseProgramDefaults;
+using records::ProgramDefaults;
+using testsupport::RigOptions;
+using testsupport::StorageRig;
+
+TEST(ProgramDefaultsParse, ReadsTheThreeItemsAndRejectsDamage)
+{
+    struct Case {
+        std::string bytes;
+        bool ok;
+        std::string file, path;
+        int count;
+    };
+    const Case cases[] = {
+        {"\"LISTS\",\"C:\\HOME\\ANN\",12\r\n", true, "LISTS", "C:\\HOME\\ANN", 12},
+        {"\"\",\"C:\",0\r\n", true, "", "C:", 0},
+        {"\"A1\",\"D:\",7", true, "A1", "D:", 7},                   // no line end
+        {"\"A1\",\"D:\",7\n", true, "A1", "D:", 7},                 // LF alone
+        {"\"../X\",\"C:\\LISTS\",3\r\n", true, "", "C:\\LISTS", 3}, // unsafe name: empty
+        {"\"TOOLONGNAME\",\"C:\",3\r\n", true, "", "C:", 3},
+        {"\"OK\",\"C:\\A\tB\",3\r\n", false, "", "", 0}, // control byte
+        {"", false, "", "", 0},
+        {"LISTS,C:,1\r\n", false, "", "", 0},          // no quotes
+        {"\"LISTS\",\"C:\",x1\r\n", false, "", "", 0}, // not a number
+        {"\"LISTS\",\"C:\",-1\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\",99999999999\r\n", false, "", "", 0}, // does not fit
+        {"\"LISTS\",\"C:\"\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\",1\r\nmore\r\n", false, "", "", 0},
+        {std::string("\"L\0S\",\"C:\",1", 12), false, "", "", 0}, // binary bytes
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        auto d = ParseProgramDefaults(c.bytes);
+        ASSERT_EQ(d.has_value(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(d->defaultFile, c.file);
+            EXPECT_EQ(d->dataPath, c.path);
+            EXPECT_EQ(d->startCount, c.count);
+        }
+    }
+}
+
+TEST(ProgramDefaultsParse, FormatRoundTrips)
+{
+    ProgramDefaults d{"LISTS", "C:\\HOME", 41};
+    EXPECT_EQ(records::FormatProgramDefaults(d), "\"LISTS\",\"C:\\HOME\",41\r\n");
+    auto back = ParseProgramDefaults(records::FormatProgramDefaults(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->dataPath, "C:\\HOME");
+}
+
+// The data path after LoadProgramDefaults for a stored file, in a working directory below
+// the root of drive C: (the rig's temporary directory).
+struct LoadCase {
+    const char* name;
+    std::string workingDir; // below C:\ ; empty is the root
+    std::string stored;     // content of mlstfn.dnf; empty: no file
+    std::vector<std::string> dirs;
+    std::string expectedPath;
+    std::string expectedFile; // what is written back
+};
+
+TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
+{
+    const LoadCase cases[] = {
+        {"first start in a directory",
+         "LISTS",
+         "\"\",\"\",0\r\n",
+         {},
+         "C:\\LISTS",
+         "\"\",\"C:\\LISTS\",1\r\n"},
+        {"first start at the root", "", "\"\",\"\",0\r\n", {}, "C:", "\"\",\"C:\",1\r\n"},
+        {"no file is a first start", "LISTS", "", {}, "C:\\LISTS", "\"\",\"C:\\LISTS\",1\r\n"},
+        {"damaged file is a first start",
+         "LISTS",
+         "garbage\x01\x02",
+         {},
+         "C:\\LISTS",
+         "\"\",\"C:\\LISTS\",1\r\n"},
+        {"stored path kept",
+         "LISTS",
+         "\"MAIL\",\"C:\\DATA\",4\r\n",
+         {"DATA"},
+         "C:\\DATA",
+         "\"MAIL\",\"C:\\DATA\",5\r\n"},
+        {"bare drive letter becomes the drive",
+         "LISTS",
+         "\"MAIL\",\"C\",4\r\n",
+         {},
+         "C:",
+         "\"MAIL\",\"C:\",5\r\n"},
+        {"drive root cut to two characters",
+         "LISTS",
+         "\"MAIL\",\"C:\\\",4\r\n",
+         {},
+         "C:",
+         "\"MAIL\",\"C:\",5\r\n"},
+        {"removed directory replaced",
+         "LISTS",
+         "\"MAIL\",\"C:\\GONE\",4\r\n",
+         {},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\LISTS\",5\r\n"},
+        {"unmapped drive replaced",
+         "LISTS",
+         "\"MAIL\",\"Q:\\X\",4\r\n",
+         {},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\LISTS\",5\r\n"},
+        {"three-character host path is not a drive root",
+         "LISTS",
+         "\"MAIL\",\"/bk\",4\r\n",
+         {"bk"},
+         "/bk",
+         "\"MAIL\",\"/bk\",5\r\n"},
+        {"start count does not wrap",
+         "",
+         "\"M\",\"C:\",2147483647\r\n",
+         {},
+         "C:",
+         "\"M\",\"C:\",2147483647\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RigOptions options;
+        options.workingSubdirectory = c.workingDir;
+        StorageRig rig(options);
+        const std::string prefix = c.workingDir.empty() ? "" : c.workingDir + "/";
+        if (!c.stored.empty()) {
+            rig.dir.Write(prefix + "mlstfn.dnf", c.stored);
+        }
+        for (const auto& d : c.dirs) {
+            rig.dir.Write(d + "/.keep", "");
+        }
+        const ProgramDefaults d = records::LoadProgramDefaults(*rig.files);
+        EXPECT_EQ(d.dataPath, c.expectedPath);
+        EXPECT_EQ(rig.dir.Read(prefix + "mlstfn.dnf"), c.expectedFile);
+        // What was written is what the start goes on with.
+        EXPECT_EQ(records::FormatProgramDefaults(d), c.expectedFile);
+    }
+}
+
+TEST(LoadProgramDefaults, UnwritableWorkingDirectoryStillStarts)
+{
+    StorageRig rig;
+    rig.dir.Write("mlstfn.dnf", "\"MAIL\",\"C:\",4\r\n");
+    std::filesystem::permissions(rig.dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files);
+    EXPECT_EQ(d.defaultFile, "MAIL");
+    EXPECT_EQ(d.dataPath, "C:");
+    EXPECT_EQ(d.startCount, 5);
+    std::filesystem::permissions(rig.dir.path(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    if (geteuid() != 0) { // root writes anyway
+        EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"MAIL\",\"C:\",4\r\n");
+    }
+}
+
+TEST(ProgramDefaultsFile, ReadsOnlyAWholeFileOfAtMost4096Bytes)
+{
+    struct Case {
+        const char* what;
+        std::string bytes; // empty: no file
+        ProgramDefaults expected;
+    };
+    const std::string line = "\"MAIL\",\"C:\\DATA\",4\r\n";
+    const Case cases[] = {
+        {"no file", "", {}},
+        {"a good line", line, {"MAIL", "C:\\DATA", 4}},
+        {"line ends to 4096 bytes",
+         line + std::string(4096 - line.size(), '\n'),
+         {"MAIL", "C:\\DATA", 4}},
+        {"one byte more", line + std::string(4097 - line.size(), '\n'), {}},
+        {"damaged", "\"MAIL\",C:,4\r\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StorageRig rig;
+        if (!c.bytes.empty()) {
+            rig.dir.Write("mlstfn.dnf", c.bytes);
+        }
+        const ProgramDefaults d = records::ReadProgramDefaults(*rig.files);
+        EXPECT_EQ(d.defaultFile, c.expected.defaultFile);
+        EXPECT_EQ(d.dataPath, c.expected.dataPath);
+        EXPECT_EQ(d.startCount, c.expected.startCount);
+    }
+}
+
+TEST(ProgramDefaultsFile, SavingWritesWhatCanBeStoredAndSaysWhenItCannot)
+{
+    struct Case {
+        ProgramDefaults given;
+        std::string written;
+    };
+    const Case cases[] = {
+        {{"MAIL", "C:\\DATA", 7}, "\"MAIL\",\"C:\\DATA\",7\r\n"},
+        {{"../X", "C:\\DATA", 7}, "\"\",\"C:\\DATA\",7\r\n"},
+        {{"NINECHARS", "C:", 1}, "\"\",\"C:\",1\r\n"},
+        {{"MAIL", "C:\\A\"B", 2}, "\"MAIL\",\"\",2\r\n"},
+        {{"MAIL", "C:\\A\tB", 2}, "\"MAIL\",\"\",2\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        StorageRig rig;
+        ASSERT_TRUE(records::SaveProgramDefaults(*rig.files, c.given));
+        EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), c.written);
+        // What was written reads back.
+        EXPECT_EQ(records::FormatProgramDefaults(records::ReadProgramDefaults(*rig.files)),
+                  c.written);
+    }
+    // No file can be made in the working directory: false, and the old file stays.
+    auto io = std::make_shared<testsupport::FaultyIo>();
+    RigOptions options;
+    options.io = io;
+    StorageRig rig(options);
+    rig.dir.Write("mlstfn.dnf", "\"OLD\",\"C:\",3\r\n");
+    io->noCreateDirectory = rig.dir.path().string();
+    EXPECT_FALSE(records::SaveProgramDefaults(*rig.files, {"NEW", "C:", 4}));
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"OLD\",\"C:\",3\r\n");
+}
+
+} // namespace

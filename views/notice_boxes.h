@@ -1,0 +1,27 @@
+// The boxes and notices through which storage tells the user what happened: the file error
+// box, the boxes of a set's own (too many records, codes left out, not saved over) and the
+// "busy" notices in the menu area.
+#pragma once
+
+#include "console/console.h"
+#include "records/notices.h"
+
+namespace views {
+
+class BoxNotices : public records::Notices {
+public:
+    explicit BoxNotices(console::Console& con) : con_(con) {}
+
+    void FileError(const std::string& path, platform::FileStatus status,
+                   records::Direction direction) override;
+    void TooManyRecords(const std::string& path) override;
+    void CodesLeftOut(const std::string& path) override;
+    void NotSaved(const std::string& path) override;
+    void CatalogueNotSaved() override;
+    void ShowBusy(records::Busy what) override;
+
+private:
+    console::Console& con_;
+};
+
+} // namespace views

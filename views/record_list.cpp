@@ -1,0 +1,237 @@
+#include "views/record_list.h"
+
+#include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "records/record_table.h"
+#include "views/layout.h"
+
+#include <algorithm>
+#include <string>
+
+namespace views {
+
+using console::Colour;
+
+namespace {
+
+// The last word of the trimmed attention field, in capitals.
+std::string AttentionWord(const records::ContactRecord& record)
+{
+    const std::string_view text = console::TrimmedView(record.attention().View());
+    const auto blank = text.rfind(' ');
+    return console::UpperCased(blank == std::string_view::npos ? text : text.substr(blank + 1));
+}
+
+} // namespace
+
+void DrawRecordRow(state::Program& p, int row, int slot, bool asBar)
+{
+    auto& con = p.con;
+    const int white = con.C(Colour::BrightWhite);
+    const int blue = con.C(Colour::Blue);
+    if (slot < 1 || slot > records::MaxRecords) {
+        console::PrintAt(con, std::string(ListWidth, ' '), row, ListColumn, blue, blue);
+        return;
+    }
+    const auto& record = p.model.records[std::size_t(slot)];
+    if (asBar) {
+        console::PrintAt(con, record.primaryName().View(), row, 1, con.C(Colour::Black), white);
+    } else {
+        console::PrintAt(con, record.primaryName().View(), row, 1, white, blue);
+    }
+    const bool inTable = slot <= p.model.recordCount;
+    if (inTable && !console::Trimmed(record.attention().View()).empty()) {
+        std::string marker = "*" + AttentionWord(record);
+        int column = std::max(1, NameWidthCells - int(marker.size()) + 1);
+        if (int(marker.size()) > NameWidthCells) {
+            marker.resize(std::size_t(NameWidthCells));
+        }
+        console::PrintAt(con, marker, row, column, white, blue);
+    }
+    console::PrintAt(con, "   ", row, MarkColumn, blue, blue);
+    if (!inTable) {
+        return;
+    }
+    if (p.shell.screen == state::Screen::Print) {
+        const int count = p.model.printCounts[std::size_t(slot)];
+        if (count != 0) {
+            console::PrintAt(con, std::to_string(count), row, MarkColumn, white, blue);
+        } else {
+            console::PrintAt(con, "   ", row, MarkColumn, white, blue);
+        }
+    } else if (records::IsInfoEntry(record)) {
+        console::PrintAt(con, " I ", row, MarkColumn, white, blue);
+    }
+}
+
+void DrawRecordList(state::Program& p)
+{
+    auto& list = p.shell.list;
+    list.topIndex = std::int16_t(list.currentIndex - list.barRow + ListFirstRow);
+    list.bottomIndex = std::int16_t(list.topIndex + ListRows - 1);
+    for (int k = 1; k <= ListRows; ++k) {
+        DrawRecordRow(p, ListFirstRow + k - 1, list.topIndex + k - 1);
+    }
+    const int blue = p.con.C(Colour::Blue);
+    console::PrintAt(p.con, std::string(ListWidth, ' '), UnderListRow, ListColumn, blue, blue);
+}
+
+void DrawBar(state::Program& p)
+{
+    DrawRecordRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
+}
+
+namespace {
+
+void DrawWindowRows(state::Program& p)
+{
+    const auto& list = p.shell.list;
+    for (int k = 1; k <= ListRows; ++k) {
+        DrawRecordRow(p, ListFirstRow + k - 1, list.topIndex + k - 1);
+    }
+}
+
+} // namespace
+
+void BarUp(state::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawRecordRow(p, list.barRow, list.currentIndex);
+    --list.barRow;
+    --list.currentIndex;
+    if (list.barRow >= ListFirstRow) {
+        DrawBar(p);
+    } else if (list.currentIndex > 0) {
+        list.barRow = ListFirstRow;
+        console::ScrollDown(p.con, ListFirstRow, ListColumn, ListLastRow, ListLastColumn, 1);
+        DrawBar(p);
+    } else {
+        list.currentIndex = 1;
+        list.barRow = ListFirstRow;
+        DrawBar(p);
+    }
+}
+
+void BarDown(state::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawRecordRow(p, list.barRow, list.currentIndex);
+    ++list.barRow;
+    ++list.currentIndex;
+    if (list.barRow > ListLastRow) {
+        list.barRow = ListLastRow;
+        if (list.currentIndex > p.model.recordCount) {
+            list.currentIndex = p.model.recordCount;
+        } else {
+            console::ScrollUp(p.con, ListFirstRow, ListColumn, ListLastRow, ListLastColumn, 1);
+        }
+        DrawBar(p);
+    } else if (list.currentIndex > p.model.recordCount) {
+        --list.barRow;
+        --list.currentIndex;
+        DrawBar(p);
+    } else {
+        DrawBar(p);
+    }
+}
+
+void PageDown(state::Program& p)
+{
+    auto& list = p.shell.list;
+    list.topIndex = std::int16_t(list.currentIndex - list.barRow + 20);
+    list.bottomIndex = std::int16_t(list.topIndex + 11);
+    if (list.currentIndex + 10 > p.model.recordCount) {
+        return;
+    }
+    list.currentIndex = std::int16_t(list.currentIndex + 10);
+    DrawWindowRows(p);
+    DrawBar(p);
+}
+
+void PageUp(state::Program& p)
+{
+    auto& list = p.shell.list;
+    list.topIndex = std::int16_t(list.currentIndex - list.barRow);
+    list.bottomIndex = std::int16_t(list.topIndex + 11);
+    if (list.currentIndex - 10 <= 0) {
+        return;
+    }
+    if (list.topIndex <= 0) {
+        DrawRecordRow(p, list.barRow, list.currentIndex);
+        list.currentIndex = 1;
+        list.barRow = ListFirstRow;
+        list.topIndex = 1;
+        list.bottomIndex = 12;
+    } else {
+        list.currentIndex = std::int16_t(list.currentIndex - 10);
+    }
+    DrawWindowRows(p);
+    DrawBar(p);
+}
+
+namespace {
+
+void DrawLabelRow(state::Program& p, int row, int label, bool asBar)
+{
+    auto& con = p.con;
+    if (label < 1 || label > 12) {
+        return;
+    }
+    const std::string& text = p.fieldLabels[std::size_t(label)];
+    if (asBar) {
+        console::PrintAt(con, text, row, 1, con.C(Colour::Black), con.C(Colour::BrightWhite));
+    } else {
+        console::PrintAt(con, text, row, 1, con.C(Colour::BrightWhite), con.C(Colour::Blue));
+    }
+}
+
+} // namespace
+
+void DrawLabelList(state::Program& p, int first, int last)
+{
+    const int blue = p.con.C(Colour::Blue);
+    for (int row = ListFirstRow; row <= UnderListRow; ++row) {
+        console::PrintAt(p.con, std::string(ListWidth, ' '), row, ListColumn, blue, blue);
+    }
+    for (int k = first; k <= last; ++k) {
+        DrawLabelRow(p, ListFirstRow + (k - first), k, false);
+    }
+}
+
+void HighlightLabel(state::Program& p)
+{
+    DrawLabelRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
+}
+
+void LabelBarUp(state::Program& p)
+{
+    auto& list = p.shell.list;
+    DrawLabelRow(p, list.barRow, list.currentIndex, false);
+    --list.barRow;
+    --list.currentIndex;
+    if (list.barRow < ListFirstRow) {
+        list.barRow = ListFirstRow;
+    }
+    if (list.currentIndex < 1) {
+        list.currentIndex = 1;
+    }
+    HighlightLabel(p);
+}
+
+void LabelBarDown(state::Program& p, int highest)
+{
+    auto& list = p.shell.list;
+    DrawLabelRow(p, list.barRow, list.currentIndex, false);
+    ++list.barRow;
+    ++list.currentIndex;
+    if (list.currentIndex > highest) {
+        --list.barRow;
+        --list.currentIndex;
+    }
+    if (list.barRow > ListLastRow) {
+        list.barRow = ListLastRow;
+    }
+    HighlightLabel(p);
+}
+
+} // namespace views
