@@ -173,7 +173,7 @@ void PopupBox(Console& con, PopupFrame& frame)
     frame.shadow = 0;
 }
 
-void MessageBox(Console& con, MessageText& text, int row, int mode)
+void MessageBox(Console& con, MessageText& text, int row, MessageMode mode)
 {
     const bool lightCyan =
         mode == MessageMode::NoWaitLightCyan || mode == MessageMode::WaitForKeyLightCyan;

@@ -32,15 +32,15 @@ struct MessageText {
     std::array<std::string, 10> line;
 };
 
-namespace MessageMode {
-constexpr int WaitForKey = 0; // notice on light blue that waits for a key
-constexpr int NoWait = 1;     // box only on light blue; the caller reads the answer
-constexpr int NoWaitLightCyan = 2;
-constexpr int WaitForKeyLightCyan = 3;
-} // namespace MessageMode
+enum class MessageMode {
+    WaitForKey = 0, // notice on light blue that waits for a key
+    NoWait = 1,     // box only on light blue; the caller reads the answer
+    NoWaitLightCyan = 2,
+    WaitForKeyLightCyan = 3,
+};
 
 // Draws the message box with its first interior row at `row` and, for the waiting modes,
 // waits for a key. On return the title and all nine lines are empty.
-void MessageBox(Console& con, MessageText& text, int row, int mode);
+void MessageBox(Console& con, MessageText& text, int row, MessageMode mode);
 
 } // namespace console

@@ -1,5 +1,7 @@
 #include "console/keys.h"
 
+#include "platform/ascii.h"
+
 namespace console {
 
 std::string PollKey(Console& con)
@@ -42,10 +44,7 @@ char WaitKeyIn(Console& con, std::string_view allowed)
         if (IsExtended(key)) {
             continue;
         }
-        char ch = key[0];
-        if (ch >= 'a' && ch <= 'z') {
-            ch = char(ch - 'a' + 'A');
-        }
+        const char ch = platform::UpperAscii(key[0]);
         if (allowed.empty() || allowed.find(ch) != std::string_view::npos) {
             return ch;
         }

@@ -192,8 +192,8 @@ private:
                 d = DecodeExtended(ScanOf(key));
             } else if (key.size() == 1) {
                 auto ch = static_cast<unsigned char>(key[0]);
-                if (opts_.upperCase && ch >= 'a' && ch <= 'z') {
-                    ch = static_cast<unsigned char>(ch - 'a' + 'A');
+                if (opts_.upperCase) {
+                    ch = static_cast<unsigned char>(platform::UpperAscii(char(ch)));
                 }
                 if (ch == Ctrl::Q) {
                     quoted = true;

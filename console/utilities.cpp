@@ -27,7 +27,7 @@ bool PrinterReady(Console& con, int port)
     return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
 }
 
-std::size_t TrimText(std::string& text, int sides)
+std::size_t TrimText(std::string& text, TrimSides sides)
 {
     if (sides == TrimSides::Trailing || sides == TrimSides::Both) {
         std::size_t end = text.size();
@@ -128,13 +128,6 @@ std::string LowerCased(std::string_view text)
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
     return out;
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
 }
 
 } // namespace console

@@ -15,6 +15,7 @@
 // it within one operation, and a safe replace never exposes a half-written file.
 #include "platform/file_service.h"
 
+#include "platform/ascii.h"
 #include "platform/host_io.h"
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <climits>
 #include <ctime>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -31,8 +33,8 @@ namespace platform {
 namespace {
 
 constexpr FileHandle FirstHandle = 5;
-constexpr FileStatus InvalidAccessCode = 12;
-constexpr FileStatus NoMoreFiles = 18;
+constexpr FileStatus InvalidAccessCode = Status::InvalidAccessCode;
+constexpr FileStatus NoMoreFiles = Status::NoMoreFiles;
 constexpr std::size_t CopyBufferBytes = 2048;
 constexpr unsigned WriteBits = 0222;
 
@@ -45,28 +47,9 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-char UpperAscii(char c)
-{
-    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 bool IsLetter(char c)
 {
-    char u = UpperAscii(c);
-    return u >= 'A' && u <= 'Z';
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (UpperAscii(a[k]) != UpperAscii(b[k])) {
-            return false;
-        }
-    }
-    return true;
+    return IsAsciiLetter(c);
 }
 
 std::string UpperCopy(std::string s)
@@ -222,7 +205,7 @@ bool IsDriveText(const std::string& text)
 struct FileService::Impl {
     struct OpenEntry {
         int fd = -1;
-        int access = Access::ReadWrite;
+        Access access = Access::ReadWrite;
         bool created = false;
         bool written = false;
         bool readOnlyAttribute = false;
@@ -600,7 +583,7 @@ bool FileService::DirectoryExists(const std::string& path)
     return impl_->io->Stat(r.host, st) == 0 && st.kind == HostStat::Kind::Directory;
 }
 
-FileStatus FileService::OpenFile(const std::string& path, int access, int /*sharing*/,
+FileStatus FileService::OpenFile(const std::string& path, Access access, int /*sharing*/,
                                  FileHandle& handle)
 {
     Impl::Resolved r = impl_->Resolve(path);
@@ -1148,6 +1131,11 @@ void FileService::RemoveLeftoverTemporaries(const std::string& directory)
             impl_->io->Unlink(path);
         }
     }
+}
+
+std::ostream& operator<<(std::ostream& os, FileStatus status)
+{
+    return os << StatusNumber(status);
 }
 
 } // namespace platform

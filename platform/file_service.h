@@ -16,33 +16,47 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
 
 namespace platform {
 
-using FileStatus = std::int16_t;
-using FileHandle = std::int16_t;
-
+// The outcome of a file operation, as DOS numbers it.
+enum class FileStatus : std::int16_t {
+    Ok = 0,
+    Short = -1, // fewer bytes moved than asked: end of file, or disk full
+    InvalidFunction = 1,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    InvalidHandle = 6,
+    OutOfMemory = 8,
+    InvalidAccessCode = 12,
+    InvalidDrive = 15,
+    NotSameDevice = 17,
+    NoMoreFiles = 18,
+    DriveNotReady = 21,
+    DeviceError = 31,   // general failure: an I/O error of the device
+    LockViolation = 33, // another program holds the file
+};
 namespace Status {
-constexpr FileStatus Ok = 0;
-constexpr FileStatus Short = -1; // fewer bytes moved than asked: end of file, or disk full
-constexpr FileStatus FileNotFound = 2;
-constexpr FileStatus PathNotFound = 3;
-constexpr FileStatus TooManyOpenFiles = 4;
-constexpr FileStatus AccessDenied = 5;
-constexpr FileStatus InvalidHandle = 6;
-constexpr FileStatus InvalidDrive = 15;
-constexpr FileStatus DriveNotReady = 21;
-constexpr FileStatus DeviceError = 31; // general failure: an I/O error of the device
+using enum FileStatus;
 } // namespace Status
 
-namespace Access {
-constexpr int Read = 0;
-constexpr int Write = 1;
-constexpr int ReadWrite = 2;
-} // namespace Access
+// The DOS number, for messages and logs.
+constexpr int StatusNumber(FileStatus status)
+{
+    return static_cast<int>(status);
+}
+std::ostream& operator<<(std::ostream& os, FileStatus status);
+
+using FileHandle = std::int16_t;
+
+// How a file is opened.
+enum class Access { Read = 0, Write = 1, ReadWrite = 2 };
 
 // Which host directory each drive letter stands for. Letters not in the map are invalid.
 struct DriveMap {
@@ -90,7 +104,7 @@ public:
     bool FileExists(const std::string& path);
     bool DirectoryExists(const std::string& path);
 
-    FileStatus OpenFile(const std::string& path, int access, int sharing, FileHandle& handle);
+    FileStatus OpenFile(const std::string& path, Access access, int sharing, FileHandle& handle);
     FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
     // Closes the handle; for a created file this is where it takes its real name. A failed
     // commit (an earlier failed write, fsync, rename) returns its status and leaves the old

@@ -264,15 +264,15 @@ FileStatus StatusForHostError(int error, bool directoryMissing)
     case ENOMEDIUM:
         return Status::DriveNotReady;
     case EXDEV:
-        return 17; // not the same device
+        return Status::NotSameDevice;
     case EAGAIN:
-        return 33; // lock violation: another program holds the file
+        return Status::LockViolation;
     case ENOMEM:
-        return 8; // insufficient memory
+        return Status::OutOfMemory;
     case EINVAL:
     case ENOSYS:
     case EOPNOTSUPP:
-        return 1; // invalid function
+        return Status::InvalidFunction;
     default:
         return Status::DeviceError; // EIO, ENXIO, ENODEV, ESTALE and other device trouble
     }

@@ -1,5 +1,8 @@
 #include "platform/host_settings.h"
 
+#include "platform/ascii.h"
+
+#include <algorithm>
 #include <cctype>
 #include <sstream>
 
@@ -22,9 +25,7 @@ std::string Strip(const std::string& s)
 
 std::string Lower(std::string s)
 {
-    for (char& ch : s) {
-        ch = char(std::tolower((unsigned char)ch));
-    }
+    std::transform(s.begin(), s.end(), s.begin(), LowerAscii);
     return s;
 }
 
@@ -51,7 +52,7 @@ HostSettings ParseHostSettings(const std::string& text)
         }
         std::string key = Lower(Strip(s.substr(0, eq)));
         std::string value = Strip(s.substr(eq + 1));
-        if (key.size() == 7 && key.rfind("drive ", 0) == 0 && std::isalpha((unsigned char)key[6])) {
+        if (key.size() == 7 && key.rfind("drive ", 0) == 0 && IsAsciiLetter(key[6])) {
             if (value.empty() || value[0] != '/') {
                 ++settings.badLines;
                 continue;
@@ -59,7 +60,7 @@ HostSettings ParseHostSettings(const std::string& text)
             while (value.size() > 1 && value.back() == '/') {
                 value.pop_back();
             }
-            settings.drives.roots[char(std::toupper((unsigned char)key[6]))] = value;
+            settings.drives.roots[UpperAscii(key[6])] = value;
         } else if (key == "printer") {
             settings.printerFile = value;
         } else if (key == "monochrome") {

@@ -18,7 +18,7 @@ public:
 
     // Opens `path` with the access mode (Access::Read, Write or ReadWrite), sharing mode 0.
     // Pre: no file is open through this handle.
-    FileStatus Open(const std::string& path, int access)
+    FileStatus Open(const std::string& path, Access access)
     {
         const FileStatus status = files_.OpenFile(path, access, 0, handle_);
         open_ = status == Status::Ok;

@@ -1,6 +1,8 @@
 #include "records/catalogue.h"
 
 #include "console/utilities.h"
+#include "platform/ascii.h"
+#include "platform/open_file.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
 
@@ -28,15 +30,15 @@ int EntryCount(const RecordModel& m)
 
 } // namespace
 
+bool IsFileNameText(std::string_view name)
+{
+    return !name.empty() && name.size() <= std::size_t(CatalogueNameBytes) &&
+           std::all_of(name.begin(), name.end(), platform::IsAsciiLetterOrDigit);
+}
+
 bool IsUsableFileName(std::string_view name)
 {
-    const std::string_view trimmed = console::TrimmedView(name);
-    if (trimmed.empty() || trimmed.size() > 8) {
-        return false;
-    }
-    return std::all_of(trimmed.begin(), trimmed.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    });
+    return IsFileNameText(console::TrimmedView(name));
 }
 
 std::string CatalogueName(const CatalogueEntry& entry)
@@ -119,8 +121,8 @@ void LoadCatalogue(const Storage& s)
     m.fileCount = 0;
     m.catalogueUnread = false;
 
-    FileHandle h = 0;
-    const FileStatus opened = s.files.OpenFile(CatalogueFileName, platform::Access::Read, 0, h);
+    platform::OpenFile in(s.files);
+    const FileStatus opened = in.Open(CatalogueFileName, platform::Access::Read);
     if (opened == St::FileNotFound) {
         return;
     }
@@ -128,12 +130,12 @@ void LoadCatalogue(const Storage& s)
         m.catalogueUnread = true;
         return;
     }
-    const std::uint32_t entries = s.files.FileSize(h) / CatalogueEntryBytes;
+    const std::uint32_t entries = s.files.FileSize(in.Handle()) / CatalogueEntryBytes;
     const std::uint32_t wanted = std::min<std::uint32_t>(entries, MaxRecords);
     std::uint32_t moved = 0;
     FileStatus read = St::Ok;
-    s.files.ReadBlock(h, &m.catalogue[1], wanted * CatalogueEntryBytes, moved, read);
-    s.files.CloseFile(h);
+    s.files.ReadBlock(in.Handle(), &m.catalogue[1], wanted * CatalogueEntryBytes, moved, read);
+    in.Close();
     if (read != St::Ok && read != St::Short) {
         BlankCatalogue(m);
         m.catalogueUnread = true;

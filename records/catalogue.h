@@ -13,6 +13,8 @@ namespace records {
 
 constexpr const char* CatalogueFileName = "mlstfn.mlt";
 
+// True for 1 to 8 letters and digits, and nothing else.
+bool IsFileNameText(std::string_view name);
 // True for 1 to 8 letters and digits once blanks at both ends are removed: the only names
 // that are ever made into a path. Other names read from a file are shown but never used.
 bool IsUsableFileName(std::string_view name);

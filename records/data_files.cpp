@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "ordering/name_order.h"
+#include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/record_table.h"
 
@@ -18,9 +19,9 @@ using platform::FileStatus;
 
 namespace {
 
-constexpr int ReadAccess = platform::Access::Read;
-constexpr int WriteAccess = platform::Access::Write;
-constexpr int ReadWriteAccess = platform::Access::ReadWrite;
+constexpr platform::Access ReadAccess = platform::Access::Read;
+constexpr platform::Access WriteAccess = platform::Access::Write;
+constexpr platform::Access ReadWriteAccess = platform::Access::ReadWrite;
 constexpr int Compatibility = 0;
 constexpr int NormalAttributes = 0;
 // Records are addressed by 16-bit numbers; a file with more cannot be written record-wise.
@@ -41,9 +42,10 @@ enum class Opened { Yes, Missing, Failed };
 
 // Opens a file that may be missing for reading: a missing file is no error, any other
 // failure is reported with the lines of `direction`.
-Opened OpenIfThere(const Storage& s, const std::string& path, Direction direction, FileHandle& h)
+Opened OpenIfThere(const Storage& s, const std::string& path, Direction direction,
+                   platform::OpenFile& in)
 {
-    const FileStatus opened = s.files.OpenFile(path, ReadAccess, Compatibility, h);
+    const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
         return Opened::Missing;
     }
@@ -398,8 +400,8 @@ bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
 bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_view key)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    switch (OpenIfThere(s, path, Direction::Read, h)) {
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Read, in)) {
     case Opened::Missing:
         return false;
     case Opened::Failed:
@@ -407,19 +409,19 @@ bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_vie
     case Opened::Yes:
         break;
     }
-    const std::uint32_t n = std::min(files.FileSize(h) / RecordBytes, MaxRecordNumber);
+    const std::uint32_t n = std::min(files.FileSize(in.Handle()) / RecordBytes, MaxRecordNumber);
     ContactRecord record;
     FileStatus status = St::Ok;
     bool has = false;
     for (std::uint32_t k = 0; k < n && !has; ++k) {
         std::uint32_t moved = 0;
-        files.ReadBlock(h, &record, RecordBytes, moved, status);
+        files.ReadBlock(in.Handle(), &record, RecordBytes, moved, status);
         if (status != St::Ok) {
             break;
         }
         has = KeyView(InfoKeyOfRecord(record, s.model.nameOrder)) == KeyView(key);
     }
-    files.CloseFile(h);
+    in.Close();
     if (status != St::Ok && status != St::Short) {
         ReportFailure(s, path, status, Direction::Read);
         return true;
@@ -508,8 +510,8 @@ LoadResult LoadRecords(const Storage& s, const std::string& path)
 {
     RecordModel& m = s.model;
     auto& files = s.files;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
         FileHandle created = 0;
         FileStatus status = files.CreateFile(path, NormalAttributes, created);
@@ -526,9 +528,9 @@ LoadResult LoadRecords(const Storage& s, const std::string& path)
         ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
-    const std::uint32_t n = files.FileSize(h) / RecordBytes;
+    const std::uint32_t n = files.FileSize(in.Handle()) / RecordBytes;
     if (n > std::uint32_t(MaxRecords)) {
-        files.CloseFile(h);
+        in.Close();
         EmptyRecords(m);
         s.notices.TooManyRecords(path);
         return LoadResult::Failed;
@@ -537,8 +539,8 @@ LoadResult LoadRecords(const Storage& s, const std::string& path)
     std::array<ContactRecord, MaxRecords> buffer;
     std::uint32_t moved = 0;
     FileStatus status = St::Ok;
-    files.ReadBlock(h, buffer.data(), n * RecordBytes, moved, status);
-    files.CloseFile(h);
+    files.ReadBlock(in.Handle(), buffer.data(), n * RecordBytes, moved, status);
+    in.Close();
     if (status != St::Ok && status != St::Short) {
         EmptyRecords(m);
         ReportFailure(s, path, status, Direction::Read);
@@ -555,8 +557,8 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
 {
     RecordModel& m = s.model;
     auto& files = s.files;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
         m.codes[1] = CodeEntry{};
         m.codeCount = 1;
@@ -567,7 +569,7 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
         ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
-    const std::uint32_t entries = files.FileSize(h) / CodeEntryBytes;
+    const std::uint32_t entries = files.FileSize(in.Handle()) / CodeEntryBytes;
     EmptyCodes(m);
     // Pieces of the file, each entry kept unless its code word came before; only a file of
     // more than 40 entries is thinned this way, so a smaller file loads exactly as stored.
@@ -583,7 +585,7 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
     for (std::uint32_t done = 0; done < scanned && status == St::Ok;) {
         const std::uint32_t want = std::min<std::uint32_t>(scanned - done, CodeReadPiece);
         std::uint32_t moved = 0;
-        files.ReadBlock(h, piece.data(), want * CodeEntryBytes, moved, status);
+        files.ReadBlock(in.Handle(), piece.data(), want * CodeEntryBytes, moved, status);
         if (status != St::Ok && status != St::Short) {
             break;
         }
@@ -606,7 +608,7 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
         }
         done += want;
     }
-    files.CloseFile(h);
+    in.Close();
     if (status != St::Ok && status != St::Short) {
         EmptyCodes(m);
         ReportFailure(s, path, status, Direction::Read);
@@ -739,15 +741,15 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
         return false;
     }
     const std::string path = SetPath(m, name, ".cif");
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
     if (opened != St::Ok) {
         ReportFailure(s, path, opened, Direction::Write);
         return false;
     }
-    std::uint32_t n = files.FileSize(h) / RecordBytes;
+    std::uint32_t n = files.FileSize(in.Handle()) / RecordBytes;
     if (n >= MaxRecordNumber) {
-        files.CloseFile(h);
+        in.Close();
         ReportFailure(s, path, UnaddressableStatus, Direction::Write);
         return false;
     }
@@ -756,13 +758,13 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
     FileStatus status = St::Ok;
     for (std::uint32_t k = 1; k <= n; ++k) {
         std::uint32_t moved = 0;
-        files.ReadBlock(h, &m.recordBuffer, RecordBytes, moved, status);
+        files.ReadBlock(in.Handle(), &m.recordBuffer, RecordBytes, moved, status);
         if (status == St::Short) {
             n = k - 1; // the file ended early: it holds k - 1 whole records
             break;
         }
         if (status != St::Ok) {
-            files.CloseFile(h);
+            in.Close();
             ReportFailure(s, path, status, Direction::Read);
             return false;
         }
@@ -773,7 +775,7 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
             sameKey = k;
         }
     }
-    files.CloseFile(h);
+    in.Close();
     const std::uint32_t target = sameImage != 0 ? sameImage : sameKey != 0 ? sameKey : n + 1;
     m.recordBuffer = m.records[std::size_t(slot)];
     return PutRecord(s, path, RecordBytes, target, &m.recordBuffer);
@@ -785,16 +787,16 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path)
     if (record < 1 || std::uint32_t(record) > MaxRecordNumber) {
         return;
     }
-    FileHandle h = 0;
-    if (OpenIfThere(s, path, Direction::Read, h) != Opened::Yes) {
+    platform::OpenFile in(files);
+    if (OpenIfThere(s, path, Direction::Read, in) != Opened::Yes) {
         return;
     }
-    FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(record));
+    FileStatus status = files.SeekRecord(in.Handle(), InfoRecordBytes, std::uint16_t(record));
     if (status == St::Ok) {
         std::uint32_t moved = 0;
-        files.ReadBlock(h, &s.model.infoPage, InfoRecordBytes, moved, status);
+        files.ReadBlock(in.Handle(), &s.model.infoPage, InfoRecordBytes, moved, status);
     }
-    files.CloseFile(h);
+    in.Close();
     ReportFailure(s, path, status, Direction::Read);
 }
 
@@ -888,8 +890,8 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
         return true;
     }
     const std::string path = SetPath(m, name, ".inf");
-    FileHandle h = 0;
-    switch (OpenIfThere(s, path, Direction::Write, h)) {
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Write, in)) {
     case Opened::Missing:
         return true;
     case Opened::Failed:
@@ -897,22 +899,22 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
     case Opened::Yes:
         break;
     }
-    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    const std::uint32_t pages = files.FileSize(in.Handle()) / InfoRecordBytes;
     std::uint32_t oldPage = 0;
     std::uint32_t newPage = 0;
-    FileStatus status = FindKeyInFile(files, h, pages, oldKey, oldPage);
+    FileStatus status = FindKeyInFile(files, in.Handle(), pages, oldKey, oldPage);
     if (status == St::Ok && oldPage != 0) {
-        status = FindKeyInFile(files, h, pages, newKey, newPage);
+        status = FindKeyInFile(files, in.Handle(), pages, newKey, newPage);
     }
     InfoRecord page;
     if (status == St::Ok && oldPage != 0 && newPage == 0) {
-        status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(oldPage));
+        status = files.SeekRecord(in.Handle(), InfoRecordBytes, std::uint16_t(oldPage));
         std::uint32_t moved = 0;
         if (status == St::Ok) {
-            files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+            files.ReadBlock(in.Handle(), &page, InfoRecordBytes, moved, status);
         }
     }
-    files.CloseFile(h);
+    in.Close();
     if (status != St::Ok) {
         ReportFailure(s, path, status, Direction::Read);
         return false;
@@ -981,17 +983,18 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
         return;
     }
     const std::string path = SetPath(m, name, ".inf");
-    FileHandle h = 0;
-    if (OpenIfThere(s, path, Direction::Read, h) != Opened::Yes) {
+    platform::OpenFile in(files);
+    if (OpenIfThere(s, path, Direction::Read, in) != Opened::Yes) {
         return;
     }
-    const std::uint32_t pages = std::min(files.FileSize(h) / InfoRecordBytes, MaxRecordNumber);
+    const std::uint32_t pages =
+        std::min(files.FileSize(in.Handle()) / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
     FileStatus status = St::Ok;
     InfoRecord& page = m.infoPage;
     for (std::uint32_t i = 0; i < pages; ++i) {
         std::uint32_t moved = 0;
-        files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+        files.ReadBlock(in.Handle(), &page, InfoRecordBytes, moved, status);
         if (status != St::Ok) {
             break;
         }
@@ -1001,7 +1004,7 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
             m.infoIndex[std::size_t(++found)] = page.key;
         }
     }
-    files.CloseFile(h);
+    in.Close();
     ReportFailure(s, path, status, Direction::Read);
     SetInfoCount(m, found);
 }

@@ -2,6 +2,7 @@
 
 #include "console/path_text.h"
 #include "console/utilities.h"
+#include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -74,8 +75,8 @@ struct CodeWords {
 bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, platform::Access::Read, 0, h);
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, platform::Access::Read);
     if (opened == St::FileNotFound) {
         return true;
     }
@@ -83,13 +84,13 @@ bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
         ReportFailure(s, path, opened, Direction::Read);
         return false;
     }
-    const std::uint32_t entries = files.FileSize(h) / CodeEntryBytes;
+    const std::uint32_t entries = files.FileSize(in.Handle()) / CodeEntryBytes;
     std::array<CodeEntry, CodePieceEntries> piece;
     FileStatus status = St::Ok;
     for (std::uint32_t done = 0; done < entries && status == St::Ok && !words.Full();) {
         const std::uint32_t want = std::min<std::uint32_t>(entries - done, CodePieceEntries);
         std::uint32_t moved = 0;
-        files.ReadBlock(h, piece.data(), want * CodeEntryBytes, moved, status);
+        files.ReadBlock(in.Handle(), piece.data(), want * CodeEntryBytes, moved, status);
         if (status != St::Ok && status != St::Short) {
             break;
         }
@@ -99,7 +100,7 @@ bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
         }
         done += want;
     }
-    files.CloseFile(h);
+    in.Close();
     if (status != St::Ok && status != St::Short) {
         ReportFailure(s, path, status, Direction::Read);
         return false;
@@ -112,8 +113,8 @@ bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
 std::optional<std::uint32_t> RecordsInFile(const Storage& s, const std::string& path)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, platform::Access::Read, 0, h);
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, platform::Access::Read);
     if (opened == St::FileNotFound) {
         return 0;
     }
@@ -121,8 +122,8 @@ std::optional<std::uint32_t> RecordsInFile(const Storage& s, const std::string& 
         ReportFailure(s, path, opened, Direction::Read);
         return std::nullopt;
     }
-    const std::uint32_t count = files.FileSize(h) / RecordBytes;
-    files.CloseFile(h);
+    const std::uint32_t count = files.FileSize(in.Handle()) / RecordBytes;
+    in.Close();
     return count;
 }
 

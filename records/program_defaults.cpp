@@ -2,8 +2,9 @@
 
 #include "console/path_text.h"
 #include "console/utilities.h"
+#include "platform/open_file.h"
+#include "records/catalogue.h"
 
-#include <cctype>
 #include <limits>
 
 namespace records {
@@ -11,19 +12,6 @@ namespace records {
 namespace {
 
 constexpr std::uint32_t MaxDefaultsBytes = 4096;
-
-bool IsValidBaseName(const std::string& name)
-{
-    if (name.empty() || name.size() > 8) {
-        return false;
-    }
-    for (char ch : name) {
-        if (!std::isalnum((unsigned char)ch)) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A text item between double quotes, starting at pos.
 bool ReadQuoted(const std::string& s, std::size_t& pos, std::string& out)
@@ -90,7 +78,7 @@ std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
         return std::nullopt;
     }
     d.startCount = std::int32_t(count);
-    if (!IsValidBaseName(d.defaultFile)) {
+    if (!IsFileNameText(d.defaultFile)) {
         d.defaultFile.clear();
     }
     if (console::HasForbiddenPathBytes(d.dataPath)) {
@@ -108,23 +96,22 @@ std::string FormatProgramDefaults(const ProgramDefaults& d)
 ProgramDefaults ReadProgramDefaults(platform::FileService& files)
 {
     ProgramDefaults d;
-    platform::FileHandle handle = 0;
-    if (files.FileExists(DefaultsFileName) &&
-        files.OpenFile(DefaultsFileName, platform::Access::Read, 0, handle) ==
-            platform::Status::Ok) {
-        std::uint32_t size = files.FileSize(handle);
-        if (size > 0 && size <= MaxDefaultsBytes) {
-            std::string bytes(size, '\0');
-            std::uint32_t moved = 0;
-            platform::FileStatus status = platform::Status::Ok;
-            files.ReadBlock(handle, bytes.data(), size, moved, status);
-            if (status == platform::Status::Ok) {
-                if (auto parsed = ParseProgramDefaults(bytes)) {
-                    d = *parsed;
-                }
+    platform::OpenFile in(files);
+    if (!files.FileExists(DefaultsFileName) ||
+        in.Open(DefaultsFileName, platform::Access::Read) != platform::Status::Ok) {
+        return d;
+    }
+    const std::uint32_t size = files.FileSize(in.Handle());
+    if (size > 0 && size <= MaxDefaultsBytes) {
+        std::string bytes(size, '\0');
+        std::uint32_t moved = 0;
+        platform::FileStatus status = platform::Status::Ok;
+        files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
+        if (status == platform::Status::Ok) {
+            if (auto parsed = ParseProgramDefaults(bytes)) {
+                d = *parsed;
             }
         }
-        files.CloseFile(handle);
     }
     return d;
 }
@@ -132,7 +119,7 @@ ProgramDefaults ReadProgramDefaults(platform::FileService& files)
 bool SaveProgramDefaults(platform::FileService& files, const ProgramDefaults& given)
 {
     ProgramDefaults d;
-    d.defaultFile = IsValidBaseName(given.defaultFile) ? given.defaultFile : "";
+    d.defaultFile = IsFileNameText(given.defaultFile) ? given.defaultFile : "";
     d.dataPath = console::HasForbiddenPathBytes(given.dataPath) ? "" : given.dataPath;
     d.startCount = given.startCount;
     const std::string line = FormatProgramDefaults(d);

@@ -90,13 +90,13 @@ void DrawHeader(state::Program& p)
         PrintAt(con, SourceFilenameLabel + console::UpperCased(p.model.sourceFile), StatusRow,
                 SourceNameColumn, black, cyan);
     }
-    PrintAt(con, std::string(40, ' '), HeaderRow, 1, cyan, cyan);
-    PrintAt(con, p.model.currentFile, HeaderRow, FileNameColumn, black, cyan);
     if (p.shell.screen != Screen::Info) {
-        PrintAt(con, CodesHeader, HeaderRow, CodesHeaderColumn, black, cyan);
-        PrintAt(con, p.model.currentFile, HeaderRow, CodesFileNameColumn, black, cyan);
+        DrawCodesHeaderRow(p);
         ShowCodeList(p);
     } else {
+        // While a page is edited there is no code list: the row keeps only the file name.
+        PrintAt(con, std::string(40, ' '), HeaderRow, 1, cyan, cyan);
+        PrintAt(con, p.model.currentFile, HeaderRow, FileNameColumn, black, cyan);
         PrintAt(con, std::string(40, ' '), HeaderRow, CodesHeaderColumn, cyan, cyan);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/terminal/input_decoder.h"
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
 
 #include <algorithm>
@@ -241,7 +242,7 @@ std::optional<std::string> CsiKey(std::string_view body, bool alt)
     case 'b':
     case 'c':
     case 'd': // rxvt Shift with a cursor key
-        key = LetterKey(char(final - 'a' + 'A'));
+        key = LetterKey(UpperAscii(final));
         mods.shift = true;
         break;
     default:
@@ -275,7 +276,7 @@ std::optional<std::string> Ss3Key(std::string_view body, bool alt)
     }
     if (final >= 'a' && final <= 'd') { // rxvt Ctrl with a cursor key
         mods.ctrl = true;
-        final = char(final - 'a' + 'A');
+        final = UpperAscii(final);
     }
     auto key = LetterKey(final);
     if (!key || key == Special::BackTab) {

@@ -14,7 +14,7 @@ struct Notice {
     enum class Kind { FileError, TooManyRecords, CodesLeftOut, NotSaved, CatalogueNotSaved, Busy };
     Kind kind;
     std::string path; // upper case as the boxes show it is the views' business: as given here
-    platform::FileStatus status = 0;
+    platform::FileStatus status = platform::Status::Ok;
     records::Direction direction = records::Direction::Read;
     records::Busy busy = records::Busy::Sorting;
 };

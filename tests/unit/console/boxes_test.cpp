@@ -361,7 +361,7 @@ TEST(MessageBox, DrawsTheBoxCentresEachLineAndEmptiesTheTexts)
 TEST(MessageBox, ModesChooseTheColourAndWhetherAKeyIsAwaited)
 {
     struct Case {
-        int mode;
+        console::MessageMode mode;
         std::uint8_t textAttr;
         bool waits;
     };
@@ -372,7 +372,7 @@ TEST(MessageBox, ModesChooseTheColourAndWhetherAKeyIsAwaited)
         {console::MessageMode::WaitForKeyLightCyan, 0xBF, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(int(c.mode));
         ConsoleRig rig;
         bool boxShownWhileWaiting = false;
         rig.keys.Check([&] {

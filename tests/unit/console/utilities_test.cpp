@@ -13,23 +13,23 @@ TEST(TrimText, RemovesBlanksOfCodes0To32FromTheChosenSides)
 {
     struct Case {
         std::string text;
-        int sides;
+        console::TrimSides sides;
         std::string expected;
     };
+    using enum console::TrimSides;
     const std::string controlBlanks = std::string("\t\x01") + '\0' + " ";
     const Case cases[] = {
-        {"  ab c  ", 3, "ab c"},
-        {"  ab c  ", 2, "  ab c"},
-        {"  ab c  ", 1, "ab c  "},
-        {controlBlanks + "x y" + controlBlanks, 3, "x y"},
-        {"x\x21", 3, "x\x21"}, // 33 is not a blank
-        {"    ", 3, ""},
-        {"    ", 1, ""},
-        {"", 3, ""},
-        {"  ab  ", 0, "  ab  "}, // no side named: nothing trimmed
+        {"  ab c  ", Both, "ab c"},
+        {"  ab c  ", Trailing, "  ab c"},
+        {"  ab c  ", Leading, "ab c  "},
+        {controlBlanks + "x y" + controlBlanks, Both, "x y"},
+        {"x\x21", Both, "x\x21"}, // 33 is not a blank
+        {"    ", Both, ""},
+        {"    ", Leading, ""},
+        {"", Both, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "'" << c.text << "' sides " << c.sides);
+        SCOPED_TRACE(testing::Message() << "'" << c.text << "' sides " << int(c.sides));
         std::string text = c.text;
         EXPECT_EQ(console::TrimText(text, c.sides), c.expected.size());
         EXPECT_EQ(text, c.expected);

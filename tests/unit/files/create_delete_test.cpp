@@ -183,7 +183,7 @@ TEST(DeleteFile, FailuresAreReportedAndASetInUseElsewhereStays)
 
     // Another copy of the program has BOB open.
     platform::SetLock other;
-    ASSERT_EQ(other.Acquire((d.dir.path() / "BOB.lck").string()), 0);
+    ASSERT_EQ(other.Acquire((d.dir.path() / "BOB.lck").string()), platform::Status::Ok);
     d.Answer({"y"});
     d.Answer({" "});
     files::DeleteFileSet(d.p());

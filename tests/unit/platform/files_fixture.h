@@ -42,14 +42,14 @@ protected:
     {
         platform::FileHandle h = 0;
         platform::FileStatus s = files->CreateFile(dosPath, 0, h);
-        if (s != 0) {
+        if (s != platform::Status::Ok) {
             return s;
         }
         std::uint32_t moved = 0;
-        platform::FileStatus w = 0;
+        platform::FileStatus w = platform::Status::Ok;
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, w);
         platform::FileStatus c = files->CloseFile(h);
-        return w != 0 ? w : c;
+        return w != platform::Status::Ok ? w : c;
     }
 
     testsupport::TempDir dir;

@@ -8,9 +8,13 @@ using platform::FileHandle;
 using platform::FileStatus;
 namespace St = platform::Status;
 
+constexpr platform::Access Ro = platform::Access::Read;
+constexpr platform::Access Wo = platform::Access::Write;
+constexpr platform::Access Rw = platform::Access::ReadWrite;
+
 class HandlesTest : public FilesTest {
 protected:
-    FileHandle Open(const std::string& path, int access = 2)
+    FileHandle Open(const std::string& path, platform::Access access = platform::Access::ReadWrite)
     {
         FileHandle h = 0;
         EXPECT_EQ(files->OpenFile(path, access, 0, h), St::Ok) << path;
@@ -27,7 +31,7 @@ protected:
     FileStatus Write(FileHandle h, const std::string& bytes)
     {
         std::uint32_t moved = 0;
-        FileStatus status = 99;
+        FileStatus status = platform::FileStatus(99);
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
         return status;
     }
@@ -59,18 +63,18 @@ TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
     dir.Write("DATA/A.CIF", "a");
     struct Case {
         const char* path;
-        int access;
+        platform::Access access;
         FileStatus status;
     };
     const Case cases[] = {
-        {"", 2, St::PathNotFound},
-        {"C:\\DATA\\NONE.CIF", 2, St::FileNotFound},
-        {"C:\\NODIR\\A.CIF", 2, St::PathNotFound},
-        {"C:\\DATA\\A.CIF\\X", 0, St::PathNotFound},
-        {"C:\\DATA", 0, St::AccessDenied},
-        {"C:\\DATA", 2, St::AccessDenied},
-        {"Q:\\A.CIF", 2, St::InvalidDrive},
-        {"C:\\DATA\\A.CIF", 3, 12},
+        {"", Rw, St::PathNotFound},
+        {"C:\\DATA\\NONE.CIF", Rw, St::FileNotFound},
+        {"C:\\NODIR\\A.CIF", Rw, St::PathNotFound},
+        {"C:\\DATA\\A.CIF\\X", Ro, St::PathNotFound},
+        {"C:\\DATA", Ro, St::AccessDenied},
+        {"C:\\DATA", Rw, St::AccessDenied},
+        {"Q:\\A.CIF", Rw, St::InvalidDrive},
+        {"C:\\DATA\\A.CIF", platform::Access(3), St::InvalidAccessCode},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -80,7 +84,7 @@ TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
     }
     io->faults.emplace_back(Call::Open, EACCES, true, "A.CIF");
     FileHandle h = 1234;
-    EXPECT_EQ(files->OpenFile("C:\\DATA\\A.CIF", 2, 0, h), St::AccessDenied);
+    EXPECT_EQ(files->OpenFile("C:\\DATA\\A.CIF", Rw, 0, h), St::AccessDenied);
     EXPECT_EQ(files->CreateFile("", 0, h), St::PathNotFound);
     EXPECT_EQ(h, 1234);
 }
@@ -102,7 +106,7 @@ TEST_F(HandlesTest, ReadsToTheEndAndPastIt)
 {
     dir.Write("F", "0123456789");
     FileHandle h = Open("F");
-    FileStatus status = 99;
+    FileStatus status = platform::FileStatus(99);
     EXPECT_EQ(Read(h, 4, status), "0123");
     EXPECT_EQ(status, St::Ok);
     EXPECT_EQ(Read(h, 10, status), "456789");
@@ -134,12 +138,12 @@ TEST_F(HandlesTest, ZeroByteTransfersLeaveTheCallersVariables)
     FileHandle h = Open("F");
     char buffer[4] = {};
     std::uint32_t moved = 77;
-    FileStatus status = 42;
+    FileStatus status = platform::FileStatus(42);
     files->ReadBlock(h, buffer, 0, moved, status);
     files->WriteBlock(h, buffer, 0, moved, status);
     files->ReadBlock(999, buffer, 0, moved, status);
     EXPECT_EQ(moved, 77u);
-    EXPECT_EQ(status, 42);
+    EXPECT_EQ(status, platform::FileStatus(42));
     files->CloseFile(h);
     EXPECT_EQ(dir.Read("F"), "abc");
 }
@@ -149,7 +153,7 @@ TEST_F(HandlesTest, BadHandlesAndWrongDirections)
     dir.Write("F", "abc");
     char buffer[4] = {};
     std::uint32_t moved = 0;
-    FileStatus status = 0;
+    FileStatus status = platform::Status::Ok;
     files->ReadBlock(999, buffer, 4, moved, status);
     EXPECT_EQ(status, St::InvalidHandle);
     EXPECT_EQ(moved, 4u); // on an error the count asked comes back
@@ -160,10 +164,10 @@ TEST_F(HandlesTest, BadHandlesAndWrongDirections)
     EXPECT_EQ(files->FileSize(999), 0u);
     EXPECT_EQ(files->CloseFile(999), St::InvalidHandle);
 
-    FileHandle reading = Open("F", 0);
+    FileHandle reading = Open("F", Ro);
     EXPECT_EQ(Write(reading, "x"), St::AccessDenied);
     files->CloseFile(reading);
-    FileHandle writing = Open("F", 1);
+    FileHandle writing = Open("F", Wo);
     Read(writing, 1, status);
     EXPECT_EQ(status, St::AccessDenied);
     files->CloseFile(writing);
@@ -174,7 +178,7 @@ TEST_F(HandlesTest, SizeLeavesThePositionAndSeeksCountRecordsFromOne)
 {
     dir.Write("F", "aaaabbbbccccdd");
     FileHandle h = Open("F");
-    FileStatus status = 0;
+    FileStatus status = platform::Status::Ok;
     Read(h, 2, status);
     EXPECT_EQ(files->FileSize(h), 14u);
     EXPECT_EQ(Read(h, 2, status), "aa");
@@ -206,13 +210,13 @@ TEST_F(HandlesTest, InPlaceWritesAndAppendsNeverTruncate)
     // Short pieces and interrupted calls are resumed until everything is written.
     io->writePiece = 3;
     io->interrupt = true;
-    h = Open("F", 1);
+    h = Open("F", Wo);
     files->SeekEnd(h);
     EXPECT_EQ(Write(h, "0123456789"), St::Ok);
     EXPECT_EQ(files->CloseFile(h), St::Ok);
     EXPECT_EQ(dir.Read("F"), "abXYefgh0123456789");
-    h = Open("F", 0);
-    FileStatus status = 99;
+    h = Open("F", Ro);
+    FileStatus status = platform::FileStatus(99);
     EXPECT_EQ(Read(h, 18, status), "abXYefgh0123456789");
     EXPECT_EQ(status, St::Ok);
     files->CloseFile(h);
@@ -225,7 +229,7 @@ TEST_F(HandlesTest, InPlaceWriteOnAFullDiskIsShort)
     FileHandle h = Open("F");
     files->SeekEnd(h);
     std::uint32_t moved = 0;
-    FileStatus status = 0;
+    FileStatus status = platform::Status::Ok;
     files->WriteBlock(h, "12345", 5, moved, status);
     EXPECT_EQ(status, St::Short);
     EXPECT_EQ(moved, 2u);

@@ -64,7 +64,7 @@ TEST_F(PathTest, ResolvesComponentsAgainstWhatExists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dos);
-        FileStatus status = 99;
+        FileStatus status = platform::FileStatus(99);
         std::string host = files->HostPath(c.dos, status);
         EXPECT_EQ(status, c.status);
         if (c.status == St::Ok) {
@@ -97,7 +97,7 @@ TEST_F(PathTest, CurrentDriveIsTheLongestRootHoldingTheWorkingDirectory)
     platform::FileService inOther(drives, (dir.path() / "Other/Sub").string(), io);
     EXPECT_EQ(inOther.CurrentDrive(), 'D');
     EXPECT_EQ(inOther.CurrentDirectory(), "Sub");
-    FileStatus status = 99;
+    FileStatus status = platform::FileStatus(99);
     EXPECT_EQ(inOther.HostPath("f", status), (dir.path() / "Other/Sub/f").string());
     EXPECT_EQ(inOther.HostPath("C:HOME", status), (dir.path() / "Home").string());
 
@@ -127,7 +127,7 @@ TEST_F(PathTest, LongPathsGoWholeAndTooLongOnesAreRefusedWithoutWriting)
     platform::FileHandle h = 77;
     EXPECT_EQ(files->CreateFile(tooLong, 0, h), St::PathNotFound);
     EXPECT_EQ(h, 77);
-    EXPECT_EQ(files->OpenFile(tooLong, 2, 0, h), St::PathNotFound);
+    EXPECT_EQ(files->OpenFile(tooLong, platform::Access::ReadWrite, 0, h), St::PathNotFound);
     EXPECT_EQ(Listing(), "Directory_with_a_long_name_0\nHome\nOther\nTie\n");
 }
 
@@ -157,14 +157,14 @@ TEST(HostErrorTest, MapsOntoStatuses)
         {EIO, false, St::DeviceError},
         {ENXIO, false, St::DeviceError},
         {ENOMEDIUM, false, St::DriveNotReady},
-        {EXDEV, false, 17},
+        {EXDEV, false, St::NotSameDevice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(platform::StatusForHostError(c.error, c.directoryMissing), c.status);
     }
     // Whatever the host invents still reads as a failure.
-    EXPECT_GT(platform::StatusForHostError(EHOSTDOWN), 0);
+    EXPECT_GT(platform::StatusNumber(platform::StatusForHostError(EHOSTDOWN)), 0);
 }
 
 } // namespace

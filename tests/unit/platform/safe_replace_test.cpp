@@ -20,7 +20,7 @@ TEST_F(SafeReplaceTest, TheOldFileStaysUntilCloseCommits)
     FileHandle h = 0;
     ASSERT_EQ(files->CreateFile("C:\\LISTS\\NAME.CIF", 0, h), St::Ok);
     std::uint32_t moved = 0;
-    FileStatus status = 99;
+    FileStatus status = platform::FileStatus(99);
     files->WriteBlock(h, "new", 3, moved, status);
     EXPECT_EQ(status, St::Ok);
     EXPECT_EQ(files->FileSize(h), 3u);
@@ -66,7 +66,7 @@ TEST_F(SafeReplaceTest, FailuresKeepTheOldFileAndLeaveNoTemporary)
         ASSERT_EQ(files->CreateFile("C:\\LISTS\\NAME.CIF", 0, h), St::Ok);
         c.fault(*io);
         std::uint32_t moved = 0;
-        FileStatus status = 99;
+        FileStatus status = platform::FileStatus(99);
         const std::string bytes = "brand new contents";
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
         EXPECT_EQ(status, c.writeStatus);
@@ -130,7 +130,7 @@ TEST_F(SafeReplaceTest, TwoCreatesOfOnePathEachGetTheirOwnTemporary)
     ASSERT_EQ(files->CreateFile("LISTS\\NAME.CIF", 0, second), St::Ok);
     EXPECT_NE(first, second);
     std::uint32_t moved = 0;
-    FileStatus status = 0;
+    FileStatus status = platform::Status::Ok;
     files->WriteBlock(first, "first", 5, moved, status);
     files->WriteBlock(second, "second", 6, moved, status);
     EXPECT_EQ(files->CloseFile(second), St::Ok);
@@ -158,7 +158,7 @@ TEST_F(SafeReplaceTest, UnfinishedSavesAreRemovedAtTheEnd)
         FileHandle h = 0;
         ASSERT_EQ(service.CreateFile("LISTS\\NAME.CIF", 0, h), St::Ok);
         std::uint32_t moved = 0;
-        FileStatus status = 0;
+        FileStatus status = platform::Status::Ok;
         service.WriteBlock(h, "never closed", 12, moved, status);
     }
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "old contents");
@@ -188,7 +188,7 @@ TEST_F(SafeReplaceTest, LeftoverTemporariesAreRemovedButNothingElse)
     EXPECT_NE(listing.find(".~tsyDIRECTORY.tmp"), std::string::npos);
     // The save in progress keeps its temporary file and still commits.
     std::uint32_t moved = 0;
-    FileStatus status = 0;
+    FileStatus status = platform::Status::Ok;
     files->WriteBlock(open, "saved", 5, moved, status);
     EXPECT_EQ(files->CloseFile(open), St::Ok);
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "saved");

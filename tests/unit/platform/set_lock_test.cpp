@@ -17,8 +17,8 @@ TEST(SetLock, IsHeldPerOpenFileAndNeverFollowsALink)
     const std::string path = (dir.path() / "A.lck").string();
     platform::SetLock first;
     platform::SetLock second;
-    EXPECT_EQ(first.Acquire(path), 0);
-    EXPECT_EQ(first.Acquire(path), 0); // the one already held
+    EXPECT_EQ(first.Acquire(path), platform::Status::Ok);
+    EXPECT_EQ(first.Acquire(path), platform::Status::Ok); // the one already held
     EXPECT_EQ(second.Acquire(path), platform::Status::AccessDenied);
     EXPECT_EQ(second.HeldPath(), "");
     {
@@ -26,13 +26,13 @@ TEST(SetLock, IsHeldPerOpenFileAndNeverFollowsALink)
         first.Release();
         EXPECT_EQ(second.Acquire(path), platform::Status::AccessDenied);
     }
-    EXPECT_EQ(second.Acquire(path), 0);
+    EXPECT_EQ(second.Acquire(path), platform::Status::Ok);
     EXPECT_EQ(second.HeldPath(), path);
 
     // A lock file that is a link to a place outside is not followed: no lock, nothing made.
     const std::string outside = (dir.path() / "outside").string();
     fs::create_symlink(outside, dir.path() / "B.lck");
-    EXPECT_EQ(first.Acquire((dir.path() / "B.lck").string()), 0);
+    EXPECT_EQ(first.Acquire((dir.path() / "B.lck").string()), platform::Status::Ok);
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(first.HeldPath(), "");
 }
@@ -46,19 +46,19 @@ TEST(SetLock, TakingAnotherSetsLockLetsTheFirstGo)
     const std::string other = (dir.path() / "OTHER.lck").string();
     platform::SetLock first;
     platform::SetLock second;
-    ASSERT_EQ(first.Acquire(list), 0);
+    ASSERT_EQ(first.Acquire(list), platform::Status::Ok);
     EXPECT_EQ(second.Acquire(list), platform::Status::AccessDenied);
 
-    EXPECT_EQ(first.Acquire(other), 0);
+    EXPECT_EQ(first.Acquire(other), platform::Status::Ok);
     EXPECT_EQ(first.HeldPath(), other);
-    EXPECT_EQ(second.Acquire(list), 0);
+    EXPECT_EQ(second.Acquire(list), platform::Status::Ok);
     // A refused set costs the second copy the one it held.
     EXPECT_EQ(second.Acquire(other), platform::Status::AccessDenied);
     EXPECT_EQ(second.HeldPath(), "");
-    EXPECT_EQ(first.Acquire(list), 0);
+    EXPECT_EQ(first.Acquire(list), platform::Status::Ok);
 
     const std::string nowhere = (dir.path() / "NODIR" / "LIST.lck").string();
-    EXPECT_EQ(second.Acquire(nowhere), 0);
+    EXPECT_EQ(second.Acquire(nowhere), platform::Status::Ok);
     EXPECT_EQ(second.HeldPath(), "");
     EXPECT_FALSE(fs::exists(dir.path() / "NODIR"));
 }

@@ -157,7 +157,8 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                         m().nameOrder = before;
                         platform::SetLock other;
                         if (cif == CifState::Locked) {
-                            ASSERT_EQ(other.Acquire((dir().path() / "DATA/LIST.lck").string()), 0);
+                            ASSERT_EQ(other.Acquire((dir().path() / "DATA/LIST.lck").string()),
+                                      platform::Status::Ok);
                         }
 
                         static_cast<void>(records::LoadFileSet(s()));

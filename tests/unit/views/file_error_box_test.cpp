@@ -79,7 +79,7 @@ TEST(FileErrorBox, ShowsTheLinesOfEachStatus)
         // Statuses without lines of their own still name the file.
         {St::DriveNotReady, Direction::Read, {"", heading}},
         {St::DeviceError, Direction::Write, {"", heading}},
-        {17, Direction::Write, {"", heading}},
+        {St::NotSameDevice, Direction::Write, {"", heading}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "status " << c.status);

@@ -1,0 +1,38 @@
+// Case folding of the letters a..z and A..Z only, the one rule by which the program compares
+// names, words, keys and paths without regard to case, whatever the bytes above 127 are.
+#pragma once
+
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
+
+constexpr char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+constexpr char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+constexpr bool IsAsciiLetter(char c)
+{
+    return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z';
+}
+
+constexpr bool IsAsciiLetterOrDigit(char c)
+{
+    return IsAsciiLetter(c) || (c >= '0' && c <= '9');
+}
+
+// Equal texts when a..z and A..Z count as the same letters.
+constexpr bool EqualNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerAscii(x) == LowerAscii(y);
+           });
+}
+
+} // namespace platform
