@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 
 namespace records {
 
@@ -395,9 +396,10 @@ bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
            console::EqualNoCase(a.attention().View(), b.attention().View());
 }
 
-// Whether a record of the .cif on disk has the key. Read failures are reported and count
-// as "has it", so that nothing is changed on a guess.
-bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_view key)
+// Whether a record of the .cif on disk has the key; nothing when the file could not be read
+// (the failure is reported), so that nothing is changed on a guess.
+std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
+                                     std::string_view key)
 {
     auto& files = s.files;
     platform::OpenFile in(files);
@@ -405,7 +407,7 @@ bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_vie
     case Opened::Missing:
         return false;
     case Opened::Failed:
-        return true;
+        return std::nullopt;
     case Opened::Yes:
         break;
     }
@@ -424,7 +426,7 @@ bool DiskRecordHasKey(const Storage& s, const std::string& path, std::string_vie
     in.Close();
     if (status != St::Ok && status != St::Short) {
         ReportFailure(s, path, status, Direction::Read);
-        return true;
+        return std::nullopt;
     }
     return has;
 }
@@ -886,8 +888,14 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
         }
     }
     // A search result holds only some records of the file: the others are on disk.
-    if (searchResult && DiskRecordHasKey(s, SetPath(m, name, ".cif"), oldKey)) {
-        return true;
+    if (searchResult) {
+        const std::optional<bool> onDisk = DiskRecordHasKey(s, SetPath(m, name, ".cif"), oldKey);
+        if (!onDisk) {
+            return false;
+        }
+        if (*onDisk) {
+            return true; // another record of the file keeps the page
+        }
     }
     const std::string path = SetPath(m, name, ".inf");
     platform::OpenFile in(files);
