@@ -792,15 +792,23 @@ FileStatus FileService::SeekEnd(FileHandle handle)
     return r < 0 ? StatusForHostError(int(-r)) : Status::Ok;
 }
 
-std::uint32_t FileService::FileSize(FileHandle handle)
+FileStatus FileService::FileSize(FileHandle handle, std::uint32_t& size)
 {
+    size = 0;
     Impl::OpenEntry* entry = impl_->Find(handle);
-    HostStat st;
-    if (entry == nullptr || impl_->io->Fstat(entry->fd, st) != 0 || st.size < 0) {
-        return 0;
+    if (entry == nullptr) {
+        return Status::InvalidHandle;
     }
-    return std::uint32_t(
-        std::min<std::int64_t>(st.size, std::numeric_limits<std::uint32_t>::max()));
+    HostStat st;
+    if (const int r = impl_->io->Fstat(entry->fd, st); r != 0) {
+        return StatusForHostError(-r);
+    }
+    if (st.size < 0) {
+        return Status::DeviceError;
+    }
+    size =
+        std::uint32_t(std::min<std::int64_t>(st.size, std::numeric_limits<std::uint32_t>::max()));
+    return Status::Ok;
 }
 
 FileStatus FileService::CopyFile(const std::string& source, const std::string& destination)

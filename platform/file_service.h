@@ -122,8 +122,9 @@ public:
     FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
                           std::uint16_t recordNumber);
     FileStatus SeekEnd(FileHandle handle);
-    // Length of the file; the position stays where it was; 0 for a bad handle.
-    std::uint32_t FileSize(FileHandle handle);
+    // Length of the file in `size`; the position stays where it was. A failure (a bad
+    // handle, a host error) gives its status and a size of 0, which is not an empty file.
+    FileStatus FileSize(FileHandle handle, std::uint32_t& size);
 
     FileStatus CopyFile(const std::string& source, const std::string& destination);
     FileStatus RenameFile(const std::string& oldPath, const std::string& newPath);

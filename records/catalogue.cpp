@@ -130,7 +130,12 @@ void LoadCatalogue(const Storage& s)
         m.catalogueUnread = true;
         return;
     }
-    const std::uint32_t entries = s.files.FileSize(in.Handle()) / CatalogueEntryBytes;
+    std::uint32_t size = 0;
+    if (s.files.FileSize(in.Handle(), size) != St::Ok) {
+        m.catalogueUnread = true;
+        return;
+    }
+    const std::uint32_t entries = size / CatalogueEntryBytes;
     const std::uint32_t wanted = std::min<std::uint32_t>(entries, MaxRecords);
     std::uint32_t moved = 0;
     FileStatus read = St::Ok;

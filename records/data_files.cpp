@@ -191,7 +191,14 @@ bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
         ReportFailure(s, path, status, Direction::Write);
         return false;
     }
-    const std::uint32_t count = files.FileSize(h) / length;
+    std::uint32_t size = 0;
+    status = files.FileSize(h, size);
+    if (status != St::Ok) {
+        files.CloseFile(h);
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    const std::uint32_t count = size / length;
     if (count > std::uint32_t(MaxRecords) || number < 1 || number > count + 1) {
         files.CloseFile(h);
         status = files.OpenFile(path, ReadWriteAccess, Compatibility, h);
@@ -275,7 +282,12 @@ FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys
     if (opened != St::Ok) {
         return opened;
     }
-    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+        files.CloseFile(h);
+        return sized;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
     if (pages > MaxRecordNumber) {
         files.CloseFile(h);
         return UnaddressableStatus;
@@ -411,7 +423,13 @@ std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
     case Opened::Yes:
         break;
     }
-    const std::uint32_t n = std::min(files.FileSize(in.Handle()) / RecordBytes, MaxRecordNumber);
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return std::nullopt;
+    }
+    const std::uint32_t n = std::min(size / RecordBytes, MaxRecordNumber);
     ContactRecord record;
     FileStatus status = St::Ok;
     bool has = false;
@@ -435,7 +453,10 @@ std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
 
 FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
 {
-    const std::uint32_t size = files.FileSize(h);
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+        return sized;
+    }
     const std::uint32_t whole = size / length;
     if (size % length == 0 || whole + 1 > MaxRecordNumber) {
         return files.SeekEnd(h);
@@ -530,7 +551,14 @@ LoadResult LoadRecords(const Storage& s, const std::string& path)
         ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
-    const std::uint32_t n = files.FileSize(in.Handle()) / RecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        EmptyRecords(m);
+        ReportFailure(s, path, sized, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t n = size / RecordBytes;
     if (n > std::uint32_t(MaxRecords)) {
         in.Close();
         EmptyRecords(m);
@@ -571,7 +599,14 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
         ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
-    const std::uint32_t entries = files.FileSize(in.Handle()) / CodeEntryBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        EmptyCodes(m);
+        ReportFailure(s, path, sized, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t entries = size / CodeEntryBytes;
     EmptyCodes(m);
     // Pieces of the file, each entry kept unless its code word came before; only a file of
     // more than 40 entries is thinned this way, so a smaller file loads exactly as stored.
@@ -636,8 +671,27 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
         ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
+    // The pages of the open file; a size that cannot be read is a failed load.
+    auto pagesOf = [&](std::uint32_t& pages) {
+        pages = 0;
+        std::uint32_t size = 0;
+        if (opened != St::Ok) {
+            return true;
+        }
+        if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+            files.CloseFile(h);
+            SetInfoCount(m, 0);
+            ReportFailure(s, path, sized, Direction::Read);
+            return false;
+        }
+        pages = size / InfoRecordBytes;
+        return true;
+    };
     const bool bakLeft = compact && files.FileExists(base + ".bak");
-    std::uint32_t pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
+    std::uint32_t pages = 0;
+    if (!pagesOf(pages)) {
+        return LoadResult::Failed;
+    }
     const auto recordCount = std::uint32_t(std::max<int>(m.recordCount, 0));
     // A file far longer than any the program writes is left alone: it is no information file
     // of this set.
@@ -653,7 +707,9 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
             ReportFailure(s, path, opened, Direction::Read);
             return LoadResult::Failed;
         }
-        pages = opened == St::Ok ? files.FileSize(h) / InfoRecordBytes : 0;
+        if (!pagesOf(pages)) {
+            return LoadResult::Failed;
+        }
     }
     if (opened == St::FileNotFound) {
         SetInfoCount(m, 0);
@@ -749,7 +805,13 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
         ReportFailure(s, path, opened, Direction::Write);
         return false;
     }
-    std::uint32_t n = files.FileSize(in.Handle()) / RecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return false;
+    }
+    std::uint32_t n = size / RecordBytes;
     if (n >= MaxRecordNumber) {
         in.Close();
         ReportFailure(s, path, UnaddressableStatus, Direction::Write);
@@ -833,7 +895,13 @@ bool SaveInfoRecord(const Storage& s, int slot)
         ReportFailure(s, path, opened, Direction::Write);
         return false;
     }
-    const std::uint32_t pages = files.FileSize(h) / InfoRecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+        files.CloseFile(h);
+        ReportFailure(s, path, sized, Direction::Read);
+        return false;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
     // The slot the index names, when the file still has the key there; else the first page
     // of the key anywhere in the file (beyond the index, say), so no key gets two pages.
     std::uint32_t target = 0;
@@ -907,7 +975,13 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
     case Opened::Yes:
         break;
     }
-    const std::uint32_t pages = files.FileSize(in.Handle()) / InfoRecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return false;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
     std::uint32_t oldPage = 0;
     std::uint32_t newPage = 0;
     FileStatus status = FindKeyInFile(files, in.Handle(), pages, oldKey, oldPage);
@@ -995,8 +1069,13 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
     if (OpenIfThere(s, path, Direction::Read, in) != Opened::Yes) {
         return;
     }
-    const std::uint32_t pages =
-        std::min(files.FileSize(in.Handle()) / InfoRecordBytes, MaxRecordNumber);
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return;
+    }
+    const std::uint32_t pages = std::min(size / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
     FileStatus status = St::Ok;
     InfoRecord& page = m.infoPage;

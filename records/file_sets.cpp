@@ -84,7 +84,13 @@ bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
         ReportFailure(s, path, opened, Direction::Read);
         return false;
     }
-    const std::uint32_t entries = files.FileSize(in.Handle()) / CodeEntryBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return false;
+    }
+    const std::uint32_t entries = size / CodeEntryBytes;
     std::array<CodeEntry, CodePieceEntries> piece;
     FileStatus status = St::Ok;
     for (std::uint32_t done = 0; done < entries && status == St::Ok && !words.Full();) {
@@ -122,8 +128,14 @@ std::optional<std::uint32_t> RecordsInFile(const Storage& s, const std::string& 
         ReportFailure(s, path, opened, Direction::Read);
         return std::nullopt;
     }
-    const std::uint32_t count = files.FileSize(in.Handle()) / RecordBytes;
+    std::uint32_t size = 0;
+    const FileStatus sized = files.FileSize(in.Handle(), size);
     in.Close();
+    if (sized != St::Ok) {
+        ReportFailure(s, path, sized, Direction::Read);
+        return std::nullopt;
+    }
+    const std::uint32_t count = size / RecordBytes;
     return count;
 }
 
@@ -252,7 +264,13 @@ void AppendInfoPages(const Storage& s, const std::string& from, const std::strin
         ReportFailure(s, from, status, Direction::Read);
         return;
     }
-    const std::uint32_t pages = files.FileSize(in) / InfoRecordBytes;
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in, size); sized != St::Ok) {
+        files.CloseFile(in);
+        ReportFailure(s, from, sized, Direction::Read);
+        return;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
     if (pages == 0) {
         files.CloseFile(in);
         return;

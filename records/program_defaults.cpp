@@ -101,8 +101,9 @@ ProgramDefaults ReadProgramDefaults(platform::FileService& files)
         in.Open(DefaultsFileName, platform::Access::Read) != platform::Status::Ok) {
         return d;
     }
-    const std::uint32_t size = files.FileSize(in.Handle());
-    if (size > 0 && size <= MaxDefaultsBytes) {
+    std::uint32_t size = 0;
+    if (files.FileSize(in.Handle(), size) == platform::Status::Ok && size > 0 &&
+        size <= MaxDefaultsBytes) {
         std::string bytes(size, '\0');
         std::uint32_t moved = 0;
         platform::FileStatus status = platform::Status::Ok;

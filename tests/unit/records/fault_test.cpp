@@ -261,7 +261,6 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                 ASSERT_EQ(State(), oldState);
                 ASSERT_TRUE(told().empty());
                 io->ClearCounts();
-                io->spareSizeQueries = true;
                 io->failAt = k;
                 io->failFromThenOn = fromThenOn;
                 const bool ok = op.run(s());

@@ -91,12 +91,6 @@ public:
     }
     int Fstat(int fd, platform::HostStat& out) override
     {
-        // The file service asks for the size right after the check of its open: that second
-        // look passes untouched when asked to.
-        const std::string entry = "fstat " + fs::path(PathOf(fd)).filename().string();
-        if (spareSizeQueries && !log.empty() && log.back() == entry) {
-            return platform::PosixHostIo::Fstat(fd, out);
-        }
         const int before = calls;
         const int r = Base::Fstat(fd, out);
         Note(before, "fstat", PathOf(fd));
@@ -168,7 +162,6 @@ public:
         faults.clear();
         failAt = 0;
         failFromThenOn = false;
-        spareSizeQueries = false;
         ClearCounts();
     }
     void ClearCounts()
@@ -186,10 +179,6 @@ public:
 
     std::vector<std::string> log;
     std::vector<std::string> refusedUnlinks;
-    // FileService::FileSize has no status: a failed size query reads as an empty file, which
-    // the record layer cannot tell from one. With this set, size queries never fail (and are
-    // not counted), so a sweep over the k-th call leaves that gap out.
-    bool spareSizeQueries = false;
 
 private:
     void Note(int before, const char* what, const std::string& path)
