@@ -36,6 +36,7 @@ public:
     void CodesLeftOut(const std::string&) override { std::abort(); }
     void NotSaved(const std::string&) override { std::abort(); }
     void CatalogueNotSaved() override { std::abort(); }
+    void ReadOnly(const std::string&) override { std::abort(); }
     void ShowBusy(records::Busy) override {}
 };
 

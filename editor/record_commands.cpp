@@ -286,10 +286,9 @@ void SwitchNameOrder(state::Program& p)
             m.records = before;
             m.nameOrder = beforeOrder;
             m.unsavedChanges = beforeUnsaved;
-        } else if (const int entry = records::FindCatalogueEntry(m, m.currentFile); entry > 0) {
-            m.catalogue[std::size_t(entry)].order.Assign(records::OrderWord(newOrder));
+        } else if (records::FindCatalogueEntry(m, m.currentFile) > 0) {
             // A failed write was told; the file itself is saved in its new form.
-            static_cast<void>(records::SaveCatalogue(p.Store()));
+            static_cast<void>(records::SetCatalogueOrder(p.Store(), m.currentFile, newOrder));
         }
     }
     p.shell.list = state::ListPosition{};

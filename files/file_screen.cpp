@@ -16,11 +16,13 @@
 #include "records/file_sets.h"
 #include "records/program_defaults.h"
 #include "records/record_table.h"
+#include "views/file_error_box.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
 #include "views/record_list.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace files {
 
@@ -148,6 +150,22 @@ const CatalogueEntry* Highlighted(const state::Program& p)
     return &p.model.catalogue[std::size_t(slot)];
 }
 
+// One item of the defaults file changed, the others as the file holds them now (where it
+// cannot be read: no default file, this run's data path and start count); a failed write is
+// shown.
+void ChangeDefaults(state::Program& p, const std::function<void(records::ProgramDefaults&)>& change)
+{
+    const records::ProgramDefaults current{"", p.model.dataPath, p.shell.startCount};
+    records::ProgramDefaults written;
+    const platform::FileStatus status =
+        records::ChangeProgramDefaults(p.machine.files, current, change, written);
+    if (status == St::Ok) {
+        p.shell.startCount = written.startCount;
+    } else {
+        views::ShowFileError(p.con, records::DefaultsFileName, status, records::Direction::Write);
+    }
+}
+
 void OpenCurrentFile(state::Program& p)
 {
     editor::LoadOpenFile(p);
@@ -165,6 +183,8 @@ bool ShowFileList(state::Program& p)
     }
     p.shell.helpTopic = state::HelpTopic::FileScreen;
     console::MenuPanel::Show(p.con, console::Panel::FileMode);
+    // Another copy of the program may have changed the catalogue since it was read.
+    records::RefreshCatalogue(p.Store());
     FillListFromCatalogue(m);
     p.shell.list = state::ListPosition{};
     p.shell.screen = state::Screen::File;
@@ -227,15 +247,9 @@ bool DeleteFileSet(state::Program& p)
     }
     const auto catalogue = m.catalogue;
     const auto fileCount = m.fileCount;
-    const std::string openFile = m.currentFile;
-    if (!name.empty()) {
-        m.currentFile = console::UpperCased(name);
-    }
-    records::RemoveCatalogueEntries(m, name);
-    if (!records::SaveCatalogue(store)) {
+    if (records::RemoveCatalogueFile(store, name) != records::CatalogueChange::Saved) {
         m.catalogue = catalogue;
         m.fileCount = fileCount;
-        m.currentFile = openFile;
         kept.Restore();
         return false;
     }
@@ -245,8 +259,8 @@ bool DeleteFileSet(state::Program& p)
     FillListFromCatalogue(m);
     if (m.fileCount > 0) {
         m.currentFile = console::UpperCased(records::CatalogueName(m.catalogue[1]));
-    } else if (!usable) {
-        m.currentFile = openFile;
+    } else if (usable) {
+        m.currentFile = console::UpperCased(name);
     }
     p.shell.list = state::ListPosition{};
     kept.Restore();
@@ -315,7 +329,6 @@ bool FileDefaults(state::Program& p)
 {
     RecordModel& m = p.model;
     auto& con = p.con;
-    auto& files = p.machine.files;
     KeptScreen kept(con);
     const CatalogueEntry* entry = Highlighted(p);
     if (entry != nullptr && records::IsUsableFileName(records::CatalogueName(*entry))) {
@@ -324,12 +337,8 @@ bool FileDefaults(state::Program& p)
         text.line[2] = Default2 + console::UpperCased(TrimmedEnd(entry->name.Text()));
         text.line[4] = YesNo;
         if (AskYesNo(con, text) == 'Y') {
-            records::ProgramDefaults d;
-            d.defaultFile = console::UpperCased(records::CatalogueName(*entry));
-            d.dataPath = m.dataPath;
-            d.startCount = p.shell.startCount;
-            // Nothing is shown when the defaults cannot be written, as at start.
-            static_cast<void>(records::SaveProgramDefaults(files, d));
+            const std::string name = console::UpperCased(records::CatalogueName(*entry));
+            ChangeDefaults(p, [&name](records::ProgramDefaults& d) { d.defaultFile = name; });
         }
     }
     MessageText text;
@@ -344,31 +353,41 @@ bool FileDefaults(state::Program& p)
         kept.Restore();
         return false;
     }
+    std::string path;
+    if (AskDataDirectory(p, path)) {
+        // The defaults file keeps its default file name; only the data path changes. It serves
+        // this run even when it cannot be remembered.
+        m.dataPath = path;
+        ChangeDefaults(p, [&m](records::ProgramDefaults& d) { d.dataPath = m.dataPath; });
+    }
+    kept.Restore();
+    return false;
+}
+
+bool AskDataDirectory(state::Program& p, std::string& path)
+{
+    auto& con = p.con;
+    path.clear();
     console::PrintAt(con, PathPrompt, PathPromptRow, PathColumn, con.C(Colour::BrightWhite),
                      con.C(Colour::LightBlue));
     PrintWhiteField(con, PathWidth, PathRow, PathColumn);
     std::string typed(PathWidth, ' ');
     if (console::LineEditor::Edit(con, typed, PathWidth, PathRow, PathColumn,
                                   console::CharClass::Text) == console::ExitCode::Escape) {
-        kept.Restore();
         return false;
     }
-    const std::string path = console::ExpandBareDrive(console::UpperCased(console::Trimmed(typed)));
-    const records::PathCheck check = records::CheckDataPath(files, path);
+    const std::string given =
+        console::ExpandBareDrive(console::UpperCased(console::Trimmed(typed)));
+    const records::PathCheck check = records::CheckDataPath(p.machine.files, given);
     if (check == records::PathCheck::Accepted) {
-        // The defaults file keeps its default file name; only the data path changes.
-        records::ProgramDefaults d = records::ReadProgramDefaults(files);
-        m.dataPath = records::StoredDataPath(path);
-        d.dataPath = m.dataPath;
-        p.shell.startCount = d.startCount;
-        static_cast<void>(records::SaveProgramDefaults(files, d));
-    } else {
-        text.line[2] = check == records::PathCheck::NotWritable ? NoWrite2 : NoPath2;
-        text.line[4] = NoPath4;
-        text.line[5] = NoPath5;
-        console::MessageBox(con, text, views::BoxRow, console::MessageMode::WaitForKey);
+        path = records::StoredDataPath(given);
+        return true;
     }
-    kept.Restore();
+    MessageText text;
+    text.line[2] = check == records::PathCheck::NotWritable ? NoWrite2 : NoPath2;
+    text.line[4] = NoPath4;
+    text.line[5] = NoPath5;
+    console::MessageBox(con, text, views::BoxRow, console::MessageMode::WaitForKey);
     return false;
 }
 

@@ -11,6 +11,8 @@
 
 #include "state/program.h"
 
+#include <string>
+
 namespace files {
 
 // F on the edit screen. Saves the open file when it has changes; when that save fails the
@@ -32,6 +34,10 @@ bool DeleteFileSet(state::Program& p);
 bool MergeHighlightedFile(state::Program& p);
 // F: the default file (the highlighted name), then the data drive and directory.
 bool FileDefaults(state::Program& p);
+// The drive and directory field of F, over a box the caller drew: the typed text is tested as
+// a data directory, and one that cannot serve is refused with a box. True with the directory
+// in its stored form in `path`; false (and `path` empty) after Esc or a refusal.
+bool AskDataDirectory(state::Program& p, std::string& path);
 // Q: loads the open file again (an empty table when no file is open).
 bool LeaveFileList(state::Program& p);
 

@@ -64,9 +64,43 @@ std::string ReadName(console::Console& con)
     return name;
 }
 
+// Asks whether files of the name may be written over; true for Y.
+bool MayOverwrite(state::Program& p)
+{
+    MessageText text;
+    text.title = SaveTitle;
+    text.line[2] = Overwrite2;
+    text.line[3] = Overwrite3;
+    text.line[4] = YesNoSpaced;
+    console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+    return console::WaitKeyIn(p.con, "YN") == 'Y'; // Esc when the input is gone: no
+}
+
+// The table saved under the name in the other directory DataPath names now.
+NameOutcome TakeNameElsewhere(state::Program& p, const std::string& name)
+{
+    records::RecordModel& m = p.model;
+    const auto store = p.Store();
+    if (records::SetHasFiles(store, name) && !MayOverwrite(p)) {
+        return NameOutcome::NoName;
+    }
+    m.currentFile = name;
+    if (records::SaveFileSet(store) != records::SaveResult::Saved) {
+        return NameOutcome::NotSaved;
+    }
+    if (records::FindCatalogueEntry(m, name) == 0) {
+        // A full catalogue or a failed write (told) leaves the set saved all the same.
+        static_cast<void>(records::AddCatalogueFile(store, name, m.nameOrder));
+    }
+    return NameOutcome::Saved;
+}
+
 // Takes a typed name as CurrentFile, entering it in the catalogue when it is new.
 NameOutcome TakeName(state::Program& p, const std::string& name, NameFor purpose)
 {
+    if (purpose == NameFor::SaveElsewhere) {
+        return TakeNameElsewhere(p, name);
+    }
     records::RecordModel& m = p.model;
     const auto store = p.Store();
     const int entry = records::FindCatalogueEntry(m, name);
@@ -75,30 +109,24 @@ NameOutcome TakeName(state::Program& p, const std::string& name, NameFor purpose
         views::ShowFileLimitBox(p.con);
         return NameOutcome::NoName;
     }
-    if (entry != 0 || records::SetHasFiles(store, name)) {
-        MessageText text;
-        text.title = SaveTitle;
-        text.line[2] = Overwrite2;
-        text.line[3] = Overwrite3;
-        text.line[4] = YesNoSpaced;
-        console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
-        if (console::WaitKeyIn(p.con, "YN") != 'Y') { // Esc when the input is gone: no
-            return NameOutcome::NoName;
-        }
+    if ((entry != 0 || records::SetHasFiles(store, name)) && !MayOverwrite(p)) {
+        return NameOutcome::NoName;
     }
     const records::NameOrder order = m.nameOrder;
-    m.currentFile = name;
     if (entry == 0) {
-        records::AddCatalogueEntry(m, name, order);
         // A failed write was told; the name still serves this run.
-        static_cast<void>(records::SaveCatalogue(store));
+        if (records::AddCatalogueFile(store, name, order) == records::CatalogueChange::Full) {
+            // Another copy of the program filled the catalogue meanwhile.
+            views::ShowFileLimitBox(p.con);
+            return NameOutcome::NoName;
+        }
     } else if (purpose != NameFor::NewFile &&
                console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
                    records::OrderWord(order)) {
         // The table is written over the file in the order it is in, so the entry must say so.
-        m.catalogue[std::size_t(entry)].order.Assign(records::OrderWord(order));
-        static_cast<void>(records::SaveCatalogue(store));
+        static_cast<void>(records::SetCatalogueOrder(store, name, order));
     }
+    m.currentFile = name;
     if (purpose == NameFor::NewFile) {
         records::ClearTables(m);
         return NameOutcome::Named;

@@ -11,6 +11,11 @@ enum class NameFor {
     SaveTable,  // the table has no name: the save question comes first, a name saves it
     SaveResult, // the caller drew the create box; a name saves the table under it
     NewFile,    // the file screen's C: a name clears the tables for the new file
+    // The caller drew the create box and changed DataPath to another directory: a name
+    // saves the table there as a new set. Only files of that name there ask before they are
+    // written over; the name gets a catalogue entry (for its name order) when it has none and
+    // there is room, after the set was saved.
+    SaveElsewhere,
 };
 
 // How the name prompt ended.

@@ -6,7 +6,7 @@
 // The catalogue holds the first 40 whole entries as stored and is marked unread when the file
 // has more. The set takes the name order of the last entry naming it ("first" unless that
 // says "last"), holds its records and codes, and has its information file rebuilt to the pages
-// of its records when it had more.
+// of its records (in either name order) when it had more, the page dropped kept beside it.
 #include "console/utilities.h"
 #include "fuzz_support.h"
 #include "records/catalogue.h"
@@ -45,7 +45,7 @@ SetFiles FixedSet()
     CodeEntry second("Work W");
     s.mgr = std::string(first.bytes.data(), first.bytes.size()) +
             std::string(second.bytes.data(), second.bytes.size());
-    // Keys in the first name order; in the last name order none of them belongs to a record.
+    // Keys in the first name order: whichever order the entry names, they are the records'.
     s.inf = Page("Ann Smith", "first page") + Page("Nobody", "an orphan") +
             Page("Bob Jones                      *baker", "with attention");
     return s;
@@ -126,22 +126,18 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
             "the busy notice does not go with the rebuild");
     if (withFiles) {
         Require(m.recordCount == 2 && m.codeCount == 2, "the set's records or codes are wrong");
-        std::string pages;
-        for (int w = 1; w <= m.recordCount; ++w) {
-            for (std::size_t at = 0; at < set.inf.size(); at += InfoRecordBytes) {
-                const std::string page = set.inf.substr(at, InfoRecordBytes);
-                if (SameInfoKey(page.substr(0, InfoKeyBytes), InfoKeyOf(m, w))) {
-                    pages += page;
-                }
-            }
-        }
-        // The rebuilt file keeps its pages in file order; these records come in that order.
+        // The rebuilt file keeps the records' pages in file order; the orphan is set aside.
+        const std::string pages = set.inf.substr(0, InfoRecordBytes) +
+                                  set.inf.substr(2 * InfoRecordBytes, InfoRecordBytes);
         const std::string inf = fuzzsupport::ReadHostFile(rig.dir.path() / (name + ".inf"));
         Require(inf == pages, "the information file was not rebuilt to its records' pages");
+        Require(fuzzsupport::ReadHostFile(rig.dir.path() / (name + OrphanPagesExtension)) ==
+                    set.inf.substr(InfoRecordBytes, InfoRecordBytes),
+                "the orphan page was not kept beside the set");
         Require(m.infoCount == int(inf.size() / InfoRecordBytes),
                 "the information count is not the rebuilt file's pages");
-        fuzzsupport::RequireOnly(
-            rig, {CatalogueFileName, name + ".cif", name + ".mgr", name + ".inf", name + ".lck"});
+        fuzzsupport::RequireOnly(rig, {CatalogueFileName, name + ".cif", name + ".mgr",
+                                       name + ".inf", name + ".lck", name + OrphanPagesExtension});
     } else {
         // A new set shows as one blank record and one blank code.
         Require(m.recordCount == 1 && m.codeCount == 1, "a new set is not one blank record");

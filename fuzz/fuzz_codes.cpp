@@ -1,13 +1,16 @@
 // The code file loader on any bytes: the input is C:\LIST.mgr of fresh tables.
 //
-// A file of at most 40 whole entries loads exactly as stored. A longer one keeps, in file
-// order, the first entry of each code word (the last blank-separated word) up to 40, and tells
-// when more distinct words were left out. The file is never changed.
+// A file of at most 40 whole entries loads exactly as stored. A longer one shows, in file
+// order, the first entry of each code word (the last blank-separated word) up to 40, keeps the
+// first entry of each further word aside in file order, and tells when it keeps any. The load
+// never changes the file; a save writes the entries shown and then those kept aside, so that
+// no code word of the file is lost.
 #include "fuzz_support.h"
 #include "ordering/name_order.h"
 #include "records/data_files.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 namespace {
@@ -21,9 +24,10 @@ std::string WordOf(std::string_view entry)
     return ordering::SplitAtLastBlank(text).lastWord;
 }
 
-// The entries a file of more than 40 keeps, by the rule above, and whether any word was
-// left out.
-std::vector<std::string> Thinned(const std::string& bytes, bool& leftOut)
+// The entries a file of more than 40 shows, by the rule above, those it keeps aside, and
+// whether any word was left out.
+std::vector<std::string> Thinned(const std::string& bytes, std::vector<std::string>& aside,
+                                 bool& leftOut)
 {
     std::vector<std::string> kept;
     std::vector<std::string> words;
@@ -34,11 +38,12 @@ std::vector<std::string> Thinned(const std::string& bytes, bool& leftOut)
         if (std::find(words.begin(), words.end(), word) != words.end()) {
             continue;
         }
+        words.push_back(word);
         if (kept.size() == std::size_t(MaxRecords)) {
             leftOut = true;
+            aside.push_back(entry);
             continue;
         }
-        words.push_back(word);
         kept.push_back(entry);
     }
     return kept;
@@ -61,13 +66,14 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
 
     const std::size_t entries = bytes.size() / CodeEntryBytes;
     std::vector<std::string> expected;
+    std::vector<std::string> aside;
     bool leftOut = false;
     if (entries <= std::size_t(MaxRecords)) {
         for (std::size_t k = 0; k < entries; ++k) {
             expected.push_back(bytes.substr(k * CodeEntryBytes, CodeEntryBytes));
         }
     } else {
-        expected = Thinned(bytes, leftOut);
+        expected = Thinned(bytes, aside, leftOut);
     }
     using Kind = testsupport::Notice::Kind;
     Require(leftOut ? fuzzsupport::ToldExactly(rig, {{Kind::CodesLeftOut, "C:\\LIST.mgr"}})
@@ -80,6 +86,10 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     for (int s = m.codeCount + 1; s <= MaxRecords; ++s) {
         Require(m.codes[std::size_t(s)] == CodeEntry{}, "the tail of the code list is not blank");
     }
+    Require(m.codesAside.Count() == aside.size(), "the number of codes kept aside is wrong");
+    for (std::size_t k = 0; k < aside.size(); ++k) {
+        Require(m.codesAside.At(k).Text() == aside[k], "a code kept aside differs from the file's");
+    }
     // Whatever was kept has no repeated code word left for the list's own clean-up to find,
     // when the file had to be thinned.
     if (entries > std::size_t(MaxRecords)) {
@@ -90,6 +100,33 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     Require(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.mgr") == bytes,
             "loading changed the code file");
     fuzzsupport::RequireOnly(rig, {"LIST.mgr"});
+
+    // Saved again, the file holds every whole entry it held: those shown, then those aside.
+    Require(SaveCodes(rig.store(), "C:\\LIST.mgr", SaveMode::Replace), "the codes were not saved");
+    std::string saved;
+    for (const auto& entry : expected) {
+        saved += entry;
+    }
+    for (const auto& entry : aside) {
+        saved += entry;
+    }
+    Require(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.mgr") == saved,
+            "a save did not write the codes shown and then those kept aside");
+    std::set<std::string> wordsBefore;
+    std::set<std::string> wordsAfter;
+    for (std::size_t at = 0; at + CodeEntryBytes <= bytes.size(); at += CodeEntryBytes) {
+        wordsBefore.insert(WordOf(bytes.substr(at, CodeEntryBytes)));
+    }
+    for (std::size_t at = 0; at < saved.size(); at += CodeEntryBytes) {
+        wordsAfter.insert(WordOf(saved.substr(at, CodeEntryBytes)));
+    }
+    Require(wordsAfter == wordsBefore, "a save lost a code word of the file");
+    Require(fuzzsupport::ToldExactly(
+                rig, leftOut
+                         ? std::vector<testsupport::Notice>{{Kind::CodesLeftOut, "C:\\LIST.mgr"}}
+                         : std::vector<testsupport::Notice>{}),
+            "the save told something");
+    fuzzsupport::RequireOnly(rig, {"LIST.mgr", "LIST.lck"});
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 //
 // What parses gives a usable name or none, a path without quotes or control bytes and a count
 // of at least 0, and reads back the same once written. The load counts one more start, takes
-// a data path that exists, and writes the file anew in the same form.
+// a data path that exists, and writes the file anew in the same form (a stored path it
+// refused as it was).
 #include "console/path_text.h"
 #include "console/utilities.h"
 #include "fuzz_support.h"
@@ -93,7 +94,8 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     std::filesystem::create_directory(rig.dir.path() / "LISTS");
     rig.dir.Write(records::DefaultsFileName, bytes);
     platform::FileService& files = *rig.files;
-    const ProgramDefaults loaded = records::LoadProgramDefaults(files);
+    std::string refused;
+    const ProgramDefaults loaded = records::LoadProgramDefaults(files, refused);
 
     // The file is read only when it is 1 to 4096 bytes.
     const bool used = parsed.has_value() && !bytes.empty() && bytes.size() <= 4096;
@@ -102,7 +104,8 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
                                      ? read.startCount
                                      : read.startCount + 1;
     Require(loaded.startCount == counted, "the start was not counted once");
-    Require(loaded.defaultFile == read.defaultFile, "the default file is not the file's");
+    Require(loaded.defaultFile == (refused.empty() ? read.defaultFile : ""),
+            "the default file is not the file's, or one is opened in a refused path's place");
     Require(!loaded.dataPath.empty(), "no data path after the load");
     Require(files.DirectoryExists(console::ExpandBareDrive(loaded.dataPath)),
             "the data path after the load does not exist");
@@ -111,11 +114,15 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
         records::ParseProgramDefaults(fuzzsupport::ReadHostFile(rig.dir.path() / "mlstfn.dnf"));
     Require(written.has_value(), "the defaults file written does not parse");
     CheckParsed(*written);
-    Require(Same(*written, loaded), "the defaults file written is not what the load gave");
+    // A refused data path stays in the file as it was stored.
+    const ProgramDefaults kept =
+        refused.empty() ? loaded : ProgramDefaults{read.defaultFile, refused, loaded.startCount};
+    Require(Same(*written, kept), "the defaults file written is not what the load gave");
     // Read back as the next start reads it.
-    Require(Same(records::ReadProgramDefaults(files), loaded),
+    Require(Same(records::ReadProgramDefaults(files), kept),
             "the defaults file written does not read back as written");
-    fuzzsupport::RequireOnly(rig, {records::DefaultsFileName, "LISTS"});
+    fuzzsupport::RequireOnly(
+        rig, {records::DefaultsFileName, std::string(records::DefaultsFileName) + ".lck", "LISTS"});
 }
 
 } // namespace

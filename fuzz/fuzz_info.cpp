@@ -4,10 +4,13 @@
 // the .inf and the bytes after it the .bak an interrupted rebuild left (with the marker first,
 // the rebuild was cut off before the new .inf was there: there is none).
 //
-// After the load the .inf is either untouched (no more pages than records and no .bak) or
-// rebuilt with the first page of each record's key, pages of the .inf before those of the
-// .bak, and the .bak is gone; a rebuild, and only a rebuild, tells it is busy. The index holds
-// the keys of the first 40 pages of the result.
+// A rebuild is looked at when the .inf holds more pages than records (or than 40), or a .bak
+// is there; it goes on only when the .inf and the .bak hold whole pages, and changes something
+// only when a page is to be dropped or a .bak is there. Then the .inf holds the first page of
+// each key a record has in either name order, pages of the .inf before those of the .bak, the
+// pages dropped are in LIST.orp in the same order, and the .bak is gone; a rebuild, and only
+// a rebuild, tells it is busy. Otherwise every file is as it was. The index holds the keys of
+// the first 40 pages of the result.
 #include "console/utilities.h"
 #include "fuzz_support.h"
 #include "records/data_files.h"
@@ -61,53 +64,76 @@ void RequireIndexOf(const RecordModel& m, const std::vector<std::string>& keys)
     }
 }
 
-void CheckLoad(testsupport::StorageRig& rig, const std::string& inf, const std::string* bak)
+// Whether a page is of a record of the table, in either name order.
+bool OfRecord(const RecordModel& m, const std::string& page)
+{
+    for (int w = 1; w <= m.recordCount; ++w) {
+        const ContactRecord& record = m.records[std::size_t(w)];
+        if (SameInfoKey(KeyOf(page), InfoKeyOfRecord(record, NameOrder::First)) ||
+            SameInfoKey(KeyOf(page), InfoKeyOfRecord(record, NameOrder::Last))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckLoad(testsupport::StorageRig& rig, const std::string* inf, const std::string* bak)
 {
     const RecordModel& m = rig.model;
     const LoadResult result = LoadInfoIndex(rig.store(), "C:\\LIST.inf", true);
-    Require(result == LoadResult::Loaded, "a readable information file did not load");
     Require(fuzzsupport::ToldExactly(rig, {}), "a healthy information file was told about");
 
-    const std::vector<std::string> pages = WholePages(inf);
-    const int records = m.recordCount;
-    const bool rebuilt = bak != nullptr || pages.size() > std::size_t(MaxRecords) ||
-                         pages.size() > std::size_t(records);
-    Require(rig.notices.busy == std::vector<Busy>(rebuilt ? 1 : 0, Busy::Optimizing),
-            "the busy notice does not go with the rebuild");
-    std::string expected = inf;
-    if (rebuilt) {
-        std::vector<std::string> sources = pages;
-        if (bak != nullptr) {
-            for (const auto& page : WholePages(*bak)) {
-                sources.push_back(page);
-            }
-        }
-        std::vector<std::string> picked;
-        for (const auto& page : sources) {
-            bool ofRecord = false;
-            for (int w = 1; w <= records; ++w) {
-                ofRecord = ofRecord || SameInfoKey(KeyOf(page), InfoKeyOf(m, w));
-            }
-            bool seen = false;
-            for (const auto& kept : picked) {
-                seen = seen || SameInfoKey(KeyOf(kept), KeyOf(page));
-            }
-            if (ofRecord && !seen && picked.size() < std::size_t(MaxRecords)) {
-                picked.push_back(page);
-            }
-        }
-        expected.clear();
-        for (const auto& page : picked) {
-            expected += page;
+    const std::vector<std::string> pages =
+        inf != nullptr ? WholePages(*inf) : std::vector<std::string>{};
+    const bool looked = bak != nullptr || pages.size() > std::size_t(MaxRecords) ||
+                        pages.size() > std::size_t(m.recordCount);
+    const bool whole = (inf == nullptr || inf->size() % InfoRecordBytes == 0) &&
+                       (bak == nullptr || bak->size() % InfoRecordBytes == 0);
+    std::vector<std::string> sources = pages;
+    if (bak != nullptr) {
+        for (const auto& page : WholePages(*bak)) {
+            sources.push_back(page);
         }
     }
-    Require(rig.dir.Exists("LIST.inf"), "no information file after the load");
+    std::string picked;
+    std::string dropped;
+    std::vector<std::string> pickedKeys;
+    for (const auto& page : sources) {
+        bool seen = false;
+        for (const auto& key : pickedKeys) {
+            seen = seen || SameInfoKey(key, KeyOf(page));
+        }
+        if (OfRecord(m, page) && !seen) {
+            pickedKeys.push_back(KeyOf(page));
+            picked += page;
+        } else {
+            dropped += page;
+        }
+    }
+    const bool rebuilt = looked && whole && (bak != nullptr || !dropped.empty());
+    Require(rig.notices.busy == std::vector<Busy>(rebuilt ? 1 : 0, Busy::Optimizing),
+            "the busy notice does not go with the rebuild");
+    const bool infThere = rebuilt || inf != nullptr;
+    Require(rig.dir.Exists("LIST.inf") == infThere, "the information file is there wrongly");
+    Require(result == (infThere ? LoadResult::Loaded : LoadResult::Missing),
+            "a readable information file did not load");
     const std::string after = fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.inf");
-    Require(after == expected, rebuilt ? "the rebuilt information file is not the pages kept"
-                                       : "an information file that needed no rebuild changed");
+    if (rebuilt) {
+        Require(after == picked, "the rebuilt information file is not the pages kept");
+        Require(dropped.empty() ? !rig.dir.Exists("LIST.orp")
+                                : fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.orp") == dropped,
+                "the pages dropped are not the ones kept beside the set");
+        Require(!rig.dir.Exists("LIST.bak"), "the .bak is still there after a rebuild");
+    } else {
+        Require(inf == nullptr || after == *inf,
+                "an information file that was not rebuilt changed");
+        Require(!rig.dir.Exists("LIST.orp"), "pages were set aside without a rebuild");
+        Require(bak == nullptr || fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.bak") == *bak,
+                "a .bak that was not rebuilt from changed");
+    }
     Require(fuzzsupport::ReadHostFile(rig.dir.path() / "LIST.cif") == FixedRecords(),
             "loading the information file changed the record file");
-    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf"});
+    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf", "LIST.lck", "LIST.orp", "LIST.bak"});
 
     std::vector<std::string> keys;
     for (const auto& page : WholePages(after)) {
@@ -175,7 +201,7 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     }
     m.infoCount = 11;
 
-    CheckLoad(rig, inf, marker != std::string::npos ? &bak : nullptr);
+    CheckLoad(rig, marker != 0 ? &inf : nullptr, marker != std::string::npos ? &bak : nullptr);
 
     CheckSearch(rig, "smith");
     CheckSearch(rig, "TED B");
@@ -187,7 +213,7 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     for (int record : {1, 2, pages, pages + 1, pages + 2, 65535}) {
         CheckRead(rig, record);
     }
-    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf"});
+    fuzzsupport::RequireOnly(rig, {"LIST.cif", "LIST.inf", "LIST.lck", "LIST.orp", "LIST.bak"});
 }
 
 } // namespace

@@ -13,6 +13,33 @@
 //
 // Sharing modes are accepted and not enforced: the program opens a file, uses it and closes
 // it within one operation, and a safe replace never exposes a half-written file.
+//
+// Only regular files are replaced, opened or copied from. Opens are checked with stat before
+// and fstat after (the host opens without waiting), and a save looks at the name again when
+// it is closed, so a FIFO, a device, a socket or a directory put under a data file's name is
+// refused rather than read, written through or replaced. A link to a regular file is followed
+// by saves and opens; a copy told not to follow links replaces a link at its target instead.
+//
+// A group commit (CreatePending ... CommitPending) writes, syncs and closes every temporary
+// first, then writes a journal beside the files, itself through a temporary, synced and
+// renamed into place, so it is whole or absent. Its name is ".~tsy<10 hex digits>.jnl", a
+// dot-name like the temporaries that no search lists, and its text is
+//
+//     tessaly commit 1\n
+//     <number of files>\n
+//     then for each file two fields, the temporary's path and the real path, each written
+//     as <length in bytes> <space> <path> \n (a bare name when the file is in the journal's
+//     directory, else the absolute host path);
+//     end <FNV-1a 32-bit hash of every byte above, 8 lower-case hex digits>\n
+//
+// Once the journal and its directory are synced the commit is decided: each temporary is
+// renamed over its real name, the directories are synced and the journal is removed. A
+// journal found later (after a crash) is rolled forward the same way: the temporaries still
+// there take their names. A journal that does not read back exactly in this form names
+// nothing and is removed; its temporaries are left to the usual clean-up of old ones. Only
+// journals owned by the user running the program are acted on, and only temporaries with the
+// program's names that sit in the same directory as their real names are renamed, never over
+// anything but a regular file.
 #include "platform/file_service.h"
 
 #include "platform/ascii.h"
@@ -26,6 +53,8 @@
 #include <limits>
 #include <ostream>
 #include <random>
+#include <set>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -41,6 +70,12 @@ constexpr unsigned WriteBits = 0222;
 // Temporary files start with a dot, so they never fit 8.3 and no search lists them.
 constexpr const char* TempPrefix = ".~tsy";
 constexpr const char* TempSuffix = ".tmp";
+// The journal of a group commit: named like a temporary, with its own ending.
+constexpr const char* JournalSuffix = ".jnl";
+constexpr const char* JournalHeader = "tessaly commit 1\n";
+constexpr const char* JournalEnd = "end ";
+constexpr std::size_t JournalMaxFiles = 64;
+constexpr std::int64_t JournalMaxBytes = 64 * 1024;
 
 bool IsSeparator(char c)
 {
@@ -90,13 +125,146 @@ std::vector<std::string> SplitComponents(const std::string& text)
     return parts;
 }
 
-bool IsTemporaryName(const std::string& name)
+bool HasOurForm(const std::string& name, const std::string& suffix)
 {
     const std::string prefix = TempPrefix;
-    const std::string suffix = TempSuffix;
     return name.size() > prefix.size() + suffix.size() &&
            name.compare(0, prefix.size(), prefix) == 0 &&
            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool IsTemporaryName(const std::string& name)
+{
+    return HasOurForm(name, TempSuffix);
+}
+
+bool IsJournalName(const std::string& name)
+{
+    return HasOurForm(name, JournalSuffix);
+}
+
+std::string BaseName(const std::string& hostPath)
+{
+    const std::size_t slash = hostPath.find_last_of('/');
+    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
+}
+
+// One file of a group commit, as host paths.
+struct JournalEntry {
+    std::string temporary;
+    std::string real;
+};
+
+std::uint32_t Fnv1a(const std::string& bytes)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : bytes) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    return hash;
+}
+
+std::string HashText(std::uint32_t hash)
+{
+    static const char* Hex = "0123456789abcdef";
+    std::string out(8, '0');
+    for (int k = 7; k >= 0; --k, hash >>= 4) {
+        out[std::size_t(k)] = Hex[hash & 15];
+    }
+    return out;
+}
+
+std::string EncodeJournal(const std::string& directory, const std::vector<JournalEntry>& entries)
+{
+    auto field = [&directory](const std::string& path) {
+        const std::string text = ParentOf(path) == directory ? BaseName(path) : path;
+        return std::to_string(text.size()) + " " + text + "\n";
+    };
+    std::string out = JournalHeader + std::to_string(entries.size()) + "\n";
+    for (const JournalEntry& e : entries) {
+        out += field(e.temporary) + field(e.real);
+    }
+    return out + JournalEnd + HashText(Fnv1a(out)) + "\n";
+}
+
+// Reads a decimal number of at most six digits ending in `stop` at `pos`.
+bool ReadNumber(const std::string& text, std::size_t& pos, char stop, std::size_t& number)
+{
+    number = 0;
+    const std::size_t first = pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - first < 6) {
+        number = number * 10 + std::size_t(text[pos] - '0');
+        ++pos;
+    }
+    if (pos == first || pos >= text.size() || text[pos] != stop) {
+        return false;
+    }
+    ++pos;
+    return true;
+}
+
+// A path field of the journal, made a host path; false when it is not one the journal can name.
+bool ReadPathField(const std::string& text, std::size_t& pos, const std::string& directory,
+                   std::string& path)
+{
+    std::size_t length = 0;
+    if (!ReadNumber(text, pos, ' ', length) || length == 0 || length > text.size() - pos ||
+        pos + length >= text.size() || text[pos + length] != '\n') {
+        return false;
+    }
+    const std::string field = text.substr(pos, length);
+    pos += length + 1;
+    if (field.find('\0') != std::string::npos) {
+        return false;
+    }
+    if (field[0] == '/') {
+        path = field;
+    } else if (field.find('/') == std::string::npos && field != "." && field != "..") {
+        path = JoinHost(directory, field);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The files a journal names; false when it is not whole: a wrong header, count or hash, bytes
+// after its end, or an entry that is not a temporary beside its real file.
+bool DecodeJournal(const std::string& directory, const std::string& text,
+                   std::vector<JournalEntry>& entries)
+{
+    entries.clear();
+    const std::string header = JournalHeader;
+    const std::size_t endLength = std::string(JournalEnd).size() + 8 + 1;
+    if (text.size() < header.size() + endLength ||
+        text.compare(text.size() - endLength, endLength,
+                     JournalEnd + HashText(Fnv1a(text.substr(0, text.size() - endLength))) +
+                         "\n") != 0 ||
+        text.compare(0, header.size(), header) != 0) {
+        return false;
+    }
+    const std::string body = text.substr(0, text.size() - endLength);
+    std::size_t pos = header.size();
+    std::size_t count = 0;
+    if (!ReadNumber(body, pos, '\n', count) || count == 0 || count > JournalMaxFiles) {
+        return false;
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        JournalEntry e;
+        if (!ReadPathField(body, pos, directory, e.temporary) ||
+            !ReadPathField(body, pos, directory, e.real) ||
+            !IsTemporaryName(BaseName(e.temporary)) || ParentOf(e.temporary) != ParentOf(e.real) ||
+            IsTemporaryName(BaseName(e.real)) || IsJournalName(BaseName(e.real)) ||
+            BaseName(e.real) == "." || BaseName(e.real) == "..") {
+            entries.clear();
+            return false;
+        }
+        entries.push_back(e);
+    }
+    if (pos != body.size()) {
+        entries.clear();
+        return false;
+    }
+    return true;
 }
 
 // 1..8 characters, optionally a dot and 1..3 more, none of them a blank, a control
@@ -209,7 +377,17 @@ struct FileService::Impl {
         bool created = false;
         bool written = false;
         bool readOnlyAttribute = false;
+        bool followLinks = true;         // false: a link at the real name is replaced, not followed
+        bool pending = false;            // waits for CommitPending after the close
         FileStatus failure = Status::Ok; // the first failed or short write
+        std::string tempPath;
+        std::string finalPath;
+        std::string requested; // the host path asked for, before a link was followed
+    };
+
+    // A file written, synced and closed under its temporary name, waiting for its group.
+    struct Pending {
+        std::string requested;
         std::string tempPath;
         std::string finalPath;
     };
@@ -225,6 +403,7 @@ struct FileService::Impl {
     char currentDrive = 'C';
     std::shared_ptr<HostIo> io;
     std::map<FileHandle, OpenEntry> handles;
+    std::vector<Pending> pending;
     std::vector<FoundEntry> results;
     std::size_t nextResult = 0;
     FoundEntry found;
@@ -241,9 +420,39 @@ struct FileService::Impl {
     std::int64_t ReadFully(int fd, void* destination, std::size_t count);
     // Bytes written, or the negated error of the call that stopped it after none at all.
     std::int64_t WriteFully(int fd, const void* source, std::size_t count, int& error);
+    // A fresh temporary name in the directory, opened new; the descriptor or a negated error.
+    int CreateTemporary(const std::string& directory, unsigned permissions, std::string& path);
+    std::string RandomName(const char* suffix);
+    // CreateFile and CreatePending; `refusedKind` tells that the name was not a regular file.
+    FileStatus Create(const std::string& path, int attributes, bool followLinks, bool pendingCommit,
+                      FileHandle& handle, bool& refusedKind);
+    // Opens a regular file (or a link to one) for a host open mode; anything else is refused.
+    FileStatus OpenRegular(const std::string& host, HostOpen how, int& fd, HostStat& st);
+    FileStatus Copy(const std::string& source, const std::string& destination, bool followLinks);
+    // Permissions, fsync and close of a created file's temporary, after checking that the
+    // real name is still one it may replace.
+    FileStatus Prepare(OpenEntry& entry);
     FileStatus Commit(OpenEntry& entry);
     void Abandon(OpenEntry& entry);
     void SyncDirectory(const std::string& directory, FileStatus& status);
+    // Like SyncDirectory, but a directory that cannot be opened is a failure too.
+    FileStatus SyncDirectoryStrictly(const std::string& directory);
+    bool IsOwnTemporary(const std::string& hostPath) const;
+
+    // Group commits.
+    FileStatus WriteJournal(const std::string& journalPath, const std::string& text, bool& placed);
+    // Renames what the journal names, syncs, removes the journal. With `verify`, entries whose
+    // temporary is gone, not a regular file of `owner`, or whose real name is not a regular
+    // file are passed over. `renamed` tells that no rename failed.
+    FileStatus FinishJournal(const std::string& journalPath,
+                             const std::vector<JournalEntry>& entries, bool verify,
+                             std::uint32_t owner, bool& renamed);
+    bool ReadJournal(const std::string& journalPath, std::string& text);
+    // Rolls forward the journals among `names` in the host directory; `kept` receives the
+    // temporaries of journals still waiting, which the clean-up must not remove.
+    void RollForwardIn(const std::string& hostDirectory, const std::vector<std::string>& names,
+                       std::set<std::string>& kept);
+    void DropPending(const std::string& requested);
     // The host path whose file system answers for a drive text or a path.
     bool FsTarget(const std::string& text, std::string& host) const;
 };
@@ -428,14 +637,22 @@ void FileService::Impl::SyncDirectory(const std::string& directory, FileStatus& 
     }
 }
 
-FileStatus FileService::Impl::Commit(OpenEntry& entry)
+FileStatus FileService::Impl::Prepare(OpenEntry& entry)
 {
     if (entry.failure != Status::Ok) {
         Abandon(entry);
         return entry.failure;
     }
+    // Checked again now: something else may have been put under the name since the create.
     HostStat old;
-    bool replacing = io->Stat(entry.finalPath, old) == 0 && old.kind == HostStat::Kind::Regular;
+    bool replacing = false;
+    if (io->Lstat(entry.finalPath, old) == 0) {
+        replacing = old.kind == HostStat::Kind::Regular;
+        if (!replacing && !(old.kind == HostStat::Kind::Link && !entry.followLinks)) {
+            Abandon(entry);
+            return Status::AccessDenied;
+        }
+    }
     HostStat temp;
     if (io->Fstat(entry.fd, temp) != 0) {
         temp.permissions = 0644;
@@ -465,7 +682,15 @@ FileStatus FileService::Impl::Commit(OpenEntry& entry)
         Abandon(entry);
         return StatusForHostError(-r);
     }
-    r = io->Rename(entry.tempPath, entry.finalPath);
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::Commit(OpenEntry& entry)
+{
+    if (const FileStatus prepared = Prepare(entry); prepared != Status::Ok) {
+        return prepared;
+    }
+    const int r = io->Rename(entry.tempPath, entry.finalPath);
     if (r < 0) {
         Abandon(entry);
         return ErrorFor(r, entry.finalPath);
@@ -473,6 +698,348 @@ FileStatus FileService::Impl::Commit(OpenEntry& entry)
     FileStatus status = Status::Ok;
     SyncDirectory(ParentOf(entry.finalPath), status);
     return status;
+}
+
+FileStatus FileService::Impl::SyncDirectoryStrictly(const std::string& directory)
+{
+    const int fd = io->Open(directory, HostOpen::Directory, 0);
+    if (fd < 0) {
+        return StatusForHostError(-fd, true);
+    }
+    const int r = io->Fsync(fd);
+    io->Close(fd);
+    if (r < 0 && r != -EINVAL && r != -EOPNOTSUPP && r != -EBADF) {
+        return StatusForHostError(-r);
+    }
+    return Status::Ok;
+}
+
+std::string FileService::Impl::RandomName(const char* suffix)
+{
+    static const char* Hex = "0123456789abcdef";
+    const std::uint64_t bits = random();
+    std::string name = TempPrefix;
+    for (int k = 0; k < 10; ++k) {
+        name += Hex[(bits >> (4 * k)) & 15];
+    }
+    return name + suffix;
+}
+
+int FileService::Impl::CreateTemporary(const std::string& directory, unsigned permissions,
+                                       std::string& path)
+{
+    int fd = -EEXIST;
+    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
+        path = JoinHost(directory, RandomName(TempSuffix));
+        fd = io->Open(path, HostOpen::CreateNew, permissions);
+    }
+    return fd;
+}
+
+FileStatus FileService::Impl::OpenRegular(const std::string& host, HostOpen how, int& fd,
+                                          HostStat& st)
+{
+    // Looked at before the open, so that no device is even opened; and after it, on what was
+    // really opened.
+    if (io->Stat(host, st) == 0 && st.kind != HostStat::Kind::Regular) {
+        return Status::AccessDenied;
+    }
+    fd = io->Open(host, how, 0);
+    if (fd < 0) {
+        return ErrorFor(fd, host);
+    }
+    const int r = io->Fstat(fd, st);
+    if (r != 0 || st.kind != HostStat::Kind::Regular) {
+        io->Close(fd);
+        fd = -1;
+        return r != 0 ? StatusForHostError(-r) : Status::AccessDenied;
+    }
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::Create(const std::string& path, int attributes, bool followLinks,
+                                     bool pendingCommit, FileHandle& handle, bool& refusedKind)
+{
+    refusedKind = false;
+    Resolved r = Resolve(path);
+    if (r.status != Status::Ok) {
+        return r.status;
+    }
+    std::string finalPath = r.host;
+    HostStat st;
+    int looked = io->Lstat(finalPath, st);
+    if (looked == 0 && st.kind == HostStat::Kind::Link && followLinks) {
+        // A link to a regular file keeps pointing at it; the new contents replace that file.
+        looked = io->Stat(finalPath, st);
+        if (looked == -ENOENT) {
+            // A link to nothing: following it would make a file wherever it points.
+            refusedKind = true;
+            return Status::AccessDenied;
+        }
+        if (looked == 0 && st.kind == HostStat::Kind::Regular) {
+            std::string target;
+            const int resolved = io->RealPath(finalPath, target);
+            if (resolved != 0) {
+                return StatusForHostError(-resolved);
+            }
+            finalPath = target;
+        }
+    }
+    if (looked == 0) {
+        const bool replaceable =
+            st.kind == HostStat::Kind::Regular || (!followLinks && st.kind == HostStat::Kind::Link);
+        if (!replaceable) {
+            refusedKind = true;
+            return Status::AccessDenied;
+        }
+        if (st.kind == HostStat::Kind::Regular && (st.permissions & WriteBits) == 0) {
+            return Status::AccessDenied;
+        }
+    } else if (looked != -ENOENT) {
+        return ErrorFor(looked, finalPath);
+    }
+
+    std::string tempPath;
+    const int fd = CreateTemporary(ParentOf(finalPath), 0666, tempPath);
+    if (fd < 0) {
+        return fd == -ENOENT ? Status::PathNotFound : StatusForHostError(-fd);
+    }
+    FileHandle h = 0;
+    if (!Allocate(h)) {
+        io->Close(fd);
+        io->Unlink(tempPath);
+        return Status::TooManyOpenFiles;
+    }
+    OpenEntry entry;
+    entry.fd = fd;
+    entry.created = true;
+    entry.readOnlyAttribute = (attributes & 0x01) != 0;
+    entry.followLinks = followLinks;
+    entry.pending = pendingCommit;
+    entry.tempPath = tempPath;
+    entry.finalPath = finalPath;
+    entry.requested = r.host;
+    handles[h] = entry;
+    handle = h;
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::Copy(const std::string& source, const std::string& destination,
+                                   bool followLinks)
+{
+    Resolved from = Resolve(source);
+    if (from.status != Status::Ok) {
+        return from.status;
+    }
+    int in = -1;
+    HostStat sourceStat;
+    if (const FileStatus opened = OpenRegular(from.host, HostOpen::Read, in, sourceStat);
+        opened != Status::Ok) {
+        return opened;
+    }
+    Resolved to = Resolve(destination);
+    if (to.status != Status::Ok) {
+        io->Close(in);
+        return Status::Short;
+    }
+    HostStat targetStat;
+    const int looked = followLinks ? io->Stat(to.host, targetStat) : io->Lstat(to.host, targetStat);
+    if (looked == 0 && targetStat.device == sourceStat.device &&
+        targetStat.inode == sourceStat.inode) {
+        io->Close(in);
+        return Status::AccessDenied;
+    }
+    FileHandle out = 0;
+    bool refusedKind = false;
+    if (Create(destination, 0, followLinks, false, out, refusedKind) != Status::Ok) {
+        io->Close(in);
+        // A target that is not a regular file is refused as such; any other failure on the
+        // target's side is told as a short write.
+        return refusedKind ? Status::AccessDenied : Status::Short;
+    }
+    OpenEntry& entry = handles[out];
+    bool ok = true;
+    for (;;) {
+        std::int64_t got = ReadFully(in, copyBuffer.data(), CopyBufferBytes);
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0) {
+            break;
+        }
+        int error = 0;
+        if (WriteFully(entry.fd, copyBuffer.data(), std::size_t(got), error) != got) {
+            ok = false;
+            break;
+        }
+        if (std::size_t(got) < CopyBufferBytes) {
+            break;
+        }
+    }
+    // The stamp goes on after the data, since every write moves the modification time.
+    if (ok && io->SetTimes(entry.fd, sourceStat.accessed, sourceStat.modified) < 0) {
+        ok = false;
+    }
+    io->Close(in);
+    if (!ok) {
+        entry.failure = Status::Short;
+    }
+    OpenEntry committed = entry;
+    handles.erase(out);
+    return Commit(committed) == Status::Ok ? Status::Ok : Status::Short;
+}
+
+bool FileService::Impl::IsOwnTemporary(const std::string& hostPath) const
+{
+    return std::any_of(handles.begin(), handles.end(),
+                       [&hostPath](const auto& h) { return h.second.tempPath == hostPath; }) ||
+           std::any_of(pending.begin(), pending.end(),
+                       [&hostPath](const Pending& p) { return p.tempPath == hostPath; });
+}
+
+void FileService::Impl::DropPending(const std::string& requested)
+{
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->requested == requested) {
+            io->Unlink(it->tempPath);
+            it = pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+FileStatus FileService::Impl::WriteJournal(const std::string& journalPath, const std::string& text,
+                                           bool& placed)
+{
+    placed = false;
+    const std::string directory = ParentOf(journalPath);
+    std::string tempPath;
+    const int fd = CreateTemporary(directory, 0600, tempPath);
+    if (fd < 0) {
+        return StatusForHostError(-fd, fd == -ENOENT);
+    }
+    int error = 0;
+    FileStatus status = Status::Ok;
+    if (WriteFully(fd, text.data(), text.size(), error) != std::int64_t(text.size())) {
+        status = StatusForHostError(error);
+    } else if (const int synced = io->Fsync(fd); synced < 0) {
+        status = StatusForHostError(-synced);
+    }
+    const int closed = io->Close(fd);
+    if (status == Status::Ok && closed < 0) {
+        status = StatusForHostError(-closed);
+    }
+    if (status == Status::Ok) {
+        if (const int renamed = io->Rename(tempPath, journalPath); renamed < 0) {
+            status = ErrorFor(renamed, journalPath);
+        } else {
+            placed = true;
+            return SyncDirectoryStrictly(directory);
+        }
+    }
+    io->Unlink(tempPath);
+    return status;
+}
+
+FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
+                                            const std::vector<JournalEntry>& entries, bool verify,
+                                            std::uint32_t owner, bool& renamed)
+{
+    FileStatus status = Status::Ok;
+    std::set<std::string> directories{ParentOf(journalPath)};
+    for (const JournalEntry& e : entries) {
+        directories.insert(ParentOf(e.real));
+        if (verify) {
+            HostStat st;
+            const int r = io->Lstat(e.temporary, st);
+            if (r == -ENOENT) {
+                continue; // it has its real name already
+            }
+            if (r != 0) {
+                status = status == Status::Ok ? StatusForHostError(-r) : status;
+                continue;
+            }
+            if (st.kind != HostStat::Kind::Regular || st.owner != owner) {
+                continue; // not the file the journal's writer made
+            }
+            if (io->Lstat(e.real, st) == 0 && st.kind != HostStat::Kind::Regular) {
+                continue; // only a regular file is ever replaced
+            }
+        }
+        if (const int r = io->Rename(e.temporary, e.real); r < 0 && status == Status::Ok) {
+            status = ErrorFor(r, e.real);
+        }
+    }
+    renamed = status == Status::Ok;
+    if (!renamed) {
+        return status;
+    }
+    // The new names are on the disk before the journal that could redo them goes.
+    for (const std::string& directory : directories) {
+        if (const FileStatus synced = SyncDirectoryStrictly(directory); synced != Status::Ok) {
+            return synced;
+        }
+    }
+    io->Unlink(journalPath); // a journal left behind names nothing still to do
+    return Status::Ok;
+}
+
+bool FileService::Impl::ReadJournal(const std::string& journalPath, std::string& text)
+{
+    int fd = -1;
+    HostStat st;
+    if (OpenRegular(journalPath, HostOpen::Read, fd, st) != Status::Ok) {
+        return false;
+    }
+    // One byte more than a journal may hold shows one that is too long.
+    text.assign(std::size_t(std::clamp<std::int64_t>(st.size, 0, JournalMaxBytes) + 1), '\0');
+    const std::int64_t got = ReadFully(fd, text.data(), text.size());
+    io->Close(fd);
+    if (got < 0) {
+        return false;
+    }
+    text.resize(std::size_t(got));
+    return true;
+}
+
+void FileService::Impl::RollForwardIn(const std::string& hostDirectory,
+                                      const std::vector<std::string>& names,
+                                      std::set<std::string>& kept)
+{
+    const auto user = std::uint32_t(::geteuid());
+    for (const std::string& name : names) {
+        if (!IsJournalName(name)) {
+            continue;
+        }
+        const std::string path = JoinHost(hostDirectory, name);
+        HostStat st;
+        std::string text;
+        if (io->Lstat(path, st) != 0 || st.kind != HostStat::Kind::Regular ||
+            !ReadJournal(path, text)) {
+            continue; // not a journal that can be read now: nothing is done with it
+        }
+        std::vector<JournalEntry> entries;
+        const bool whole = DecodeJournal(hostDirectory, text, entries);
+        if (st.owner != user) {
+            // Another user's: neither followed nor removed, and what it names is kept.
+            for (const JournalEntry& e : entries) {
+                kept.insert(e.temporary);
+            }
+            continue;
+        }
+        if (!whole) {
+            io->Unlink(path);
+            continue;
+        }
+        bool renamed = false;
+        if (FinishJournal(path, entries, true, st.owner, renamed) != Status::Ok) {
+            for (const JournalEntry& e : entries) {
+                kept.insert(e.temporary);
+            }
+        }
+    }
 }
 
 bool FileService::Impl::FsTarget(const std::string& text, std::string& host) const
@@ -546,6 +1113,10 @@ FileService::~FileService()
             impl_->io->Close(entry.fd);
         }
     }
+    // Pending files never committed are given up with the service.
+    for (const Impl::Pending& p : impl_->pending) {
+        impl_->io->Unlink(p.tempPath);
+    }
 }
 
 std::string FileService::HostPath(const std::string& dosPath, FileStatus& status) const
@@ -564,6 +1135,11 @@ bool FileService::FileExists(const std::string& path)
     HostStat st;
     if (impl_->io->Stat(r.host, st) != 0 || st.kind == HostStat::Kind::Directory) {
         return false;
+    }
+    // A FIFO or a device under the name is there, though it is never opened: reading or
+    // writing it is refused.
+    if (st.kind != HostStat::Kind::Regular) {
+        return true;
     }
     int fd = impl_->io->Open(r.host, HostOpen::Read, 0);
     if (fd < 0) {
@@ -604,14 +1180,10 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
     default:
         return InvalidAccessCode;
     }
-    int fd = impl_->io->Open(r.host, how, 0);
-    if (fd < 0) {
-        return impl_->ErrorFor(fd, r.host);
-    }
+    int fd = -1;
     HostStat st;
-    if (impl_->io->Fstat(fd, st) == 0 && st.kind == HostStat::Kind::Directory) {
-        impl_->io->Close(fd);
-        return Status::AccessDenied;
+    if (const FileStatus opened = impl_->OpenRegular(r.host, how, fd, st); opened != Status::Ok) {
+        return opened;
     }
     FileHandle h = 0;
     if (!impl_->Allocate(h)) {
@@ -628,61 +1200,14 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
 
 FileStatus FileService::CreateFile(const std::string& path, int attributes, FileHandle& handle)
 {
-    Impl::Resolved r = impl_->Resolve(path);
-    if (r.status != Status::Ok) {
-        return r.status;
-    }
-    HostIo& io = *impl_->io;
-    std::string finalPath = r.host;
-    HostStat st;
-    int found = io.Stat(finalPath, st);
-    if (found == 0) {
-        if (st.kind == HostStat::Kind::Directory || (st.permissions & WriteBits) == 0) {
-            return Status::AccessDenied;
-        }
-        // A link keeps pointing at the file; the new contents replace the file it names.
-        HostStat link;
-        std::string target;
-        if (io.Lstat(finalPath, link) == 0 && link.kind == HostStat::Kind::Link &&
-            io.RealPath(finalPath, target) == 0) {
-            finalPath = target;
-        }
-    } else if (found != -ENOENT) {
-        return impl_->ErrorFor(found, finalPath);
-    }
+    bool refusedKind = false;
+    return impl_->Create(path, attributes, true, false, handle, refusedKind);
+}
 
-    std::string directory = ParentOf(finalPath);
-    static const char* Hex = "0123456789abcdef";
-    int fd = -EEXIST;
-    std::string tempPath;
-    for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
-        std::uint64_t bits = impl_->random();
-        std::string name = TempPrefix;
-        for (int k = 0; k < 10; ++k) {
-            name += Hex[(bits >> (4 * k)) & 15];
-        }
-        name += TempSuffix;
-        tempPath = JoinHost(directory, name);
-        fd = io.Open(tempPath, HostOpen::CreateNew, 0666);
-    }
-    if (fd < 0) {
-        return fd == -ENOENT ? Status::PathNotFound : StatusForHostError(-fd);
-    }
-    FileHandle h = 0;
-    if (!impl_->Allocate(h)) {
-        io.Close(fd);
-        io.Unlink(tempPath);
-        return Status::TooManyOpenFiles;
-    }
-    Impl::OpenEntry entry;
-    entry.fd = fd;
-    entry.created = true;
-    entry.readOnlyAttribute = (attributes & 0x01) != 0;
-    entry.tempPath = tempPath;
-    entry.finalPath = finalPath;
-    impl_->handles[h] = entry;
-    handle = h;
-    return Status::Ok;
+FileStatus FileService::CreatePending(const std::string& path, int attributes, FileHandle& handle)
+{
+    bool refusedKind = false;
+    return impl_->Create(path, attributes, true, true, handle, refusedKind);
 }
 
 FileStatus FileService::CloseFile(FileHandle handle)
@@ -693,8 +1218,17 @@ FileStatus FileService::CloseFile(FileHandle handle)
     }
     Impl::OpenEntry entry = it->second;
     impl_->handles.erase(it);
-    if (entry.created) {
+    if (entry.created && !entry.pending) {
         return impl_->Commit(entry);
+    }
+    if (entry.created) {
+        if (const FileStatus prepared = impl_->Prepare(entry); prepared != Status::Ok) {
+            return prepared;
+        }
+        // A newer pending file of one name replaces an older one.
+        impl_->DropPending(entry.requested);
+        impl_->pending.push_back({entry.requested, entry.tempPath, entry.finalPath});
+        return Status::Ok;
     }
     FileStatus status = Status::Ok;
     if (entry.written) {
@@ -813,66 +1347,126 @@ FileStatus FileService::FileSize(FileHandle handle, std::uint32_t& size)
 
 FileStatus FileService::CopyFile(const std::string& source, const std::string& destination)
 {
+    return impl_->Copy(source, destination, true);
+}
+
+FileStatus FileService::CopyFileNoFollow(const std::string& source, const std::string& destination)
+{
+    return impl_->Copy(source, destination, false);
+}
+
+FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
+{
+    // The group leaves the pending list now: whatever happens, none of it stays pending.
+    std::vector<Impl::Pending> group;
+    bool missing = false;
+    for (const std::string& path : paths) {
+        const Impl::Resolved r = impl_->Resolve(path);
+        auto it = std::find_if(impl_->pending.begin(), impl_->pending.end(),
+                               [&r](const Impl::Pending& p) { return p.requested == r.host; });
+        if (r.status != Status::Ok || it == impl_->pending.end()) {
+            missing = true;
+            continue;
+        }
+        group.push_back(*it);
+        impl_->pending.erase(it);
+    }
     HostIo& io = *impl_->io;
-    Impl::Resolved from = impl_->Resolve(source);
-    if (from.status != Status::Ok) {
-        return from.status;
-    }
-    int in = io.Open(from.host, HostOpen::Read, 0);
-    if (in < 0) {
-        return impl_->ErrorFor(in, from.host);
-    }
-    HostStat sourceStat;
-    int r = io.Fstat(in, sourceStat);
-    if (r < 0 || sourceStat.kind == HostStat::Kind::Directory) {
-        io.Close(in);
-        return r < 0 ? StatusForHostError(-r) : Status::AccessDenied;
-    }
-    Impl::Resolved to = impl_->Resolve(destination);
-    if (to.status != Status::Ok) {
-        io.Close(in);
-        return Status::Short;
-    }
-    HostStat targetStat;
-    if (io.Stat(to.host, targetStat) == 0 && targetStat.device == sourceStat.device &&
-        targetStat.inode == sourceStat.inode) {
-        io.Close(in);
-        return Status::AccessDenied;
-    }
-    FileHandle out = 0;
-    if (CreateFile(destination, 0, out) != Status::Ok) {
-        io.Close(in);
-        return Status::Short;
-    }
-    Impl::OpenEntry& entry = impl_->handles[out];
-    bool ok = true;
-    for (;;) {
-        std::int64_t got = impl_->ReadFully(in, impl_->copyBuffer.data(), CopyBufferBytes);
-        if (got < 0) {
-            ok = false;
-            break;
+    auto giveUp = [&group, &io](FileStatus status) {
+        for (const Impl::Pending& p : group) {
+            io.Unlink(p.tempPath);
         }
-        if (got == 0) {
-            break;
+        return status;
+    };
+    if (missing) {
+        return giveUp(Status::InvalidHandle);
+    }
+    if (group.empty()) {
+        return Status::Ok;
+    }
+    const std::string directory = ParentOf(group.front().requested);
+    std::vector<JournalEntry> entries;
+    for (const Impl::Pending& p : group) {
+        if (ParentOf(p.requested) != directory) {
+            return giveUp(Status::InvalidFunction);
         }
-        int error = 0;
-        if (impl_->WriteFully(entry.fd, impl_->copyBuffer.data(), std::size_t(got), error) != got) {
-            ok = false;
-            break;
+        // Only regular files are replaced; looked at before the commit is decided.
+        HostStat st;
+        const int r = io.Lstat(p.finalPath, st);
+        if (r == 0 && st.kind != HostStat::Kind::Regular) {
+            return giveUp(Status::AccessDenied);
         }
-        if (std::size_t(got) < CopyBufferBytes) {
-            break;
+        if (r != 0 && r != -ENOENT) {
+            return giveUp(impl_->ErrorFor(r, p.finalPath));
+        }
+        entries.push_back({p.tempPath, p.finalPath});
+    }
+    if (group.size() == 1) {
+        // One rename is all or nothing by itself.
+        if (const int r = io.Rename(group.front().tempPath, group.front().finalPath); r < 0) {
+            return giveUp(impl_->ErrorFor(r, group.front().finalPath));
+        }
+        FileStatus status = Status::Ok;
+        impl_->SyncDirectory(ParentOf(group.front().finalPath), status);
+        return status;
+    }
+    const std::string text = EncodeJournal(directory, entries);
+    if (entries.size() > JournalMaxFiles || std::int64_t(text.size()) > JournalMaxBytes) {
+        return giveUp(Status::InvalidFunction);
+    }
+    // The temporaries' own names are on the disk before a journal names them (the journal's
+    // directory is synced with the journal).
+    std::set<std::string> elsewhere;
+    for (const JournalEntry& e : entries) {
+        if (ParentOf(e.temporary) != directory) {
+            elsewhere.insert(ParentOf(e.temporary));
         }
     }
-    // The stamp goes on after the data, since every write moves the modification time.
-    if (ok && io.SetTimes(entry.fd, sourceStat.accessed, sourceStat.modified) < 0) {
-        ok = false;
+    for (const std::string& other : elsewhere) {
+        if (const FileStatus synced = impl_->SyncDirectoryStrictly(other); synced != Status::Ok) {
+            return giveUp(synced);
+        }
     }
-    io.Close(in);
-    if (!ok) {
-        entry.failure = Status::Short;
+    const std::string journalPath = JoinHost(directory, impl_->RandomName(JournalSuffix));
+    bool placed = false;
+    if (const FileStatus written = impl_->WriteJournal(journalPath, text, placed);
+        written != Status::Ok) {
+        // Not known to be on the disk: the commit is not decided, and is given up whole.
+        if (placed) {
+            io.Unlink(journalPath);
+        }
+        return giveUp(written);
     }
-    return CloseFile(out) == Status::Ok ? Status::Ok : Status::Short;
+    // Decided: from here on the files are new, now or at the roll-forward.
+    const auto user = std::uint32_t(::geteuid());
+    bool renamed = false;
+    FileStatus status = impl_->FinishJournal(journalPath, entries, false, user, renamed);
+    if (status != Status::Ok && !renamed) {
+        // A rename failed: once more for those still waiting, then the journal stays.
+        status = impl_->FinishJournal(journalPath, entries, true, user, renamed);
+    }
+    return status;
+}
+
+void FileService::DiscardPending(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        const Impl::Resolved r = impl_->Resolve(path);
+        if (r.status == Status::Ok) {
+            impl_->DropPending(r.host);
+        }
+    }
+}
+
+void FileService::RollForward(const std::string& directory)
+{
+    const Impl::Resolved r = impl_->Resolve(directory.empty() ? std::string(".") : directory);
+    std::vector<std::string> names;
+    if (r.status != Status::Ok || impl_->io->ListDirectory(r.host, names) != 0) {
+        return;
+    }
+    std::set<std::string> kept;
+    impl_->RollForwardIn(r.host, names, kept);
 }
 
 FileStatus FileService::RenameFile(const std::string& oldPath, const std::string& newPath)
@@ -1124,17 +1718,22 @@ void FileService::RemoveLeftoverTemporaries(const std::string& directory)
     if (impl_->io->ListDirectory(r.host, names) != 0) {
         return;
     }
+    // Interrupted commits first: what their journals name is not a leftover.
+    std::set<std::string> kept;
+    impl_->RollForwardIn(r.host, names, kept);
     for (const std::string& name : names) {
         if (!IsTemporaryName(name)) {
             continue;
         }
         std::string path = JoinHost(r.host, name);
-        bool ours = std::any_of(impl_->handles.begin(), impl_->handles.end(),
-                                [&path](const auto& h) { return h.second.tempPath == path; });
+        if (kept.count(path) != 0 || impl_->IsOwnTemporary(path)) {
+            continue;
+        }
         // A temporary younger than a minute may belong to a save another copy of the program
-        // is making right now; a crash's leftovers are older.
+        // is making right now; a crash's leftovers are older. Only regular files are removed
+        // (a link is never followed nor removed).
         HostStat st;
-        if (!ours && impl_->io->Lstat(path, st) == 0 && st.kind == HostStat::Kind::Regular &&
+        if (impl_->io->Lstat(path, st) == 0 && st.kind == HostStat::Kind::Regular &&
             st.modified.seconds < std::int64_t(std::time(nullptr)) - 60) {
             impl_->io->Unlink(path);
         }

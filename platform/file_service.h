@@ -12,7 +12,13 @@
 //
 // A file made with CreateFile is written under a temporary name in the same directory and
 // takes the real name only when CloseFile finds every write complete and the data synced;
-// a failed save therefore leaves the old file as it was.
+// a failed save therefore leaves the old file as it was. Files made with CreatePending wait
+// under their temporary names until CommitPending gives a whole group its real names at once.
+//
+// Only regular files are ever replaced, opened or copied from: a name that is a directory, a
+// FIFO, a socket or a device node, or a link to one, is refused with AccessDenied and left as
+// it is. A link to a regular file is followed (the save replaces the file it points to and the
+// link stays), except by CopyFileNoFollow, which replaces the link itself.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -104,12 +111,32 @@ public:
     bool FileExists(const std::string& path);
     bool DirectoryExists(const std::string& path);
 
+    // Opens an existing regular file (or a link to one) in place; never waits on the name.
     FileStatus OpenFile(const std::string& path, Access access, int sharing, FileHandle& handle);
     FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
     // Closes the handle; for a created file this is where it takes its real name. A failed
     // commit (an earlier failed write, fsync, rename) returns its status and leaves the old
-    // file unchanged.
+    // file unchanged. A pending file is written, synced and closed here, and keeps its
+    // temporary name until its group is committed; a failure removes it.
     FileStatus CloseFile(FileHandle handle);
+
+    // Files saved together, all or nothing (the files of one set): each is made with
+    // CreatePending, written and closed with CloseFile; then CommitPending gives every one of
+    // them its real name, so that the group is wholly old or wholly new even across a crash.
+    // The paths name the real files, all in one directory. A commit that fails before its
+    // journal is in place removes the group's temporary files and leaves every old file; one
+    // that fails after it leaves the journal for RollForward, which completes it. A group whose
+    // paths are not all pending is given up (InvalidHandle), as is one over more than one
+    // directory (InvalidFunction) or one where a name is no longer a regular file
+    // (AccessDenied). After the call none of the named files is pending any more.
+    FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
+    FileStatus CommitPending(const std::vector<std::string>& paths);
+    // Gives the pending files of the paths up: their temporary files are removed.
+    void DiscardPending(const std::vector<std::string>& paths);
+    // Completes the commits a crash interrupted in the directory: every journal there that
+    // belongs to this user and is whole has its remaining files renamed and is removed; a
+    // damaged one names nothing and is removed. Run before anything in the directory is read.
+    void RollForward(const std::string& directory);
 
     // A count of 0 moves nothing and leaves moved and status as they were.
     void ReadBlock(FileHandle handle, void* destination, std::uint32_t count, std::uint32_t& moved,
@@ -126,7 +153,13 @@ public:
     // handle, a host error) gives its status and a size of 0, which is not an empty file.
     FileStatus FileSize(FileHandle handle, std::uint32_t& size);
 
+    // Copies a regular file through a temporary file, as a save does; the copy carries the
+    // source's times. A destination that is a link to a regular file is followed.
     FileStatus CopyFile(const std::string& source, const std::string& destination);
+    // The same, but a link at the destination is never followed: the copy takes the place of
+    // the link itself and what it pointed to is left untouched. For directories the program
+    // does not keep its own files in, such as a backup's destination.
+    FileStatus CopyFileNoFollow(const std::string& source, const std::string& destination);
     FileStatus RenameFile(const std::string& oldPath, const std::string& newPath);
     FileStatus DeleteFile(const std::string& path);
 
@@ -147,7 +180,10 @@ public:
     // 0 usable; 3 the drive or path does not exist; 2 not ready; 1 unreadable.
     int DriveCheck(const std::string& pathOrDrive);
 
-    // Removes temporary files a crash left behind in the directory of the path.
+    // Tidies a directory after a crash: first RollForward, then removes the program's own
+    // temporary files left there (regular files with its temporary names, older than a
+    // minute, not named by a journal still waiting). Links and anything else are never
+    // touched. Works on any directory, a backup's destination as well as the data directory.
     void RemoveLeftoverTemporaries(const std::string& directory);
 
 private:

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <unistd.h>
 
@@ -156,14 +157,35 @@ std::string WorkingDirectory()
 
 HostSettings LoadHostSettings()
 {
-    std::ifstream in(SettingsFileName, std::ios::binary);
-    if (!in) {
+    // Only a regular file (or a link to one) is read, and the open never waits: a FIFO under
+    // the name would hold the start for good, and a terminal would have its keys read.
+    struct stat st {};
+    if (::stat(SettingsFileName, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return HostSettings{};
+    }
+    const int fd = ::open(SettingsFileName, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return HostSettings{};
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return HostSettings{};
     }
     // A settings file is a few short lines; anything past 64 KiB is not read.
     std::string text(64 * 1024, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += std::size_t(n);
+    }
+    ::close(fd);
+    text.resize(done);
     return ParseHostSettings(text);
 }
 

@@ -45,7 +45,8 @@ public:
 
 // The working directory of the process, absolute.
 std::string WorkingDirectory();
-// Reads "tessaly.ini" from the working directory; defaults when it is missing.
+// Reads "tessaly.ini" from the working directory; defaults when it is missing or is not a
+// regular file (or a link to one). Never waits on what the name leads to.
 HostSettings LoadHostSettings();
 
 } // namespace platform

@@ -25,6 +25,8 @@ BackupOutcome BackupDataFiles(platform::FileService& files, const std::string& d
     if (ReachesDataDirectory(files, dataPath, destination)) {
         return BackupOutcome::Refused;
     }
+    // What an earlier backup that was cut off left there goes first.
+    files.RemoveLeftoverTemporaries(BackupTarget(destination, ""));
     if (files.FindFirst(dataPath + "\\" + pattern, 0) != platform::Status::Ok) {
         progress.NoFilesFound();
         return BackupOutcome::Finished;
@@ -45,7 +47,8 @@ BackupOutcome BackupDataFiles(platform::FileService& files, const std::string& d
         }
         const std::string source = dataPath + "\\" + found.name;
         const std::string target = BackupTarget(destination, found.name);
-        const platform::FileStatus status = files.CopyFile(source, target);
+        // A link planted in the destination is replaced, never written through.
+        const platform::FileStatus status = files.CopyFileNoFollow(source, target);
         if (status != platform::Status::Ok) {
             if (files.FileExists(source)) {
                 progress.CopyFailed(target, status, Direction::Write);

@@ -44,9 +44,11 @@ bool ReachesDataDirectory(platform::FileService& files, const std::string& dataP
 std::string BackupTarget(const std::string& destination, const std::string& name);
 
 // Copies the files of dataPath that match `pattern` (e.g. "*.cif") into `destination`, a
-// directory that exists. A file larger than the free space of the destination's file system
-// asks whether to retry (measured again) or end the backup. A failed copy leaves the target as
-// it was; the next file follows.
+// directory that exists. The program's own temporaries that a cut-off backup left in the
+// destination are removed first. A link in the destination is replaced by the copy, never
+// followed. A file larger than the free space of the destination's file system asks whether
+// to retry (measured again) or end the backup. A failed copy leaves the target as it was; the
+// next file follows.
 BackupOutcome BackupDataFiles(platform::FileService& files, const std::string& dataPath,
                               const std::string& destination, const std::string& pattern,
                               BackupProgress& progress);

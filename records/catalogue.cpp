@@ -3,10 +3,12 @@
 #include "console/utilities.h"
 #include "platform/ascii.h"
 #include "platform/open_file.h"
+#include "records/program_defaults.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace records {
 
@@ -15,13 +17,6 @@ using platform::FileHandle;
 using platform::FileStatus;
 
 namespace {
-
-void BlankCatalogue(RecordModel& m)
-{
-    for (int s = 1; s <= MaxRecords; ++s) {
-        m.catalogue[std::size_t(s)] = CatalogueEntry{};
-    }
-}
 
 int EntryCount(const RecordModel& m)
 {
@@ -114,46 +109,158 @@ int RemoveCatalogueEntries(RecordModel& m, std::string_view name)
     return removed;
 }
 
-void LoadCatalogue(const Storage& s)
-{
-    RecordModel& m = s.model;
-    BlankCatalogue(m);
-    m.fileCount = 0;
-    m.catalogueUnread = false;
+namespace {
 
-    platform::OpenFile in(s.files);
+// What a reading of the file gave.
+enum class ReadOutcome {
+    Whole,    // every entry is in the table (none when the file does not exist)
+    Overlong, // more than 40 entries: the first 40 are in the table
+    Failed,   // not read: the table is blank
+};
+
+struct CatalogueImage {
+    Table<CatalogueEntry> entries{};
+    std::int16_t count = 0;
+    ReadOutcome outcome = ReadOutcome::Whole;
+    FileStatus status = St::Ok; // of a failed reading
+};
+
+CatalogueImage ReadCatalogueFile(platform::FileService& files)
+{
+    CatalogueImage image;
+    platform::OpenFile in(files);
     const FileStatus opened = in.Open(CatalogueFileName, platform::Access::Read);
     if (opened == St::FileNotFound) {
-        return;
+        return image;
     }
+    auto failed = [&image](FileStatus status) {
+        image = CatalogueImage{};
+        image.outcome = ReadOutcome::Failed;
+        image.status = status;
+        return image;
+    };
     if (opened != St::Ok) {
-        m.catalogueUnread = true;
-        return;
+        return failed(opened);
     }
     std::uint32_t size = 0;
-    if (s.files.FileSize(in.Handle(), size) != St::Ok) {
-        m.catalogueUnread = true;
-        return;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        return failed(sized);
     }
     const std::uint32_t entries = size / CatalogueEntryBytes;
     const std::uint32_t wanted = std::min<std::uint32_t>(entries, MaxRecords);
     std::uint32_t moved = 0;
     FileStatus read = St::Ok;
-    s.files.ReadBlock(in.Handle(), &m.catalogue[1], wanted * CatalogueEntryBytes, moved, read);
+    files.ReadBlock(in.Handle(), &image.entries[1], wanted * CatalogueEntryBytes, moved, read);
     in.Close();
     if (read != St::Ok && read != St::Short) {
-        BlankCatalogue(m);
-        m.catalogueUnread = true;
-        return;
+        return failed(read);
     }
     const auto got = std::int16_t(std::min<std::uint32_t>(moved, wanted * CatalogueEntryBytes) /
                                   CatalogueEntryBytes);
     // A piece of an entry that came in before a short read is not an entry.
     for (int slot = got + 1; slot <= MaxRecords; ++slot) {
-        m.catalogue[std::size_t(slot)] = CatalogueEntry{};
+        image.entries[std::size_t(slot)] = CatalogueEntry{};
     }
-    m.fileCount = got;
-    m.catalogueUnread = entries > std::uint32_t(MaxRecords);
+    image.count = got;
+    image.outcome =
+        entries > std::uint32_t(MaxRecords) ? ReadOutcome::Overlong : ReadOutcome::Whole;
+    return image;
+}
+
+void TakeImage(RecordModel& m, const CatalogueImage& image)
+{
+    std::copy(image.entries.begin() + 1, image.entries.end(), m.catalogue.begin() + 1);
+    m.fileCount = image.count;
+    m.catalogueUnread = image.outcome != ReadOutcome::Whole;
+}
+
+// What one change does to the table; false when it cannot be made (the catalogue is full).
+// `changed` tells whether there is anything to write.
+using Change = std::function<bool(RecordModel& m, bool& changed)>;
+
+CatalogueChange ChangeCatalogue(const Storage& s, const Change& change)
+{
+    RecordModel& m = s.model;
+    bool changed = false;
+    WorkingFileLock lock;
+    if (const FileStatus locked = lock.Take(s.files, CatalogueFileName); locked != St::Ok) {
+        ReportFailure(s, CatalogueFileName, locked, Direction::Write);
+        static_cast<void>(change(m, changed));
+        return CatalogueChange::Failed;
+    }
+    const CatalogueImage image = ReadCatalogueFile(s.files);
+    switch (image.outcome) {
+    case ReadOutcome::Whole:
+        TakeImage(m, image);
+        break;
+    case ReadOutcome::Overlong:
+        TakeImage(m, image);
+        s.notices.CatalogueNotSaved();
+        static_cast<void>(change(m, changed));
+        return CatalogueChange::Failed;
+    case ReadOutcome::Failed:
+        ReportFailure(s, CatalogueFileName, image.status, Direction::Read);
+        static_cast<void>(change(m, changed));
+        return CatalogueChange::Failed;
+    }
+    if (!change(m, changed)) {
+        return CatalogueChange::Full;
+    }
+    if (!changed) {
+        return CatalogueChange::Saved;
+    }
+    return WriteCatalogue(s) ? CatalogueChange::Saved : CatalogueChange::Failed;
+}
+
+} // namespace
+
+void LoadCatalogue(const Storage& s)
+{
+    TakeImage(s.model, ReadCatalogueFile(s.files));
+}
+
+void RefreshCatalogue(const Storage& s)
+{
+    const CatalogueImage image = ReadCatalogueFile(s.files);
+    if (image.outcome == ReadOutcome::Whole) {
+        TakeImage(s.model, image);
+    }
+}
+
+CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name, NameOrder order)
+{
+    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+        if (FindCatalogueEntry(m, name) != 0) {
+            return true;
+        }
+        if (EntryCount(m) >= MaxRecords) {
+            return false;
+        }
+        AddCatalogueEntry(m, console::Trimmed(name), order);
+        changed = true;
+        return true;
+    });
+}
+
+CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name)
+{
+    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+        changed = RemoveCatalogueEntries(m, name) > 0;
+        return true;
+    });
+}
+
+CatalogueChange SetCatalogueOrder(const Storage& s, std::string_view name, NameOrder order)
+{
+    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+        const int entry = FindCatalogueEntry(m, name);
+        if (entry != 0 && console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
+                              OrderWord(order)) {
+            m.catalogue[std::size_t(entry)].order.Assign(OrderWord(order));
+            changed = true;
+        }
+        return true;
+    });
 }
 
 bool SaveCatalogue(const Storage& s)

@@ -41,8 +41,35 @@ int RemoveCatalogueEntries(RecordModel& model, std::string_view name);
 // nothing is reported. A file that exists but cannot be read whole (or holds more than 40
 // entries) is marked so that no save writes over it.
 void LoadCatalogue(const Storage& s);
-// With a CurrentFile: writes the FileCount entries anew (safe replace); a failure is
-// reported. Returns true when the file was written.
+// The table from the file again when it can be read whole (other copies of the program may
+// have changed it); otherwise the table stays as it is. Nothing is reported.
+void RefreshCatalogue(const Storage& s);
+
+// How a change of the catalogue ended.
+enum class CatalogueChange {
+    Saved,  // the file holds the change (or held it already: nothing was written)
+    Failed, // reported; the table holds the change for this run
+    Full,   // the file holds 40 entries already: nothing was added or written
+};
+
+// The changes the program makes. Each holds the catalogue's lock (a second copy of the
+// program waits for it), reads the file again into the table, applies its one change and
+// writes the file, so that no copy writes back a list without the entries another copy made
+// meanwhile. A file that cannot be read whole again is not written over.
+//
+// A new entry of that name and order, the catalogue sorted; none when the name has one.
+[[nodiscard]] CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name,
+                                               NameOrder order);
+// Removes every entry of that name (blanks at both ends and case ignored, so a blank or
+// damaged name goes as well).
+[[nodiscard]] CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name);
+// The order of the name's entry (the last one, which the lookup uses); a name without an entry
+// changes nothing.
+[[nodiscard]] CatalogueChange SetCatalogueOrder(const Storage& s, std::string_view name,
+                                                NameOrder order);
+
+// With a CurrentFile: writes the FileCount entries of the table as they are (safe replace); a
+// failure is reported. Returns true when the file was written.
 [[nodiscard]] bool SaveCatalogue(const Storage& s);
 // The same write whatever CurrentFile holds.
 [[nodiscard]] bool WriteCatalogue(const Storage& s);

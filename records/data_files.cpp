@@ -9,7 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace records {
 
@@ -30,8 +33,10 @@ constexpr std::uint32_t MaxRecordNumber = 65535;
 // The error box shows only its heading for this status.
 constexpr FileStatus UnaddressableStatus = St::DeviceError;
 constexpr int CodeReadPiece = 100;
-// How far a code file is looked through for codes: far beyond any the program writes.
-constexpr std::uint32_t MaxCodeEntriesRead = 65535;
+constexpr auto MaxCodeEntries = std::uint32_t(MaxCodeEntriesRead);
+// The pages a rebuild of the information file drops are held in memory until they are
+// written beside the set; a file that would drop more is left as it is.
+constexpr std::uint32_t MaxPagesDropped = 4096;
 
 // The trimmed text of a key as it is stored: its first 37 characters.
 std::string_view KeyView(std::string_view key)
@@ -62,15 +67,49 @@ std::string BaseOf(const RecordModel& m, const std::string& name)
     return SetPath(m, name, "");
 }
 
-FileStatus HoldSetLock(const Storage& s, const std::string& base)
+// The set a file belongs to: its path without the extension.
+std::string BaseOfPath(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t separator = path.find_last_of("\\/:");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
+        return path;
+    }
+    return path.substr(0, dot);
+}
+
+// Takes the lock of the set for this copy (nothing changes when it holds it already). A path
+// that cannot be mapped onto the host has no directory; its status is left in `unmapped`.
+platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, FileStatus& unmapped)
 {
     FileStatus status = St::Ok;
     const std::string host = s.files.HostPath(base + ".lck", status);
     if (status != St::Ok) {
-        // No lock where the path cannot be mapped; the file operations report that path.
-        return St::Ok;
+        unmapped = status;
+        return platform::LockOutcome::NoDirectory;
     }
-    return s.model.setLock.Acquire(host);
+    unmapped = St::PathNotFound;
+    return s.model.setLock.Take(host);
+}
+
+// Whether this copy holds the lock of the set now.
+bool HoldsLockOf(const Storage& s, const std::string& base)
+{
+    FileStatus status = St::Ok;
+    const std::string host = s.files.HostPath(base + ".lck", status);
+    return status == St::Ok && !host.empty() && s.model.setLock.HeldPath() == host;
+}
+
+// The open set is now `base`, read or written whole with the given access.
+void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)
+{
+    m.openSet = console::UpperCased(base);
+    m.openSetAccess = access;
+    if (access == SetAccess::Unread || access == SetAccess::Denied) {
+        m.unreadSet = m.openSet;
+    } else {
+        m.unreadSet.clear();
+    }
 }
 
 void EmptyRecords(RecordModel& m)
@@ -87,6 +126,7 @@ void EmptyCodes(RecordModel& m)
         m.codes[std::size_t(s)] = CodeEntry{};
     }
     m.codeCount = 0;
+    m.codesAside.Clear();
 }
 
 void SetInfoCount(RecordModel& m, int count)
@@ -105,16 +145,38 @@ void EmptySet(RecordModel& m)
     SetInfoCount(m, 0);
 }
 
-// Creates the file anew with the bytes (safe replace) and reports a failure.
-bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
+// Bytes to write, one piece of a file.
+struct Block {
+    const void* bytes;
+    std::uint32_t count;
+};
+
+// Writes the blocks at the current position of an open file, up to the first failure.
+FileStatus WriteBlocks(FileService& files, FileHandle h, std::initializer_list<Block> blocks)
+{
+    FileStatus written = St::Ok;
+    for (const Block& block : blocks) {
+        if (block.count == 0) {
+            continue;
+        }
+        std::uint32_t moved = 0;
+        files.WriteBlock(h, block.bytes, block.count, moved, written);
+        if (written != St::Ok) {
+            break;
+        }
+    }
+    return written;
+}
+
+// Creates the file anew with the blocks one after another (safe replace) and reports a
+// failure.
+bool WriteNewFile(const Storage& s, const std::string& path, std::initializer_list<Block> blocks)
 {
     auto& files = s.files;
     FileHandle h = 0;
     FileStatus status = files.CreateFile(path, NormalAttributes, h);
     if (status == St::Ok) {
-        FileStatus written = St::Ok;
-        std::uint32_t moved = 0;
-        files.WriteBlock(h, bytes, count, moved, written);
+        const FileStatus written = WriteBlocks(files, h, blocks);
         const FileStatus closed = files.CloseFile(h);
         status = written != St::Ok ? written : closed;
     }
@@ -123,6 +185,11 @@ bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, 
         return false;
     }
     return true;
+}
+
+bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
+{
+    return WriteNewFile(s, path, {Block{bytes, count}});
 }
 
 // Writes `count` records of `length` bytes at record `number` of an open file, closes it and
@@ -155,27 +222,56 @@ bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle 
     return true;
 }
 
-bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, const void* first,
-               std::uint16_t length, int count, bool appendCreates)
+// Writes the table's entries, then those kept aside (entries of `length` bytes): replace
+// writes the file anew, append adds them at the end (over a partial entry left there).
+bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::uint16_t length,
+               Block table, Block aside, bool appendCreates)
 {
-    count = std::clamp(count, 0, MaxRecords);
-    const auto bytes = std::uint32_t(count) * length;
     if (mode == SaveMode::Replace) {
-        return WriteNewFile(s, path, first, bytes);
+        return WriteNewFile(s, path, {table, aside});
     }
-    if (count == 0) {
+    if (table.count == 0 && aside.count == 0) {
         return true;
     }
+    auto& files = s.files;
     FileHandle h = 0;
-    const FileStatus opened = s.files.OpenFile(path, WriteAccess, Compatibility, h);
+    const FileStatus opened = files.OpenFile(path, WriteAccess, Compatibility, h);
     if (opened == St::FileNotFound && appendCreates) {
-        return WriteNewFile(s, path, first, bytes);
+        return WriteNewFile(s, path, {table, aside});
     }
     if (opened != St::Ok) {
         ReportFailure(s, path, opened, Direction::Write);
         return false;
     }
-    return WriteRecordsAndClose(s, path, h, length, 0, first, std::uint32_t(count));
+    FileStatus status = SeekAppendPosition(files, h, length);
+    if (status == St::Ok) {
+        status = WriteBlocks(files, h, {table, aside});
+    }
+    const FileStatus closed = files.CloseFile(h);
+    if (status == St::Ok) {
+        status = closed;
+    }
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+bool WriteRecordFile(const Storage& s, const std::string& path, SaveMode mode)
+{
+    const auto count = std::uint32_t(std::clamp<int>(s.model.recordCount, 0, MaxRecords));
+    return SaveTable(s, path, mode, RecordBytes, {&s.model.records[1], count * RecordBytes},
+                     {nullptr, 0}, false);
+}
+
+bool WriteCodeFile(const Storage& s, const std::string& path, SaveMode mode)
+{
+    const RecordModel& m = s.model;
+    const auto count = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
+    const auto aside = std::uint32_t(m.codesAside.Count());
+    return SaveTable(s, path, mode, CodeEntryBytes, {&m.codes[1], count * CodeEntryBytes},
+                     {m.codesAside.Data(), aside * CodeEntryBytes}, true);
 }
 
 // Writes one record of `length` bytes as record `number` (at most one past the last) of an
@@ -224,33 +320,43 @@ bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
     return WriteNewFile(s, path, image.data(), std::max(whole, number) * length);
 }
 
-// The trimmed keys of records 1..RecordCount, for matching pages against.
+// The trimmed keys of records 1..RecordCount, for matching pages against: in the open file's
+// name order, or in both orders (a page stays with its record whichever order its key was made
+// in).
 struct RecordKeys {
-    std::array<std::string, MaxRecords + 1> key;
+    std::array<std::string, 2 * MaxRecords> key;
     int count = 0;
 
-    explicit RecordKeys(const Storage& s)
+    RecordKeys(const Storage& s, bool bothOrders)
     {
-        count = std::clamp<int>(s.model.recordCount, 0, MaxRecords);
-        for (int w = 1; w <= count; ++w) {
-            key[std::size_t(w)] = std::string(KeyView(InfoKeyOf(s.model, w)));
+        const RecordModel& m = s.model;
+        const int records = std::clamp<int>(m.recordCount, 0, MaxRecords);
+        for (int w = 1; w <= records; ++w) {
+            const ContactRecord& record = m.records[std::size_t(w)];
+            Add(KeyView(InfoKeyOfRecord(record, m.nameOrder)));
+            if (bothOrders) {
+                const NameOrder other =
+                    m.nameOrder == NameOrder::Last ? NameOrder::First : NameOrder::Last;
+                Add(KeyView(InfoKeyOfRecord(record, other)));
+            }
+        }
+    }
+    void Add(std::string_view k)
+    {
+        if (!Has(k)) {
+            key[std::size_t(count++)] = std::string(k);
         }
     }
     bool Has(std::string_view k) const
     {
-        for (int w = 1; w <= count; ++w) {
-            if (key[std::size_t(w)] == k) {
-                return true;
-            }
-        }
-        return false;
+        return std::find(key.begin(), key.begin() + count, k) != key.begin() + count;
     }
 };
 
 // Pages picked from information files: at most one per key, only keys a record has, so
-// never more than there are records.
+// never more than there are keys.
 struct PagePicker {
-    std::array<InfoRecord, MaxRecords> page;
+    std::array<InfoRecord, 2 * MaxRecords> page;
     int count = 0;
 
     bool HasKey(std::string_view k) const
@@ -262,21 +368,26 @@ struct PagePicker {
         }
         return false;
     }
-    void Offer(const InfoRecord& candidate, const RecordKeys& keys)
+    // True when the page was taken.
+    bool Offer(const InfoRecord& candidate, const RecordKeys& keys)
     {
         const std::string_view k = KeyView(candidate.key.View());
-        if (count < MaxRecords && keys.Has(k) && !HasKey(k)) {
+        if (count < int(page.size()) && keys.Has(k) && !HasKey(k)) {
             page[std::size_t(count++)] = candidate;
+            return true;
         }
+        return false;
     }
 };
 
-// Offers every page of an information file, read to its own length, to the picker. Returns
-// the status of the open (2 for a missing file) or of a failed read, reported by the caller.
-FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys& keys,
-                     PagePicker& picker)
+// Reads every page of an information file, to its own length, and hands each to `take`.
+// Returns the status of the open (2 for a missing file) or of a failed read, reported by the
+// caller; `whole` tells that the file held whole pages only and all of them came in.
+template <typename Take>
+FileStatus ReadPages(const Storage& s, const std::string& path, bool& whole, Take&& take)
 {
     auto& files = s.files;
+    whole = false;
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened != St::Ok) {
@@ -294,63 +405,96 @@ FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys
     }
     FileStatus status = St::Ok;
     InfoRecord record;
-    for (std::uint32_t v = 0; v < pages; ++v) {
+    std::uint32_t read = 0;
+    for (; read < pages; ++read) {
         std::uint32_t moved = 0;
         files.ReadBlock(h, &record, InfoRecordBytes, moved, status);
         if (status != St::Ok) {
             break;
         }
-        picker.Offer(record, keys);
+        take(record);
     }
     files.CloseFile(h);
+    whole = read == pages && size % InfoRecordBytes == 0;
     return status == St::Short ? St::Ok : status;
 }
 
+// Offers every page of an information file to the picker (see ReadPages).
+FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys& keys,
+                     PagePicker& picker)
+{
+    bool whole = false;
+    return ReadPages(s, path, whole, [&](const InfoRecord& page) { picker.Offer(page, keys); });
+}
+
+// Rebuilds the .inf of the set with the first page of each key a record has, in either name
+// order. The pages dropped (of no record, or a second page of a key) are not lost: they are
+// written to the set's .orp, in the layout of the .inf, replacing what an earlier rebuild put
+// there; the .orp is written first, so that a failure or a crash between the two leaves every
+// page in one of them. A .bak that an interrupted rebuild of an earlier version left is read
+// after the .inf (its pages are older) and removed at the end. Files that are not whole pages,
+// or cannot be read, are left as they are. Nothing is written when nothing would be dropped.
 bool CompactAt(const Storage& s, const std::string& base)
 {
     auto& files = s.files;
-    s.notices.ShowBusy(Busy::Optimizing);
     const std::string inf = base + ".inf";
     const std::string bak = base + ".bak";
-    const bool bakLeft = files.FileExists(bak);
-    if (!bakLeft) {
-        const FileStatus renamed = files.RenameFile(inf, bak);
-        if (renamed != St::Ok) {
-            ReportFailure(s, inf, renamed, Direction::Write);
-            return false;
-        }
+    const std::string orp = base + OrphanPagesExtension;
+    if (!MayWriteSet(s, base, inf)) {
+        return false;
     }
-    // Puts the information file back as it was found, after a failure.
-    auto undo = [&] {
-        if (!bakLeft) {
-            files.RenameFile(bak, inf);
+    const bool bakLeft = files.FileExists(bak);
+    const RecordKeys keys(s, true);
+    PagePicker picker;
+    std::vector<InfoRecord> dropped;
+    bool tooMany = false;
+    auto take = [&](const InfoRecord& page) {
+        if (picker.Offer(page, keys)) {
+            return;
+        }
+        if (dropped.size() < MaxPagesDropped) {
+            dropped.push_back(page);
+        } else {
+            tooMany = true;
         }
     };
-
-    const RecordKeys keys(s);
-    PagePicker picker;
-    // After an interrupted rebuild the current file holds the newer pages: it goes first, and
-    // the .bak adds the keys it lacks.
-    if (bakLeft) {
-        const FileStatus status = PickPages(s, inf, keys, picker);
-        if (status != St::Ok && status != St::FileNotFound) {
-            ReportFailure(s, inf, status, Direction::Read);
+    // The current file holds the newer pages: it goes first.
+    for (const std::string* path : {&inf, &bak}) {
+        if (path == &bak && !bakLeft) {
+            continue;
+        }
+        bool whole = false;
+        const FileStatus status = ReadPages(s, *path, whole, take);
+        if (status == St::FileNotFound && path == &inf && bakLeft) {
+            continue; // cut off before the new file was there: the .bak has the pages
+        }
+        if (status != St::Ok) {
+            ReportFailure(s, *path, status, Direction::Read);
             return false;
         }
+        if (!whole) {
+            return false; // damaged, or changed while read: nothing is dropped on a guess
+        }
     }
-    const FileStatus status = PickPages(s, bak, keys, picker);
-    if (status != St::Ok) {
-        ReportFailure(s, bak, status, Direction::Read);
-        undo();
+    if (tooMany) {
+        return false;
+    }
+    if (dropped.empty() && !bakLeft) {
+        return true;
+    }
+    s.notices.ShowBusy(Busy::Optimizing);
+    if (!dropped.empty() &&
+        !WriteNewFile(s, orp, dropped.data(), std::uint32_t(dropped.size()) * InfoRecordBytes)) {
         return false;
     }
     if (!WriteNewFile(s, inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes)) {
-        undo();
         return false;
     }
-    const FileStatus deleted = files.DeleteFile(bak);
-    if (deleted != St::Ok) {
-        ReportFailure(s, bak, deleted, Direction::Write);
+    if (bakLeft) {
+        const FileStatus deleted = files.DeleteFile(bak);
+        if (deleted != St::Ok) {
+            ReportFailure(s, bak, deleted, Direction::Write);
+        }
     }
     return true;
 }
@@ -449,101 +593,30 @@ std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
     return has;
 }
 
-} // namespace
-
-FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
-{
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
-        return sized;
-    }
-    const std::uint32_t whole = size / length;
-    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
-        return files.SeekEnd(h);
-    }
-    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
-}
-
-std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension)
-{
-    std::string path = model.dataPath;
-    path += '\\';
-    path += name;
-    path += extension;
-    return path;
-}
-
-LoadResult LoadFileSet(const Storage& s)
-{
-    RecordModel& m = s.model;
-    m.currentFile = console::Trimmed(m.currentFile);
-    const std::string name = m.currentFile;
-    if (name.empty()) {
-        m.setLock.Release();
-        EmptySet(m);
-        m.unreadSet.clear();
-        LookUpNameOrder(m);
-        return LoadResult::Loaded;
-    }
-    const std::string base = BaseOf(m, name);
-    auto fail = [&](const std::string& path, FileStatus status) {
-        EmptySet(m);
-        m.unreadSet = console::UpperCased(base);
-        LookUpNameOrder(m);
-        if (status != St::Ok) {
-            ReportFailure(s, path, status, Direction::Read);
-        }
-    };
-    if (!IsUsableFileName(name)) {
-        m.setLock.Release();
-        fail(base + ".cif", St::FileNotFound);
-        return LoadResult::Failed;
-    }
-    if (!s.files.DirectoryExists(m.dataPath + "\\")) {
-        m.setLock.Release();
-        fail(base + ".cif", St::PathNotFound);
-        return LoadResult::Failed;
-    }
-    const FileStatus locked = HoldSetLock(s, base);
-    if (locked != St::Ok) {
-        fail(base + ".cif", locked);
-        return LoadResult::Failed;
-    }
-    const LoadResult codes = LoadCodes(s, base + ".mgr");
-    const LoadResult cif = LoadRecords(s, base + ".cif");
-    if (cif == LoadResult::Failed) {
-        fail(base + ".cif", St::Ok);
-        return LoadResult::Failed;
-    }
-    // The keys of the pages depend on the name order: it must be the file's own before the
-    // information file is compacted against the records. Without records (a record file
-    // that was lost and made anew, say) every page would count as an orphan: they wait.
-    const int entry = LookUpNameOrder(m);
-    const bool compact = cif == LoadResult::Loaded && entry != 0 && m.recordCount > 0;
-    LoadInfoIndex(s, base + ".inf", compact);
-    if (codes == LoadResult::Failed) {
-        m.unreadSet = console::UpperCased(base);
-    } else {
-        m.unreadSet.clear();
-    }
-    return cif;
-}
-
-LoadResult LoadRecords(const Storage& s, const std::string& path)
+// A record file: RecordTable slots 1..n and RecordCount; `whole` tells that its length is a
+// whole number of records and every one came in.
+LoadResult ReadRecordFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;
     auto& files = s.files;
+    whole = false;
     platform::OpenFile in(files);
     const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
-        FileHandle created = 0;
-        FileStatus status = files.CreateFile(path, NormalAttributes, created);
-        if (status == St::Ok) {
-            status = files.CloseFile(created);
+        // Made anew only in a set this copy holds the lock of: nothing is created in a set
+        // another copy has open, or where nothing can be written.
+        FileStatus status = St::Ok;
+        if (HoldsLockOf(s, BaseOfPath(path))) {
+            FileHandle created = 0;
+            status = files.CreateFile(path, NormalAttributes, created);
+            if (status == St::Ok) {
+                status = files.CloseFile(created);
+            }
         }
         EmptyRecords(m);
         m.recordCount = 1;
         ReportFailure(s, path, status, Direction::Write);
+        whole = true;
         return LoadResult::Missing;
     }
     if (opened != St::Ok) {
@@ -580,18 +653,24 @@ LoadResult LoadRecords(const Storage& s, const std::string& path)
     EmptyRecords(m);
     std::copy_n(buffer.begin(), got, m.records.begin() + 1);
     m.recordCount = std::int16_t(got);
+    whole = got == n && size % RecordBytes == 0;
     return LoadResult::Loaded;
 }
 
-LoadResult LoadCodes(const Storage& s, const std::string& path)
+// A code file: CodeList, CodeCount and the codes kept aside; `whole` tells that its length is
+// a whole number of entries and every one was looked at.
+LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;
     auto& files = s.files;
+    whole = false;
     platform::OpenFile in(files);
     const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
         m.codes[1] = CodeEntry{};
         m.codeCount = 1;
+        m.codesAside.Clear();
+        whole = true;
         return LoadResult::Missing;
     }
     if (opened != St::Ok) {
@@ -608,16 +687,19 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
     }
     const std::uint32_t entries = size / CodeEntryBytes;
     EmptyCodes(m);
-    // Pieces of the file, each entry kept unless its code word came before; only a file of
-    // more than 40 entries is thinned this way, so a smaller file loads exactly as stored.
-    // A file longer than any the program writes is looked through up to MaxCodeEntriesRead
-    // only, and counts as having codes left out.
+    // Pieces of the file, each entry shown unless its code word came before; only a file of
+    // more than 40 entries is thinned this way, so a smaller file loads exactly as stored. The
+    // codes past the 40th (the first entry of each code word not shown) are kept aside, for
+    // the save to write back. A file longer than any the program writes is looked through up
+    // to MaxCodeEntries only, and counts as having codes left out.
     const bool thin = entries > std::uint32_t(MaxRecords);
-    const std::uint32_t scanned = std::min(entries, MaxCodeEntriesRead);
+    const std::uint32_t scanned = std::min(entries, MaxCodeEntries);
     std::array<CodeEntry, CodeReadPiece> piece;
     std::array<std::string_view, MaxRecords + 1> keptWords;
+    std::unordered_set<std::string> asideWords;
     int kept = 0;
     bool leftOut = scanned < entries;
+    std::uint32_t looked = 0;
     FileStatus status = St::Ok;
     for (std::uint32_t done = 0; done < scanned && status == St::Ok;) {
         const std::uint32_t want = std::min<std::uint32_t>(scanned - done, CodeReadPiece);
@@ -627,6 +709,7 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
             break;
         }
         const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
+        looked += got;
         for (std::uint32_t i = 0; i < got; ++i) {
             const CodeEntry& entry = piece[i];
             if (thin) {
@@ -637,6 +720,9 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
                 }
                 if (kept == MaxRecords) {
                     leftOut = true;
+                    if (asideWords.insert(std::string(word)).second) {
+                        m.codesAside.Add(entry);
+                    }
                     continue;
                 }
             }
@@ -652,10 +738,122 @@ LoadResult LoadCodes(const Storage& s, const std::string& path)
         return LoadResult::Failed;
     }
     m.codeCount = std::int16_t(kept);
+    whole = looked == entries && size % CodeEntryBytes == 0;
     if (leftOut) {
         s.notices.CodesLeftOut(path);
     }
     return LoadResult::Loaded;
+}
+
+} // namespace
+
+FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
+{
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+        return sized;
+    }
+    const std::uint32_t whole = size / length;
+    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
+        return files.SeekEnd(h);
+    }
+    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
+}
+
+std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension)
+{
+    std::string path = model.dataPath;
+    path += '\\';
+    path += name;
+    path += extension;
+    return path;
+}
+
+LoadResult LoadFileSet(const Storage& s)
+{
+    RecordModel& m = s.model;
+    m.currentFile = console::Trimmed(m.currentFile);
+    const std::string name = m.currentFile;
+    if (name.empty()) {
+        m.setLock.Release();
+        EmptySet(m);
+        SetOpenSet(m, "", SetAccess::None);
+        LookUpNameOrder(m);
+        return LoadResult::Loaded;
+    }
+    const std::string base = BaseOf(m, name);
+    auto fail = [&](const std::string& path, FileStatus status, SetAccess access) {
+        EmptySet(m);
+        SetOpenSet(m, base, access);
+        LookUpNameOrder(m);
+        if (status != St::Ok) {
+            ReportFailure(s, path, status, Direction::Read);
+        }
+    };
+    if (!IsUsableFileName(name)) {
+        m.setLock.Release();
+        fail(base + ".cif", St::FileNotFound, SetAccess::Unread);
+        return LoadResult::Failed;
+    }
+    if (!s.files.DirectoryExists(m.dataPath + "\\")) {
+        m.setLock.Release();
+        fail(base + ".cif", St::PathNotFound, SetAccess::Unread);
+        return LoadResult::Failed;
+    }
+    FileStatus unmapped = St::Ok;
+    const platform::LockOutcome locked = TakeSetLock(s, base, unmapped);
+    switch (locked) {
+    case platform::LockOutcome::Held:
+        break;
+    case platform::LockOutcome::ReadOnly:
+        // Nothing can be written there: the set is shown, and never written. The set opened
+        // before is not in the tables any more.
+        m.setLock.Release();
+        break;
+    case platform::LockOutcome::Busy:
+    case platform::LockOutcome::Denied:
+        m.setLock.Release();
+        fail(base + ".cif", St::AccessDenied, SetAccess::Denied);
+        return LoadResult::Failed;
+    case platform::LockOutcome::NoDirectory:
+        m.setLock.Release();
+        fail(base + ".cif", unmapped, SetAccess::Unread);
+        return LoadResult::Failed;
+    }
+    const bool readOnly = locked == platform::LockOutcome::ReadOnly;
+    SetOpenSet(m, base, readOnly ? SetAccess::ReadOnly : SetAccess::Writable);
+    bool codesWhole = false;
+    bool recordsWhole = false;
+    const LoadResult codes = ReadCodeFile(s, base + ".mgr", codesWhole);
+    const LoadResult cif = ReadRecordFile(s, base + ".cif", recordsWhole);
+    if (cif == LoadResult::Failed) {
+        fail(base + ".cif", St::Ok, SetAccess::Unread);
+        return LoadResult::Failed;
+    }
+    // The information file is tidied up only in a set read whole and cleanly, with records
+    // (a record file that was lost and made anew, say, has none to keep the pages), and with a
+    // catalogue entry that says how its names are stored.
+    const int entry = LookUpNameOrder(m);
+    const bool compact = !readOnly && cif == LoadResult::Loaded && recordsWhole &&
+                         codes != LoadResult::Failed && codesWhole && entry != 0 &&
+                         m.recordCount > 0;
+    LoadInfoIndex(s, base + ".inf", compact);
+    if (codes == LoadResult::Failed) {
+        SetOpenSet(m, base, SetAccess::Unread);
+    }
+    return cif;
+}
+
+LoadResult LoadRecords(const Storage& s, const std::string& path)
+{
+    bool whole = false;
+    return ReadRecordFile(s, path, whole);
+}
+
+LoadResult LoadCodes(const Storage& s, const std::string& path)
+{
+    bool whole = false;
+    return ReadCodeFile(s, path, whole);
 }
 
 LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compactionAllowed)
@@ -760,31 +958,64 @@ SaveResult SaveFileSet(const Storage& s)
         s.notices.NotSaved(base + ".cif");
         return SaveResult::Failed;
     }
-    const FileStatus locked = HoldSetLock(s, base);
-    if (locked != St::Ok) {
-        ReportFailure(s, base + ".cif", locked, Direction::Write);
+    if (!MayWriteSet(s, base, base + ".cif")) {
         return SaveResult::Failed;
     }
-    if (!m.unreadSet.empty() && m.unreadSet == console::UpperCased(base)) {
-        s.notices.NotSaved(base + ".cif");
-        return SaveResult::Failed;
-    }
-    if (!SaveRecords(s, base + ".cif", SaveMode::Replace) ||
-        !SaveCodes(s, base + ".mgr", SaveMode::Replace)) {
+    if (!WriteRecordFile(s, base + ".cif", SaveMode::Replace) ||
+        !WriteCodeFile(s, base + ".mgr", SaveMode::Replace)) {
         return SaveResult::Failed;
     }
     m.unsavedChanges = false;
+    // Saved whole under a new name or in another directory, the tables are that set's now.
+    SetOpenSet(m, base, SetAccess::Writable);
     return SaveResult::Saved;
 }
 
 bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode)
 {
-    return SaveTable(s, path, mode, &s.model.records[1], RecordBytes, s.model.recordCount, false);
+    return MayWriteSet(s, BaseOfPath(path), path) && WriteRecordFile(s, path, mode);
 }
 
 bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode)
 {
-    return SaveTable(s, path, mode, &s.model.codes[1], CodeEntryBytes, s.model.codeCount, true);
+    return MayWriteSet(s, BaseOfPath(path), path) && WriteCodeFile(s, path, mode);
+}
+
+bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path)
+{
+    const RecordModel& m = s.model;
+    if (!m.openSet.empty() && console::UpperCased(base) == m.openSet) {
+        switch (m.openSetAccess) {
+        case SetAccess::Unread:
+            s.notices.NotSaved(path);
+            return false;
+        case SetAccess::Denied:
+            ReportFailure(s, path, St::AccessDenied, Direction::Write);
+            return false;
+        case SetAccess::ReadOnly:
+            s.notices.ReadOnly(path);
+            return false;
+        case SetAccess::None:
+        case SetAccess::Writable:
+            break;
+        }
+    }
+    FileStatus unmapped = St::Ok;
+    switch (TakeSetLock(s, base, unmapped)) {
+    case platform::LockOutcome::Held:
+        return true;
+    case platform::LockOutcome::Busy:
+    case platform::LockOutcome::Denied:
+        ReportFailure(s, path, St::AccessDenied, Direction::Write);
+        return false;
+    case platform::LockOutcome::ReadOnly:
+        s.notices.ReadOnly(path);
+        return false;
+    case platform::LockOutcome::NoDirectory:
+        ReportFailure(s, path, unmapped, Direction::Write);
+        return false;
+    }
+    return false;
 }
 
 bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
@@ -799,6 +1030,9 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
         return false;
     }
     const std::string path = SetPath(m, name, ".cif");
+    if (!MayWriteSet(s, BaseOf(m, name), path)) {
+        return false;
+    }
     platform::OpenFile in(files);
     const FileStatus opened = in.Open(path, ReadAccess);
     if (opened != St::Ok) {
@@ -880,6 +1114,9 @@ bool SaveInfoRecord(const Storage& s, int slot)
         }
     }
     const std::string path = SetPath(m, name, ".inf");
+    if (!MayWriteSet(s, BaseOf(m, name), path)) {
+        return false;
+    }
     FileHandle h = 0;
     const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
     if (opened == St::FileNotFound) {
@@ -966,6 +1203,9 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
         }
     }
     const std::string path = SetPath(m, name, ".inf");
+    if (!MayWriteSet(s, BaseOf(m, name), path)) {
+        return false;
+    }
     platform::OpenFile in(files);
     switch (OpenIfThere(s, path, Direction::Write, in)) {
     case Opened::Missing:
@@ -1035,7 +1275,7 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
     if (fromStatus == St::Ok && toStatus == St::Ok && fromHost == toHost) {
         return true;
     }
-    const RecordKeys keys(s);
+    const RecordKeys keys(s, false);
     PagePicker picker;
     const FileStatus status = PickPages(s, fromPath, keys, picker);
     if (status == St::FileNotFound) {
@@ -1043,6 +1283,9 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
     }
     if (status != St::Ok) {
         ReportFailure(s, fromPath, status, Direction::Read);
+        return false;
+    }
+    if (!MayWriteSet(s, BaseOf(m, to), toPath)) {
         return false;
     }
     if (!WriteNewFile(s, toPath, picker.page.data(),

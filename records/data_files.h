@@ -1,8 +1,13 @@
 // The data file set NAME.cif (296-byte records), NAME.mgr (37-byte code entries), NAME.inf
-// (997-byte information pages: a 37-byte key and twelve 80-byte lines) and, while the
-// information file is rebuilt, NAME.bak, all in the data directory. No file has a header:
-// the number of records is the length divided by the record length, a partial record at
-// the end is ignored.
+// (997-byte information pages: a 37-byte key and twelve 80-byte lines), NAME.orp (the pages
+// the last rebuild of the information file dropped, in its layout) and NAME.bak (the old
+// information file a rebuild by an earlier version left when it was cut off), all in the data
+// directory. No file has a header: the number of records is the length divided by the record
+// length, a partial record at the end is ignored.
+//
+// Nothing is written into a set that this copy of the program could not read whole, that
+// another copy holds, or that is in a place where nothing can be written; and nothing is
+// written into any set before this copy holds its lock (MayWriteSet).
 //
 // Every failure is reported through the storage's notices. Files written whole go through the file
 // service's safe replace (a temporary file renamed over the old one only when complete). A
@@ -23,6 +28,10 @@
 namespace records {
 
 enum class SaveMode { Replace, Append };
+
+// The pages a rebuild of the information file dropped: NAME.orp. No search pattern of the
+// program lists it (the backup copies .cif, .mgr and .inf), and deleting a set removes it.
+constexpr const char* OrphanPagesExtension = ".orp";
 
 enum class LoadResult {
     Loaded,  // read whole
@@ -45,37 +54,50 @@ platform::FileStatus SeekAppendPosition(platform::FileService& files, platform::
 std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension);
 
 // Loads the set of CurrentFile: codes, records, the name order from the catalogue, then the
-// information index, compacting the information file when that is safe (the records were
-// read whole, there are some, and the catalogue gives the file's name order). The set is locked
-// against a second copy of the program. A set that could not be read is marked so that no save
-// writes over it. An empty CurrentFile empties the tables. Returns the record file's result
-// (Missing: it was made anew and shows one blank record).
+// information index, compacting the information file when that is safe (the set's record
+// and code files were read whole and cleanly, there are records, and the catalogue has an
+// entry for the file). The set is locked against a second copy of the program first; a set
+// another copy holds is not read. A set in a place where no lock file can be made is read but
+// never written. A set that could not be read is marked so that nothing writes over it. The
+// outcome is in openSet and openSetAccess. An empty CurrentFile empties the tables. Returns
+// the record file's result (Missing: it shows one blank record, and was made anew when the
+// set can be written).
 LoadResult LoadFileSet(const Storage& s);
-// RecordTable slots 1..n, RecordCount, the tail blanked. A missing file is created empty and
-// shows as one blank record; a file of more than 40 records is refused.
+// RecordTable slots 1..n, RecordCount, the tail blanked. A missing file shows as one blank
+// record and is created empty when this copy holds the set's lock; a file of more than 40
+// records is refused.
 LoadResult LoadRecords(const Storage& s, const std::string& path);
 // CodeList and CodeCount. A missing file gives one blank code. A file of more than 40 codes
 // has its repeated code words removed over the whole file before it is cut to 40, and tells
-// when codes are left out.
+// when codes are left out; those codes are kept in codesAside.
 LoadResult LoadCodes(const Storage& s, const std::string& path);
 // InfoIndex and InfoCount from the keys of the first 40 pages. With compaction allowed, the
 // information file is rebuilt first when it holds more pages than records or than 40, or a
 // .bak of an interrupted rebuild is there.
 LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compactionAllowed);
-// Rebuilds the .inf of CurrentFile with one page for each key that a record has (the first
-// page of that key), dropping the rest. The old file is kept as .bak until the new one is
-// written whole; a .bak already there is never overwritten and is read as well (the pages of
-// the current .inf come first). Any failure leaves the files as they were. Returns true when
-// the new file was written.
+// Rebuilds the .inf of CurrentFile with one page for each key that a record has in either
+// name order (the first page of that key). The pages dropped are written to the set's .orp
+// first, in place of what it held. A .bak an interrupted rebuild left is read after the .inf
+// and removed. Files that are not whole pages, or more pages to drop than can be held, leave
+// everything as it is; so does any failure, but for the .orp written before it. Returns true
+// when nothing was to be dropped or the new file was written.
 [[nodiscard]] bool CompactInfoFile(const Storage& s);
 
-// Writes .cif and .mgr of CurrentFile; UnsavedChanges off only when both were written. A set
-// whose load failed is not written over. A table without a name writes nothing.
+// Whether this copy may write into the files of the set `base` (data path, "\", name) now:
+// never into the open set when its load failed, another copy holds it or nothing can be
+// written where it is; into any set only while this copy holds its lock, which is taken here
+// (in place of the one held) when it is free. A refusal is told, naming `path`.
+[[nodiscard]] bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path);
+
+// Writes .cif and .mgr of CurrentFile; UnsavedChanges off only when both were written, and
+// the tables are then the set's (openSet). A set MayWriteSet refuses is not written. A table
+// without a name writes nothing.
 [[nodiscard]] SaveResult SaveFileSet(const Storage& s);
 // RecordTable slots 1..RecordCount: replace writes the file anew; append adds them at the
 // end (over a partial record left there, if any). Returns true when written.
 [[nodiscard]] bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode);
-// CodeList slots 1..CodeCount, the same way; append creates a missing file.
+// CodeList slots 1..CodeCount and then the codes kept aside, the same way; append creates a
+// missing file.
 [[nodiscard]] bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode);
 
 // The name whose files an operation on the open set uses: CurrentFile, or SourceFile while

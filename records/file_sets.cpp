@@ -195,7 +195,7 @@ bool CanWriteIn(platform::FileService& files, const std::string& directory)
 bool SetHasFiles(const Storage& s, const std::string& name)
 {
     auto& files = s.files;
-    for (const char* extension : {".cif", ".mgr", ".inf", ".bak"}) {
+    for (const char* extension : {".cif", ".mgr", ".inf", ".bak", OrphanPagesExtension}) {
         const std::string path = SetPath(s.model, name, extension);
         if (files.FileExists(path)) {
             return true;
@@ -216,17 +216,22 @@ bool LockForDeletion(const Storage& s, const std::string& base, platform::SetLoc
     if (s.model.setLock.HeldPath() == host) {
         s.model.setLock.Release();
     }
-    status = lock.Acquire(host);
-    if (status != St::Ok) {
-        ReportFailure(s, base + ".cif", status, Direction::Write);
-        return false;
+    switch (lock.Take(host)) {
+    case platform::LockOutcome::Held:
+    case platform::LockOutcome::NoDirectory: // nothing there to delete: the deletions say so
+        return true;
+    case platform::LockOutcome::Busy:
+    case platform::LockOutcome::Denied:
+    case platform::LockOutcome::ReadOnly: // nothing can be deleted there either
+        break;
     }
-    return true;
+    ReportFailure(s, base + ".cif", St::AccessDenied, Direction::Write);
+    return false;
 }
 
 void DeleteSetFiles(const Storage& s, const std::string& base)
 {
-    for (const char* extension : {".cif", ".inf", ".mgr", ".bak"}) {
+    for (const char* extension : {".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension}) {
         DeleteEverySpelling(s, base + extension, true);
     }
     DeleteEverySpelling(s, base + ".lck", false);

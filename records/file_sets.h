@@ -11,16 +11,17 @@
 
 namespace records {
 
-// True when a .cif, .mgr, .inf or .bak of that name is in the data directory.
+// True when a .cif, .mgr, .inf, .bak or .orp of that name is in the data directory.
 bool SetHasFiles(const Storage& s, const std::string& name);
 
 // Holds the lock of the set `base` (data path and name) in `lock` for the time of its
 // deletion, so that a set open in another copy of the program is not deleted under it; the
-// program's own lock on it goes first. False (reported) when another copy holds it.
+// program's own lock on it goes first. False (reported as access denied) when another copy
+// holds it, the lock file cannot be opened and locked, or nothing can be written there.
 [[nodiscard]] bool LockForDeletion(const Storage& s, const std::string& base,
                                    platform::SetLock& lock);
-// Deletes the .cif, .inf, .mgr and .bak of the set in every case spelling the directory
-// holds, then its lock file; failures are reported and the others still go.
+// Deletes the .cif, .inf, .mgr, .bak and .orp of the set in every case spelling the
+// directory holds, then its lock file; failures are reported and the others still go.
 void DeleteSetFiles(const Storage& s, const std::string& base);
 
 // Whether two sets fit one table: records and distinct code words at most 40 each.

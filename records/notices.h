@@ -33,6 +33,9 @@ public:
     virtual void NotSaved(const std::string& path) = 0;
     // The catalogue could not be read whole at start, so it was not saved over.
     virtual void CatalogueNotSaved() = 0;
+    // The file is in a place where this copy can write nothing (read-only media: no lock file
+    // can be made beside its set), so it was not saved.
+    virtual void ReadOnly(const std::string& path) = 0;
     virtual void ShowBusy(Busy what) = 0;
 };
 

@@ -4,14 +4,70 @@
 #include "console/utilities.h"
 #include "platform/open_file.h"
 #include "records/catalogue.h"
+#include "records/file_sets.h"
 
+#include <chrono>
 #include <limits>
+#include <thread>
 
 namespace records {
+
+namespace St = platform::Status;
 
 namespace {
 
 constexpr std::uint32_t MaxDefaultsBytes = 4096;
+constexpr const char* LockExtension = ".lck";
+// How long a change waits for another copy's change of the same file: far longer than one
+// takes, short enough that a copy which keeps the lock is soon reported.
+constexpr auto LockPatience = std::chrono::seconds(2);
+constexpr auto LockRetry = std::chrono::milliseconds(5);
+
+// The defaults as stored; false when the file is missing, cannot be read or is damaged.
+bool ReadDefaultsFile(platform::FileService& files, ProgramDefaults& out)
+{
+    platform::OpenFile in(files);
+    if (!files.FileExists(DefaultsFileName) ||
+        in.Open(DefaultsFileName, platform::Access::Read) != St::Ok) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    if (files.FileSize(in.Handle(), size) != St::Ok || size == 0 || size > MaxDefaultsBytes) {
+        return false;
+    }
+    std::string bytes(size, '\0');
+    std::uint32_t moved = 0;
+    platform::FileStatus status = St::Ok;
+    files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
+    if (status != St::Ok) {
+        return false;
+    }
+    auto parsed = ParseProgramDefaults(bytes);
+    if (!parsed) {
+        return false;
+    }
+    out = *parsed;
+    return true;
+}
+
+platform::FileStatus WriteDefaultsFile(platform::FileService& files, const ProgramDefaults& given)
+{
+    ProgramDefaults d;
+    d.defaultFile = IsFileNameText(given.defaultFile) ? given.defaultFile : "";
+    d.dataPath = console::HasForbiddenPathBytes(given.dataPath) ? "" : given.dataPath;
+    d.startCount = given.startCount;
+    const std::string line = FormatProgramDefaults(d);
+
+    platform::FileHandle handle = 0;
+    if (const auto created = files.CreateFile(DefaultsFileName, 0, handle); created != St::Ok) {
+        return created;
+    }
+    std::uint32_t moved = 0;
+    platform::FileStatus status = St::Ok;
+    files.WriteBlock(handle, line.data(), std::uint32_t(line.size()), moved, status);
+    const platform::FileStatus closed = files.CloseFile(handle);
+    return status != St::Ok ? status : closed;
+}
 
 // A text item between double quotes, starting at pos.
 bool ReadQuoted(const std::string& s, std::size_t& pos, std::string& out)
@@ -93,47 +149,65 @@ std::string FormatProgramDefaults(const ProgramDefaults& d)
            "\r\n";
 }
 
+platform::FileStatus WorkingFileLock::Take(platform::FileService& files,
+                                           const std::string& fileName)
+{
+    platform::FileStatus status = St::Ok;
+    const std::string host = files.HostPath(fileName + LockExtension, status);
+    if (status != St::Ok) {
+        return status;
+    }
+    const auto giveUp = std::chrono::steady_clock::now() + LockPatience;
+    for (;;) {
+        switch (lock_.Take(host)) {
+        case platform::LockOutcome::Held:
+            return St::Ok;
+        case platform::LockOutcome::NoDirectory:
+            return St::PathNotFound;
+        case platform::LockOutcome::Denied:
+        case platform::LockOutcome::ReadOnly:
+            return St::AccessDenied;
+        case platform::LockOutcome::Busy:
+            break;
+        }
+        // Another copy is making its change: it takes a moment.
+        if (std::chrono::steady_clock::now() > giveUp) {
+            return St::AccessDenied;
+        }
+        std::this_thread::sleep_for(LockRetry);
+    }
+}
+
 ProgramDefaults ReadProgramDefaults(platform::FileService& files)
 {
     ProgramDefaults d;
-    platform::OpenFile in(files);
-    if (!files.FileExists(DefaultsFileName) ||
-        in.Open(DefaultsFileName, platform::Access::Read) != platform::Status::Ok) {
-        return d;
-    }
-    std::uint32_t size = 0;
-    if (files.FileSize(in.Handle(), size) == platform::Status::Ok && size > 0 &&
-        size <= MaxDefaultsBytes) {
-        std::string bytes(size, '\0');
-        std::uint32_t moved = 0;
-        platform::FileStatus status = platform::Status::Ok;
-        files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
-        if (status == platform::Status::Ok) {
-            if (auto parsed = ParseProgramDefaults(bytes)) {
-                d = *parsed;
-            }
-        }
+    if (!ReadDefaultsFile(files, d)) {
+        return ProgramDefaults{};
     }
     return d;
 }
 
 bool SaveProgramDefaults(platform::FileService& files, const ProgramDefaults& given)
 {
-    ProgramDefaults d;
-    d.defaultFile = IsFileNameText(given.defaultFile) ? given.defaultFile : "";
-    d.dataPath = console::HasForbiddenPathBytes(given.dataPath) ? "" : given.dataPath;
-    d.startCount = given.startCount;
-    const std::string line = FormatProgramDefaults(d);
+    return WriteDefaultsFile(files, given) == St::Ok;
+}
 
-    platform::FileHandle handle = 0;
-    if (files.CreateFile(DefaultsFileName, 0, handle) != platform::Status::Ok) {
-        return false;
+platform::FileStatus ChangeProgramDefaults(platform::FileService& files,
+                                           const ProgramDefaults& current,
+                                           const std::function<void(ProgramDefaults&)>& change,
+                                           ProgramDefaults& written)
+{
+    WorkingFileLock lock;
+    if (const auto locked = lock.Take(files, DefaultsFileName); locked != St::Ok) {
+        return locked;
     }
-    std::uint32_t moved = 0;
-    platform::FileStatus status = platform::Status::Ok;
-    files.WriteBlock(handle, line.data(), std::uint32_t(line.size()), moved, status);
-    platform::FileStatus closed = files.CloseFile(handle);
-    return status == platform::Status::Ok && closed == platform::Status::Ok;
+    ProgramDefaults d;
+    if (!ReadDefaultsFile(files, d)) {
+        d = current;
+    }
+    change(d);
+    written = d;
+    return WriteDefaultsFile(files, d);
 }
 
 std::string DataPathFromCurrentDirectory(platform::FileService& files)
@@ -147,28 +221,49 @@ std::string DataPathFromCurrentDirectory(platform::FileService& files)
     return drive + "\\" + directory;
 }
 
-ProgramDefaults LoadProgramDefaults(platform::FileService& files)
+ProgramDefaults LoadProgramDefaults(platform::FileService& files, std::string& refusedPath)
 {
+    refusedPath.clear();
+    // A start that cannot have the lock reads all the same but writes nothing over a change
+    // another copy may be making.
+    WorkingFileLock lock;
+    const bool locked = lock.Take(files, DefaultsFileName) == St::Ok;
     ProgramDefaults d = ReadProgramDefaults(files);
+    ProgramDefaults stored = d;
     std::string& path = d.dataPath;
     if (d.startCount < 1 || path.empty()) {
         path = DataPathFromCurrentDirectory(files);
+        stored.dataPath = path;
     } else {
         path = console::ExpandBareDrive(path);
-        if (files.DirectoryExists(path)) {
+        // The rules of a typed path; a directory that cannot be written still serves, for
+        // reading its sets.
+        if (CheckDataPath(files, path) != PathCheck::NotFound) {
             if (console::IsDriveRoot(path)) {
                 path = path.substr(0, 2);
             }
+            stored.dataPath = path;
         } else {
+            refusedPath = stored.dataPath;
             path = DataPathFromCurrentDirectory(files);
+            d.defaultFile.clear();
         }
     }
     if (d.startCount < std::numeric_limits<std::int32_t>::max()) {
         d.startCount += 1;
     }
+    stored.startCount = d.startCount;
     // A working directory that cannot be written is no reason not to start.
-    static_cast<void>(SaveProgramDefaults(files, d));
+    if (locked) {
+        static_cast<void>(WriteDefaultsFile(files, stored));
+    }
     return d;
+}
+
+ProgramDefaults LoadProgramDefaults(platform::FileService& files)
+{
+    std::string refused;
+    return LoadProgramDefaults(files, refused);
 }
 
 } // namespace records

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace records {
 
@@ -26,6 +27,8 @@ constexpr int InfoRecordBytes = InfoKeyBytes + InfoLineBytes * InfoLineCount; //
 constexpr int CatalogueEntryBytes = 68;
 constexpr int CatalogueNameBytes = 8;
 constexpr int HelpRecordBytes = 1400;
+// How far a code file is looked through for codes: far beyond any the program writes.
+constexpr int MaxCodeEntriesRead = 65535;
 
 // Field numbers 1..8 in stored order.
 enum Field : int {
@@ -100,6 +103,41 @@ constexpr const char* OrderWord(NameOrder order)
 // Tables numbered 1..40; element 0 exists and holds nothing.
 template <typename T> using Table = std::array<T, MaxRecords + 1>;
 
+// What this copy of the program may do with the files of the set its tables hold.
+enum class SetAccess {
+    None,     // no set: nothing loaded, or a table without a name
+    Writable, // read whole (or saved whole) while this copy holds the set's lock
+    Unread,   // could not be read whole (unreadable, too large, damaged): never written
+    Denied,   // another copy holds the set's lock: never written
+    ReadOnly, // read from a place where no lock file can be made: never written
+};
+
+// The codes of a code file that the code list cannot show: with more than 40 different code
+// words in the file, the first entry of each word past the 40th, in file order as read. A save
+// writes them back after the codes shown, so that none is lost. Its capacity is fixed: at
+// most the entries a load looks through.
+class CodesAside {
+public:
+    static constexpr std::size_t Capacity = std::size_t(MaxCodeEntriesRead);
+
+    // False (nothing kept) when the store is full.
+    bool Add(const CodeEntry& entry)
+    {
+        if (entries_.size() >= Capacity) {
+            return false;
+        }
+        entries_.push_back(entry);
+        return true;
+    }
+    void Clear() { entries_.clear(); }
+    std::size_t Count() const { return entries_.size(); }
+    const CodeEntry* Data() const { return entries_.data(); }
+    const CodeEntry& At(std::size_t k) const { return entries_[k]; }
+
+private:
+    std::vector<CodeEntry> entries_;
+};
+
 struct RecordModel {
     Table<ContactRecord> records{};
     Table<CodeEntry> codes{};
@@ -121,8 +159,18 @@ struct RecordModel {
     NameOrder nameOrder = NameOrder::First;
     bool unsavedChanges = false; // the tables hold changes the files do not
 
-    // The base path (data path, "\", name; upper case) of a set whose last load failed: the
-    // tables do not hold what is on disk, so the set is never saved over. Empty: none.
+    // Codes of the code file that CodeList does not show; written back after them.
+    CodesAside codesAside;
+
+    // The set (data path, "\", name; upper case) the tables were last loaded from or saved
+    // whole to, and what this copy may do with its files. A writer of the record layer writes
+    // into this set only while it is Writable, and into another set only once it holds that
+    // set's lock. Empty: none.
+    std::string openSet;
+    SetAccess openSetAccess = SetAccess::None;
+    // The base path (as openSet) of a set whose last load failed (unread, or held by another
+    // copy): the tables do not hold what is on disk, so the set is never saved over. Empty:
+    // none.
     std::string unreadSet;
     // The catalogue file exists but could not be read whole; it is then never saved over.
     bool catalogueUnread = false;

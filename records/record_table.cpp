@@ -48,6 +48,7 @@ void ClearTables(RecordModel& model)
         model.codes[std::size_t(s)] = CodeEntry{};
         model.infoIndex[std::size_t(s)] = InfoKey{};
     }
+    model.codesAside.Clear();
     model.recordBuffer.Blank();
 }
 

@@ -19,8 +19,8 @@ void SetField(RecordModel& model, int slot, int field, std::string_view text);
 
 // Every slot above RecordCount back to eight blank fields.
 void BlankTail(RecordModel& model);
-// Slots 1..40 of the records, codes and info index and the record buffer to blanks; the
-// counters stay.
+// Slots 1..40 of the records, codes and info index and the record buffer to blanks, the
+// codes kept aside gone; the counters stay.
 void ClearTables(RecordModel& model);
 
 // Removes slot k by moving slots k+1..count down one, lowest first, in one block; the old

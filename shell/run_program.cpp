@@ -1,11 +1,16 @@
 #include "shell/run_program.h"
 
+#include "console/boxes.h"
+#include "console/keys.h"
 #include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "files/save_elsewhere.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "shell/command_loop.h"
 #include "shell/screen_switches.h"
 #include "shell/start_up.h"
+#include "views/layout.h"
 #include "views/main_frame.h"
 
 #include <cstdio>
@@ -16,6 +21,21 @@ namespace shell {
 namespace {
 
 constexpr const char* RescuePrefix = "RESCUE";
+
+constexpr const char* UnsavedTitle = " List Not Saved ";
+constexpr const char* Unsaved2 = " The List could not be saved.                     ";
+constexpr const char* Unsaved3 = " Leave the Program without Saving it ?            ";
+constexpr const char* Unsaved4 = "( Y / N )";
+constexpr const char* Unsaved6 = " (T) Try to Save it Again.                        ";
+constexpr const char* Unsaved7 = " (S) Save it as a New File in another Drive:\\Path.";
+
+// True when the open list is the set whose load failed: the table holds nothing of it.
+bool OpenSetUnread(const records::RecordModel& m)
+{
+    const std::string name = console::Trimmed(m.currentFile);
+    return !name.empty() && !m.unreadSet.empty() &&
+           m.unreadSet == console::UpperCased(records::SetPath(m, name, ""));
+}
 
 // Records of a set without a name cannot be saved without asking for one; when nobody can be
 // asked they go into the first free set RESCUE01..RESCUE99 of the data directory, with a
@@ -38,14 +58,8 @@ void SaveToRescueSet(state::Program& p)
             return;
         }
         m.unsavedChanges = false;
-        if (m.fileCount < records::MaxRecords) {
-            m.fileCount = std::int16_t(m.fileCount + 1);
-            auto& entry = m.catalogue[std::size_t(m.fileCount)];
-            entry.name.Assign(name);
-            entry.order.Assign(records::OrderWord(m.nameOrder));
-            // Nobody can be told of a failure now; the rescued set is on disk either way.
-            static_cast<void>(records::WriteCatalogue(store));
-        }
+        // Nobody can be told of a failure now; the rescued set is on disk either way.
+        static_cast<void>(records::AddCatalogueFile(store, name, m.nameOrder));
         return;
     }
 }
@@ -62,7 +76,49 @@ void SaveOnHangUp(state::Program& p)
     if (!m.currentFile.empty() && records::SaveFileSet(p.Store()) == records::SaveResult::Saved) {
         return;
     }
+    if (OpenSetUnread(m)) {
+        return; // not a copy of the set: it was never loaded
+    }
     SaveToRescueSet(p);
+}
+
+// The save at the exit failed (its box has been shown). True when the program is to end: the
+// user leaves without saving, or the list was saved after all. False: back to the edit
+// screen, with the records still in memory.
+bool LeaveUnsaved(state::Program& p)
+{
+    auto& con = p.con;
+    for (;;) {
+        console::MessageText text;
+        text.title = UnsavedTitle;
+        text.line[2] = Unsaved2;
+        text.line[3] = Unsaved3;
+        text.line[4] = Unsaved4;
+        text.line[6] = Unsaved6;
+        text.line[7] = Unsaved7;
+        console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
+        const char answer = console::WaitKeyIn(con, "YNTS\x1b");
+        if (p.machine.keyboard.HungUp()) {
+            SaveOnHangUp(p);
+            return true;
+        }
+        switch (answer) {
+        case 'Y':
+            return true;
+        case 'T':
+            if (SaveIfChanged(p)) {
+                return true;
+            }
+            break;
+        case 'S':
+            if (files::SaveInAnotherDirectory(p)) {
+                return true;
+            }
+            break;
+        default:
+            return false;
+        }
+    }
 }
 
 } // namespace
@@ -76,11 +132,11 @@ int RunProgram(state::Program& p)
             SaveOnHangUp(p);
             break;
         }
-        if (SaveIfChanged(p)) {
+        if (SaveIfChanged(p) || LeaveUnsaved(p)) {
             break;
         }
-        // The last save failed (its box has been shown): the program stays on the edit
-        // screen with the records in memory, so the user can free space and leave again.
+        // The user went back: the program stays on the edit screen with the records in
+        // memory, so that they can free space and leave again.
         p.shell.quit = false;
         views::DrawMainScreen(p);
     }

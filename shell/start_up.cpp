@@ -122,13 +122,19 @@ void StartUp(state::Program& p)
     // Temporary files a crash left behind: the working directory's first, then the data
     // directory's once the defaults have named it.
     p.machine.files.RemoveLeftoverTemporaries("");
-    const records::ProgramDefaults defaults = records::LoadProgramDefaults(p.machine.files);
+    std::string refusedPath;
+    const records::ProgramDefaults defaults =
+        records::LoadProgramDefaults(p.machine.files, refusedPath);
     p.model.currentFile = defaults.defaultFile;
     p.model.dataPath = defaults.dataPath;
     p.shell.startCount = defaults.startCount;
     p.machine.files.RemoveLeftoverTemporaries(p.model.dataPath + "\\");
     // 7-10
     ShowTitleScreen(p);
+    if (!refusedPath.empty()) {
+        // The stored data directory cannot serve: said, and nothing is opened in its place.
+        p.notices->FileError(refusedPath, platform::Status::PathNotFound, records::Direction::Read);
+    }
     LoadStartFiles(p);
     console::WaitAnyKey(con);
     // 11

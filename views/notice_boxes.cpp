@@ -67,6 +67,13 @@ void BoxNotices::CatalogueNotSaved()
                " so it was not saved over.                         ");
 }
 
+void BoxNotices::ReadOnly(const std::string& path)
+{
+    ShowSetBox(con_, console::UpperCased(path),
+               " This File is on a disk that can not be written, so ",
+               " it was not saved.                                  ");
+}
+
 void BoxNotices::ShowBusy(records::Busy what)
 {
     console::MenuPanel::Clear(con_);

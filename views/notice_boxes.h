@@ -1,5 +1,6 @@
 // The boxes and notices through which storage tells the user what happened: the file error
-// box, the boxes of a set's own (too many records, codes left out, not saved over) and the
+// box, the boxes of a set's own (too many records, codes left out, not saved over, on a disk that
+// cannot be written) and the
 // "busy" notices in the menu area.
 #pragma once
 
@@ -18,6 +19,7 @@ public:
     void CodesLeftOut(const std::string& path) override;
     void NotSaved(const std::string& path) override;
     void CatalogueNotSaved() override;
+    void ReadOnly(const std::string& path) override;
     void ShowBusy(records::Busy what) override;
 
 private:

@@ -173,6 +173,30 @@ std::string ResetStrings()
     return out;
 }
 
+// Whether the terminal type (nullptr: $TERM) is known and can place the cursor anywhere; a
+// full screen drawn on one that cannot would never show. The terminfo entry is read on its
+// own and dropped again, before anything of the terminal is changed.
+bool UsableTerminalType(const char* term, int outFd, std::string& error)
+{
+    const char* name = term ? term : std::getenv("TERM");
+    const std::string quoted = std::string("\"") + (name ? name : "") + "\"";
+    TERMINAL* before = cur_term;
+    int status = 0;
+    if (setupterm(const_cast<char*>(term), outFd, &status) != OK) {
+        error = "cannot use the terminal type " + quoted;
+        return false;
+    }
+    const bool placesCursor = StringCapability("cup") != nullptr;
+    TERMINAL* probe = set_curterm(before);
+    del_curterm(probe);
+    if (!placesCursor) {
+        error = "the terminal type " + quoted +
+                " cannot place the cursor; Tessaly needs a full-screen terminal such as xterm";
+        return false;
+    }
+    return true;
+}
+
 long long MillisecondsUntil(Clock::time_point when, Clock::time_point now)
 {
     if (when <= now) {
@@ -592,6 +616,9 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
     }
     if (!isatty(inFd) || !isatty(outFd)) {
         error = "Tessaly needs a terminal: its input and output must not be redirected";
+        return nullptr;
+    }
+    if (!UsableTerminalType(term, outFd, error)) {
         return nullptr;
     }
     std::setlocale(LC_ALL, "");

@@ -85,4 +85,15 @@ e2e_wait_exit || e2e_fail "the program did not end on SIGSEGV"
 [[ "$(e2e_status)" != 0 ]] || e2e_fail "a crash ended with status 0"
 e2e_restored || e2e_fail "terminal modes not restored after a crash"
 
+# --- a terminal that cannot place the cursor is refused, before anything is read or written ---
+cp "$data/mlstfn.dnf" "$E2E_WORK/dnf.before"
+e2e_start "$data" bash -c 'TERM=dumb exec "$0" 2>"$1"' "$program" "$E2E_WORK/stderr"
+e2e_wait_exit || e2e_fail "the program did not end on TERM=dumb"
+[[ "$(e2e_status)" != 0 ]] || e2e_fail "TERM=dumb ended with status 0"
+grep -qF 'the terminal type "dumb" cannot place the cursor' "$E2E_WORK/stderr" ||
+    e2e_fail "no reason on standard error: $(cat "$E2E_WORK/stderr")"
+e2e_screen_lacks "Tessaly !" || e2e_fail "the title screen was drawn on a dumb terminal"
+cmp -s "$data/mlstfn.dnf" "$E2E_WORK/dnf.before" || e2e_fail "mlstfn.dnf changed on TERM=dumb"
+e2e_restored || e2e_fail "terminal modes not restored after TERM=dumb"
+
 echo "e2e program test passed"

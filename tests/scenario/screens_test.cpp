@@ -210,7 +210,7 @@ TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
 {
     Rig rig;
     testsupport::WriteStartSet(rig, "MAIL", ThreeRecords());
-    std::string title, errorLine;
+    std::string title, errorLine, choiceLine, afterChoice;
     bool unsaved = false;
     rig.keys.Type({"x", Down, "d", "y"}); // delete Bob Baker: the set has a change
     rig.keys.Check([&] {
@@ -221,8 +221,11 @@ TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
     rig.keys.Type({Esc, "n"});
     rig.keys.Check([&] { errorLine = rig.Text(8, 10, 30); });
     rig.keys.Type({"z"}); // dismisses the error box
+    rig.keys.Check([&] { choiceLine = rig.Text(12, 10, 61); });
+    rig.keys.Type({"n"}); // not leaving without saving: back to the edit screen
     rig.keys.Check([&] {
         title = rig.Text(23, 36, 11);
+        afterChoice = rig.Text(12, 10, 61);
         unsaved = rig.program->model.unsavedChanges;
         std::filesystem::remove(rig.dir.path() / "MAIL.cif");
     });
@@ -230,8 +233,11 @@ TEST(ScreensScenario, AFailedSaveAtExitKeepsTheProgramOnTheEditScreen)
     shell::RunProgram(*rig.program);
 
     EXPECT_NE(errorLine.find("File Error"), std::string::npos) << errorLine;
+    EXPECT_NE(choiceLine.find("The List could not be saved."), std::string::npos) << choiceLine;
     EXPECT_EQ(title, "EDIT SCREEN");
+    EXPECT_EQ(afterChoice.find("could not be saved"), std::string::npos) << afterChoice;
     EXPECT_TRUE(unsaved);
+    EXPECT_FALSE(rig.keys.HungUp()) << "the second exit ended the program";
     const std::string cif = rig.dir.Read("MAIL.cif");
     ASSERT_EQ(cif.size(), 2u * 296) << "the second exit saved the two records kept";
     EXPECT_EQ(cif.substr(296, 9), "Cleo Cole");

@@ -5,7 +5,8 @@ namespace testsupport {
 std::ostream& operator<<(std::ostream& os, const Notice& n)
 {
     static const char* Kinds[] = {"file error", "too many records",    "codes left out",
-                                  "not saved",  "catalogue not saved", "busy"};
+                                  "not saved",  "catalogue not saved", "read only",
+                                  "busy"};
     os << "[" << Kinds[int(n.kind)];
     if (!n.path.empty()) {
         os << " " << n.path;
@@ -41,6 +42,11 @@ void RecordingNotices::NotSaved(const std::string& path)
 void RecordingNotices::CatalogueNotSaved()
 {
     told.push_back({Notice::Kind::CatalogueNotSaved, ""});
+}
+
+void RecordingNotices::ReadOnly(const std::string& path)
+{
+    told.push_back({Notice::Kind::ReadOnly, path});
 }
 
 void RecordingNotices::ShowBusy(records::Busy what)

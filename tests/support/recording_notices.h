@@ -11,7 +11,15 @@
 namespace testsupport {
 
 struct Notice {
-    enum class Kind { FileError, TooManyRecords, CodesLeftOut, NotSaved, CatalogueNotSaved, Busy };
+    enum class Kind {
+        FileError,
+        TooManyRecords,
+        CodesLeftOut,
+        NotSaved,
+        CatalogueNotSaved,
+        ReadOnly,
+        Busy
+    };
     Kind kind;
     std::string path; // upper case as the boxes show it is the views' business: as given here
     platform::FileStatus status = platform::Status::Ok;
@@ -29,6 +37,7 @@ public:
     void CodesLeftOut(const std::string& path) override;
     void NotSaved(const std::string& path) override;
     void CatalogueNotSaved() override;
+    void ReadOnly(const std::string& path) override;
     void ShowBusy(records::Busy what) override;
 
     // Everything but the busy notices, in order.

@@ -1,5 +1,6 @@
 #include "editor/record_commands.h"
 #include "editor_fixture.h"
+#include "records/catalogue.h"
 #include "views/file_limit.h"
 
 #include <gtest/gtest.h>
@@ -278,6 +279,29 @@ TEST_F(EditorTest, FileLimitShowsOnlyOnTheEditScreen)
         EXPECT_EQ(rig.keys.StepsLeft(), steps) << "no key was awaited";
         EXPECT_EQ(ScreenText(*this).find("File Limit"), std::string::npos);
     }
+}
+
+// O saves the file in its new order and the file's entry takes the new word; the entries
+// another copy of the program made meanwhile stay in the catalogue.
+TEST(RecordCommands, SwitchingTheOrderKeepsOtherCopiesEntries)
+{
+    Screen s;
+    s.rig.dir.Write("mlstfn.mlt", testsupport::CatalogueBytes({{"TEST", "first"}}));
+    records::LoadCatalogue(s.p.Store());
+    s.Add({"Mary Ann Smith"});
+    s.ShowEditScreen();
+    // Another copy created NEW after this one read the catalogue.
+    s.rig.dir.Write("mlstfn.mlt",
+                    testsupport::CatalogueBytes({{"NEW", "first"}, {"TEST", "first"}}));
+
+    editor::SwitchNameOrder(s.p);
+
+    EXPECT_EQ(s.m.nameOrder, records::NameOrder::Last);
+    EXPECT_EQ(s.rig.dir.Read("TEST.cif"),
+              testsupport::CifBytes({testsupport::MakeRecord({"Smith, Mary Ann"})}));
+    EXPECT_EQ(s.rig.dir.Read("mlstfn.mlt"),
+              testsupport::CatalogueBytes({{"NEW", "first"}, {"TEST", "last"}}));
+    EXPECT_EQ(s.m.fileCount, 2);
 }
 
 } // namespace

@@ -206,4 +206,72 @@ TEST(DeleteFile, FailuresAreReportedAndASetInUseElsewhereStays)
     EXPECT_EQ(d.keys.StepsLeft(), 0u);
 }
 
+// Two copies on one working directory: each change of the catalogue keeps the entries the
+// other copy made, and each copy lists what the catalogue holds when it shows the file screen.
+TEST(CreateFile, TwoCopiesKeepEachOthersEntries)
+{
+    Desk d;
+    d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Bob Brown"}}}, "ANN");
+    d.Start();
+    filescreentest::SecondCopy other(d, "BOB");
+    d.ShowFileScreen();
+    EXPECT_FALSE(files::ShowFileList(other.program));
+
+    d.TypeLine("newa");
+    EXPECT_TRUE(files::CreateNewFile(d.p()));
+    d.TypeLine("newb");
+    EXPECT_TRUE(files::CreateNewFile(other.program));
+    EXPECT_EQ(d.CatalogueOnDisk(),
+              (std::vector<std::string>{"ANN first", "BOB first", "NEWA first", "NEWB first"}));
+    EXPECT_TRUE(d.Has("NEWA.cif"));
+    EXPECT_TRUE(d.Has("NEWB.cif"));
+
+    // The first copy deletes BOB's entry from a list that did not show NEWB.
+    EXPECT_FALSE(files::ShowFileList(other.program));
+    EXPECT_EQ(other.program.model.recordCount, 4) << "the file screen shows NEWA";
+    EXPECT_FALSE(files::ShowFileList(d.p()));
+    EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "BOB", "NEWA", "NEWB"}));
+    views::BarDown(d.p());
+    d.Answer({"y"});
+    EXPECT_FALSE(files::DeleteFileSet(d.p()));
+    EXPECT_EQ(d.CatalogueOnDisk(),
+              (std::vector<std::string>{"ANN first", "NEWA first", "NEWB first"}));
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+// A blank or damaged entry goes with D whether or not a file is open, and nothing else goes.
+TEST(DeleteFile, ABlankOrDamagedEntryIsRemoved)
+{
+    struct Case {
+        const char* what;
+        std::string open;
+        int slot;
+        std::vector<std::string> left;
+    };
+    const Case cases[] = {
+        {"blank, no file open", "", 1, {"A.B first", "ANN first"}},
+        {"blank, a file open", "ANN", 1, {"A.B first", "ANN first"}},
+        {"damaged, no file open", "", 2, {" first", "ANN first"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.Lay({{"ANN", {"Amy Adams"}}}, c.open);
+        d.dir.Write(records::CatalogueFileName,
+                    CatalogueBytes({{"", "first"}, {"A.B", "first"}, {"ANN", "first"}}));
+        d.dir.Write("A.B.cif", "x");
+        d.Start();
+        d.ShowFileScreen(c.slot);
+        d.Answer({"y"});
+
+        EXPECT_FALSE(files::DeleteFileSet(d.p()));
+
+        EXPECT_EQ(d.CatalogueOnDisk(), c.left);
+        EXPECT_EQ(d.Catalogue(), c.left);
+        EXPECT_TRUE(d.Has("ANN.cif"));
+        EXPECT_TRUE(d.Has("A.B.cif"));
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
 } // namespace

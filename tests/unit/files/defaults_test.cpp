@@ -145,4 +145,59 @@ TEST(FileDefaults, NoOrEscChangesNothing)
     }
 }
 
+// On a full working directory neither change can be remembered: the file error box says so
+// (the data path still serves for this run), and the file stays as it was.
+TEST(FileDefaults, ADefaultsFileThatCannotBeWrittenIsReported)
+{
+    for (const bool defaultFile : {true, false}) {
+        SCOPED_TRACE(defaultFile ? "the default file" : "the data path");
+        Desk d;
+        Prepare(d);
+        d.io->spaceLeft = 0;
+        if (defaultFile) {
+            d.Answer({"y"});
+            d.Answer({" "}); // the error box
+            d.Answer({"n"});
+        } else {
+            d.Answer({"n"});
+            d.Answer({"y"});
+            d.TypeLine("c:\\data");
+            d.Answer({" "}); // the error box
+        }
+
+        files::FileDefaults(d.p());
+
+        EXPECT_TRUE(d.Shown(" File Error -  MLSTFN.DNF"));
+        EXPECT_TRUE(d.Shown("Tried to write file to disk, but disk is full."));
+        EXPECT_EQ(d.File("mlstfn.dnf"), StartDefaults);
+        EXPECT_EQ(d.m().dataPath, defaultFile ? "C:" : "C:\\DATA");
+        EXPECT_EQ(d.Screen().find("File Error"), std::string::npos) << "screen restored";
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+// Two copies on one working directory: a change of one item keeps what the other copy wrote
+// meanwhile (its data path, its start), and each copy takes the file's items as they are now.
+TEST(FileDefaults, TwoCopiesKeepEachOthersChanges)
+{
+    Desk d;
+    Prepare(d);
+    filescreentest::SecondCopy other(d, "BOB");
+    ASSERT_EQ(d.File("mlstfn.dnf"), "\"ANN\",\"C:\",3\r\n") << "the second start";
+    EXPECT_FALSE(files::ShowFileList(other.program));
+
+    // The second copy changes the data path; the first one then the default file.
+    d.Answer({"n"});
+    d.Answer({"y"});
+    d.TypeLine("c:\\data");
+    files::FileDefaults(other.program);
+    d.Answer({"y"});
+    d.Answer({"n"});
+    files::FileDefaults(d.p());
+
+    EXPECT_EQ(d.File("mlstfn.dnf"), "\"BOB\",\"C:\\DATA\",3\r\n");
+    EXPECT_EQ(d.m().dataPath, "C:") << "this run's data path is its own";
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
 } // namespace

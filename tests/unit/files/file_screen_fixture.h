@@ -19,6 +19,7 @@
 #include "support/faulty_io.h"
 #include "support/rig.h"
 #include "views/main_frame.h"
+#include "views/notice_boxes.h"
 #include "views/record_list.h"
 
 #include <cerrno>
@@ -144,18 +145,21 @@ public:
 
     // What start-up does before the edit screen, from the layers below the shell: the
     // defaults read and counted, the catalogue and the default file loaded, the main screen.
-    void Start()
+    void Start() { StartProgram(p()); }
+    // `open` names the file to open in place of the default file, when given.
+    static void StartProgram(state::Program& program, const std::string* open = nullptr)
     {
-        console::SetBlinking(con(), false);
-        const records::ProgramDefaults defaults = records::LoadProgramDefaults(*files);
-        m().currentFile = defaults.defaultFile;
-        m().dataPath = defaults.dataPath;
-        p().shell.startCount = defaults.startCount;
-        records::LoadCatalogue(p().Store());
-        editor::LoadOpenFile(p());
-        m().unsavedChanges = false;
-        p().shell.screen = state::Screen::Edit;
-        views::DrawMainScreen(p());
+        console::SetBlinking(program.con, false);
+        const records::ProgramDefaults defaults =
+            records::LoadProgramDefaults(program.machine.files);
+        program.model.currentFile = open != nullptr ? *open : defaults.defaultFile;
+        program.model.dataPath = defaults.dataPath;
+        program.shell.startCount = defaults.startCount;
+        records::LoadCatalogue(program.Store());
+        editor::LoadOpenFile(program);
+        program.model.unsavedChanges = false;
+        program.shell.screen = state::Screen::Edit;
+        views::DrawMainScreen(program);
     }
 
     // Reads of the data directory's file of that name fail from now on.
@@ -242,6 +246,19 @@ public:
     }
 
     std::vector<std::string> shots;
+};
+
+// A second copy of the program on the same machine, working directory and data, started
+// as the desk's is but opening `open` (none when empty). Made after the desk, so that it goes
+// first.
+class SecondCopy {
+public:
+    explicit SecondCopy(Desk& desk, const std::string& open = "") : program(*desk.machine)
+    {
+        program.notices = std::make_unique<views::BoxNotices>(program.con);
+        Desk::StartProgram(program, &open);
+    }
+    state::Program program;
 };
 
 } // namespace filescreentest

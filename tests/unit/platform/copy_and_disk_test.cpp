@@ -90,7 +90,8 @@ TEST_F(CopyTest, FailuresBeforeTheCopyStarts)
         {"C:\\DATA", "C:\\BACKUP\\X", St::AccessDenied},
         {"C:\\DATA\\NAME.CIF", "", St::Short},
         {"C:\\DATA\\NAME.CIF", "C:\\NODIR\\NAME.CIF", St::Short},
-        {"C:\\DATA\\NAME.CIF", "C:\\BACKUP", St::Short},
+        // A target that is not a regular file is refused; other failures read as a short write.
+        {"C:\\DATA\\NAME.CIF", "C:\\BACKUP", St::AccessDenied},
         {"C:\\DATA\\NAME.CIF", "Q:\\NAME.CIF", St::Short},
     };
     for (const Case& c : cases) {

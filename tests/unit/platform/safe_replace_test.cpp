@@ -2,6 +2,9 @@
 // way leaves the old file as it was and no temporary file behind.
 #include "files_fixture.h"
 
+#include <chrono>
+#include <sys/stat.h>
+
 namespace filestest {
 namespace {
 
@@ -194,6 +197,54 @@ TEST_F(SafeReplaceTest, LeftoverTemporariesAreRemovedButNothingElse)
     files->WriteBlock(open, "saved", 5, moved, status);
     EXPECT_EQ(files->CloseFile(open), St::Ok);
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "saved");
+}
+
+TEST_F(SafeReplaceTest, LeftoversAreRemovedFromAnyDirectoryAndNoLinkIsFollowed)
+{
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    auto age = [&](const fs::path& path) { fs::last_write_time(path, old); };
+    platform::DriveMap drives;
+    drives.roots['C'] = dir.path().string();
+    drives.roots['D'] = (dir.path() / "DDRIVE").string();
+    platform::FileService service(drives, dir.path().string(), io);
+    struct Case {
+        const char* directory;
+        const char* folder; // below the test's C: drive
+    };
+    const Case cases[] = {
+        {"D:", "DDRIVE"},       {"D:\\", "DDRIVE"}, {"D:\\BACK", "DDRIVE/BACK"},
+        {"C:\\BACK\\", "BACK"}, {"back", "BACK"},   {"C:/BACK/", "BACK"},
+        {"C:\\", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        const fs::path folder = dir.path() / c.folder;
+        fs::create_directories(folder);
+        dir.Write("ELSEWHERE/VICTIM", "not the program's");
+        age(dir.path() / "ELSEWHERE/VICTIM");
+        age(dir.Write(fs::path(c.folder) / ".~tsy0123456789.tmp", "a crash's leftover"));
+        dir.Write(fs::path(c.folder) / ".~tsyabcdef0123.tmp", "a save in progress");
+        age(dir.Write(fs::path(c.folder) / "PEOPLE.CIF", "records"));
+        // Named like temporaries but not the program's own files: links and a FIFO.
+        fs::create_symlink(dir.path() / "ELSEWHERE/VICTIM", folder / ".~tsy1111111111.tmp");
+        fs::create_directory_symlink(dir.path() / "ELSEWHERE", folder / ".~tsy2222222222.tmp");
+        ASSERT_EQ(::mkfifo((folder / ".~tsy3333333333.tmp").c_str(), 0644), 0);
+
+        service.RemoveLeftoverTemporaries(c.directory);
+        const std::string listing = Listing(c.folder);
+        EXPECT_EQ(listing.find(".~tsy0123456789.tmp"), std::string::npos);
+        for (const char* kept : {".~tsyabcdef0123.tmp", "PEOPLE.CIF", ".~tsy1111111111.tmp",
+                                 ".~tsy2222222222.tmp", ".~tsy3333333333.tmp"}) {
+            EXPECT_NE(listing.find(kept), std::string::npos) << kept;
+        }
+        EXPECT_TRUE(fs::is_symlink(folder / ".~tsy1111111111.tmp"));
+        EXPECT_EQ(dir.Read("ELSEWHERE/VICTIM"), "not the program's");
+        EXPECT_EQ(Listing("ELSEWHERE"), "VICTIM\n");
+        for (const char* name : {".~tsyabcdef0123.tmp", ".~tsy1111111111.tmp",
+                                 ".~tsy2222222222.tmp", ".~tsy3333333333.tmp"}) {
+            fs::remove(folder / name);
+        }
+    }
 }
 
 } // namespace

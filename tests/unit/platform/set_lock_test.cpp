@@ -2,16 +2,24 @@
 #include "platform/set_lock.h"
 #include "support/temp_dir.h"
 
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platformtest {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SetLock, IsHeldPerOpenFileAndNeverFollowsALink)
+TEST(SetLock, IsHeldPerOpenFile)
 {
     testsupport::TempDir dir;
     const std::string path = (dir.path() / "A.lck").string();
@@ -28,17 +36,51 @@ TEST(SetLock, IsHeldPerOpenFileAndNeverFollowsALink)
     }
     EXPECT_EQ(second.Acquire(path), platform::Status::Ok);
     EXPECT_EQ(second.HeldPath(), path);
+}
 
-    // A lock file that is a link to a place outside is not followed: no lock, nothing made.
-    const std::string outside = (dir.path() / "outside").string();
-    fs::create_symlink(outside, dir.path() / "B.lck");
-    EXPECT_EQ(first.Acquire((dir.path() / "B.lck").string()), platform::Status::Ok);
-    EXPECT_FALSE(fs::exists(outside));
-    EXPECT_EQ(first.HeldPath(), "");
+// A lock file that is there but no regular file is never opened, and counts as held by
+// another copy: the lock fails closed. Nothing is made or changed through a link.
+TEST(SetLock, ALockFileThatIsNoRegularFileIsDenied)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& lock, const fs::path& outside)> make;
+    };
+    const Case cases[] = {
+        {"a link to nothing",
+         [](const fs::path& lock, const fs::path& outside) { fs::create_symlink(outside, lock); }},
+        {"a link to a regular file",
+         [](const fs::path& lock, const fs::path& outside) {
+             std::ofstream(outside) << "kept";
+             fs::create_symlink(outside, lock);
+         }},
+        {"a directory", [](const fs::path& lock, const fs::path&) { fs::create_directory(lock); }},
+        {"a FIFO",
+         [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0666), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const fs::path lock = dir.path() / "A.lck";
+        const fs::path outside = dir.path() / "outside";
+        c.make(lock, outside);
+        const bool outsideThere = fs::exists(outside);
+        platform::SetLock first;
+        ASSERT_EQ(first.Take((dir.path() / "B.lck").string()), platform::LockOutcome::Held);
+        EXPECT_EQ(first.Take(lock.string()), platform::LockOutcome::Denied);
+        EXPECT_EQ(first.Acquire(lock.string()), platform::Status::AccessDenied);
+        // The lock held before stays.
+        EXPECT_EQ(first.HeldPath(), (dir.path() / "B.lck").string());
+        EXPECT_EQ(fs::exists(outside), outsideThere);
+        if (outsideThere) {
+            EXPECT_EQ(dir.Read("outside"), "kept");
+        }
+    }
 }
 
 // A copy that opens another set holds that set's lock in place of the first one, so the set
-// it left is free for the other copy; where no lock file can be made nothing is held.
+// it left is free for the other copy; a lock refused leaves the one held; where there is no
+// directory nothing is held.
 TEST(SetLock, TakingAnotherSetsLockLetsTheFirstGo)
 {
     testsupport::TempDir dir;
@@ -52,15 +94,89 @@ TEST(SetLock, TakingAnotherSetsLockLetsTheFirstGo)
     EXPECT_EQ(first.Acquire(other), platform::Status::Ok);
     EXPECT_EQ(first.HeldPath(), other);
     EXPECT_EQ(second.Acquire(list), platform::Status::Ok);
-    // A refused set costs the second copy the one it held.
+    // A refused set leaves the second copy the one it held.
     EXPECT_EQ(second.Acquire(other), platform::Status::AccessDenied);
-    EXPECT_EQ(second.HeldPath(), "");
+    EXPECT_EQ(second.HeldPath(), list);
+    EXPECT_EQ(first.Acquire(list), platform::Status::AccessDenied);
+    second.Release();
     EXPECT_EQ(first.Acquire(list), platform::Status::Ok);
 
+    // Where there is no directory nothing is held, and nothing is made.
     const std::string nowhere = (dir.path() / "NODIR" / "LIST.lck").string();
-    EXPECT_EQ(second.Acquire(nowhere), platform::Status::Ok);
+    EXPECT_EQ(second.Take(nowhere), platform::LockOutcome::NoDirectory);
+    EXPECT_EQ(second.Acquire(nowhere), platform::Status::PathNotFound);
     EXPECT_EQ(second.HeldPath(), "");
     EXPECT_FALSE(fs::exists(dir.path() / "NODIR"));
+}
+
+// The child's findings, as its exit code.
+enum ChildResult : int {
+    Passed = 0,
+    NotReadOnly = 1,
+    Held = 2,
+    CannotIsolate = 77,
+};
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && ok;
+}
+
+// In a mount namespace of its own: a read-only tmpfs, with a lock file left on it and without.
+int LockOnReadOnlyMedia(const fs::path& mountPoint)
+{
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+        return CannotIsolate;
+    }
+    if (uid != 0 && (!WriteFile("/proc/self/setgroups", "deny") ||
+                     !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+                     !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))) {
+        return CannotIsolate;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0 ||
+        !WriteFile((mountPoint / "OLD.lck").string(), "") ||
+        ::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        return CannotIsolate;
+    }
+    platform::SetLock lock;
+    for (const char* name : {"NEW.lck", "OLD.lck"}) {
+        const platform::LockOutcome outcome = lock.Take((mountPoint / name).string());
+        if (outcome == platform::LockOutcome::Held) {
+            return Held;
+        }
+        if (outcome != platform::LockOutcome::ReadOnly) {
+            return NotReadOnly;
+        }
+    }
+    return fs::exists(mountPoint / "NEW.lck") ? NotReadOnly : Passed;
+}
+
+// Where no lock file can be made at all, the outcome says so: nothing can be written there.
+TEST(SetLock, NoLockOnADiskThatCannotBeWritten)
+{
+    testsupport::TempDir dir;
+    const fs::path media = dir.path() / "media";
+    fs::create_directory(media);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::_exit(LockOnReadOnlyMedia(media));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
+    if (WEXITSTATUS(status) == CannotIsolate) {
+        GTEST_SKIP() << "no mount namespace for a read-only file system here";
+    }
+    EXPECT_EQ(WEXITSTATUS(status), Passed);
 }
 
 } // namespace

@@ -243,3 +243,34 @@ TEST_F(BackupTest, AFailedCopyIsToldAndLeavesTheEarlierBackup)
 
 } // namespace
 } // namespace recordstest
+
+namespace recordstest {
+namespace {
+
+TEST_F(BackupTest, ALinkPlantedInTheDestinationIsReplacedNotWrittenThrough)
+{
+    WriteTwoSets();
+    const std::string victim = "a file of the user's that the backup must not touch";
+    const fs::path target = rig->dir.Write("ELSEWHERE/notes.txt", victim);
+    fs::create_symlink(target, D() / "ANN.CIF");
+    BackUpAll("D:\\");
+    EXPECT_EQ(ReadHost(target), victim);
+    EXPECT_FALSE(fs::is_symlink(D() / "ANN.CIF"));
+    EXPECT_EQ(ReadHost(D() / "ANN.CIF"), ReadHost(C() / "DATA" / "ANN.CIF"));
+}
+
+TEST_F(BackupTest, TemporariesACutOffBackupLeftInTheDestinationGo)
+{
+    WriteTwoSets();
+    const fs::path stale = rig->dir.Write("DDRIVE/.~tsy0123456789.tmp", "half a copy");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    // One made a moment ago may belong to a backup still running elsewhere.
+    const fs::path fresh = rig->dir.Write("DDRIVE/.~tsy9876543210.tmp", "another copy's");
+    BackUpAll("D:\\");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+    EXPECT_EQ(ReadHost(D() / "BOB.CIF"), ReadHost(C() / "DATA" / "BOB.CIF"));
+}
+
+} // namespace
+} // namespace recordstest

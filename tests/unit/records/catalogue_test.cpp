@@ -1,5 +1,6 @@
 // The file catalogue "mlstfn.mlt", the names it may give and the entries kept in the table.
 #include "records/catalogue.h"
+#include "records/program_defaults.h"
 #include "records_fixture.h"
 
 namespace recordstest {
@@ -201,6 +202,120 @@ TEST_F(RecordsTest, AFailedCatalogueWriteIsTold)
     EXPECT_FALSE(records::SaveCatalogue(s()));
     EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"LIST", "first"}}));
     EXPECT_EQ(Texts(told()), Texts({FileError("mlstfn.mlt", St::Short, Direction::Write)}));
+}
+
+// Two copies of the program on one working directory, each with its own tables: every change
+// reads the file again under the catalogue's lock, so no copy writes back a list without the
+// entries the other one made.
+TEST_F(RecordsTest, TwoCopiesKeepEachOthersEntries)
+{
+    dir().Write("mlstfn.mlt", Catalogue({{"ANN", "first"}}));
+    records::RecordModel other;
+    testsupport::RecordingNotices otherTold;
+    const records::Storage second{other, *rig->files, otherTold};
+    records::LoadCatalogue(s());
+    records::LoadCatalogue(second);
+
+    EXPECT_EQ(records::AddCatalogueFile(s(), "NEWA", NameOrder::Last),
+              records::CatalogueChange::Saved);
+    EXPECT_EQ(records::AddCatalogueFile(second, "NEWB", NameOrder::First),
+              records::CatalogueChange::Saved);
+    EXPECT_EQ(Entries(other), "ANN:first,NEWA:last,NEWB:first");
+    EXPECT_EQ(records::SetCatalogueOrder(s(), "ann", NameOrder::Last),
+              records::CatalogueChange::Saved);
+    EXPECT_EQ(records::RemoveCatalogueFile(second, "NEWA"), records::CatalogueChange::Saved);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"ANN", "last"}, {"NEWB", "first"}}));
+    EXPECT_EQ(Entries(other), "ANN:last,NEWB:first");
+    EXPECT_EQ(Entries(m()), "ANN:last,NEWA:last,NEWB:first") << "as the file was at its change";
+
+    // What the file holds already is not added or written again; a name without an entry has
+    // no order to set.
+    EXPECT_EQ(records::AddCatalogueFile(s(), " newb ", NameOrder::Last),
+              records::CatalogueChange::Saved);
+    EXPECT_EQ(records::SetCatalogueOrder(s(), "NONE", NameOrder::Last),
+              records::CatalogueChange::Saved);
+    EXPECT_EQ(records::RemoveCatalogueFile(s(), "NONE"), records::CatalogueChange::Saved);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"ANN", "last"}, {"NEWB", "first"}}));
+    EXPECT_EQ(Entries(m()), "ANN:last,NEWB:first");
+    EXPECT_TRUE(told().empty());
+    EXPECT_TRUE(otherTold.told.empty());
+
+    // No CurrentFile is needed, and a blank or damaged entry can be removed.
+    dir().Write("mlstfn.mlt", Catalogue({{"", "first"}, {"A.B", "first"}, {"ANN", "last"}}));
+    m().currentFile.clear();
+    EXPECT_EQ(records::RemoveCatalogueFile(s(), ""), records::CatalogueChange::Saved);
+    EXPECT_EQ(records::RemoveCatalogueFile(s(), "A.B"), records::CatalogueChange::Saved);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue({{"ANN", "last"}}));
+}
+
+TEST_F(RecordsTest, ACatalogueChangeThatCannotBeMadeSafelyIsNotWritten)
+{
+    std::vector<std::pair<std::string, std::string>> forty;
+    for (int k = 1; k <= 40; ++k) {
+        forty.emplace_back("F" + std::to_string(100 + k), "first");
+    }
+    // Another copy filled the catalogue: nothing is added.
+    dir().Write("mlstfn.mlt", Catalogue(forty));
+    EXPECT_EQ(records::AddCatalogueFile(s(), "MORE", NameOrder::First),
+              records::CatalogueChange::Full);
+    EXPECT_EQ(m().fileCount, 40);
+    EXPECT_EQ(records::FindCatalogueEntry(m(), "MORE"), 0);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue(forty));
+    EXPECT_TRUE(told().empty());
+
+    // More than 40 entries, or a file that cannot be read again: not written over; the table
+    // holds the change for this run.
+    forty.emplace_back("F141", "first");
+    dir().Write("mlstfn.mlt", Catalogue(forty));
+    Fill(m(), {{"ANN", "first"}});
+    EXPECT_EQ(records::RemoveCatalogueFile(s(), "F101"), records::CatalogueChange::Failed);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), Catalogue(forty));
+    const std::string bytes = Catalogue({{"ANN", "first"}});
+    dir().Write("mlstfn.mlt", bytes);
+    io->faults = {{Call::Read, EIO, true, "mlstfn.mlt"}};
+    Fill(m(), {{"ANN", "first"}});
+    EXPECT_EQ(records::SetCatalogueOrder(s(), "ANN", NameOrder::Last),
+              records::CatalogueChange::Failed);
+    io->faults.clear();
+    EXPECT_EQ(Entries(m()), "ANN:last");
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), bytes);
+    EXPECT_EQ(Texts(told()), Texts({Told(Notice::Kind::CatalogueNotSaved),
+                                    FileError("mlstfn.mlt", St::DeviceError, Direction::Read)}));
+
+    // A failed write is told.
+    told().clear();
+    io->faults = {{Call::Write, ENOSPC, true, ""}};
+    EXPECT_EQ(records::AddCatalogueFile(s(), "NEW", NameOrder::First),
+              records::CatalogueChange::Failed);
+    io->faults.clear();
+    EXPECT_EQ(Entries(m()), "ANN:first,NEW:first");
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), bytes);
+    EXPECT_EQ(Texts(told()), Texts({FileError("mlstfn.mlt", St::Short, Direction::Write)}));
+
+    // Another copy keeps the lock: the change waits for it a moment, then is refused.
+    told().clear();
+    records::WorkingFileLock held;
+    ASSERT_EQ(held.Take(*rig->files, records::CatalogueFileName), St::Ok);
+    EXPECT_EQ(records::AddCatalogueFile(s(), "NEW", NameOrder::First),
+              records::CatalogueChange::Failed);
+    EXPECT_EQ(dir().Read("mlstfn.mlt"), bytes);
+    EXPECT_EQ(Texts(told()), Texts({FileError("mlstfn.mlt", St::AccessDenied, Direction::Write)}));
+}
+
+// Entering the file screen shows what the file holds now; a file that cannot be read leaves
+// the table as it was.
+TEST_F(RecordsTest, RefreshingTakesTheFileOnlyWhenItReadsWhole)
+{
+    Fill(m(), {{"ANN", "first"}});
+    dir().Write("mlstfn.mlt", Catalogue({{"ANN", "first"}, {"BOB", "last"}}));
+    records::RefreshCatalogue(s());
+    EXPECT_EQ(Entries(m()), "ANN:first,BOB:last");
+    io->faults = {{Call::Read, EIO, true, "mlstfn.mlt"}};
+    dir().Write("mlstfn.mlt", Catalogue({{"CAL", "first"}}));
+    records::RefreshCatalogue(s());
+    EXPECT_EQ(Entries(m()), "ANN:first,BOB:last");
+    EXPECT_FALSE(m().catalogueUnread);
+    EXPECT_TRUE(told().empty());
 }
 
 } // namespace

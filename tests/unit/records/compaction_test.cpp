@@ -1,6 +1,6 @@
-// Rebuilding the information file on load: orphan pages go, every page of a record stays,
-// once, with its text, whatever state the files were left in; the user is told it takes a
-// moment.
+// Rebuilding the information file on load: orphan pages go to the file beside the set, every
+// page of a record stays, once, with its text, whatever state the files were left in; a set
+// not read whole and cleanly is not rebuilt at all; the user is told it takes a moment.
 #include "platform/set_lock.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
@@ -49,8 +49,106 @@ TEST_F(CompactionTest, DropsOrphansAndWritesASharedPageOnce)
     EXPECT_EQ(Trim(m().infoIndex[2].Text()), Trim(cyKey));
     EXPECT_EQ(m().infoIndex[3], records::InfoKey{});
     EXPECT_FALSE(HasData("LIST.bak"));
+    // What went is kept beside the set, in the layout of the information file.
+    EXPECT_EQ(
+        Pages(Data("LIST.orp")),
+        (PageList{{"NOBODY*here", "orphan"}, {"GHOST", "orphan"}, {Trim(annKey), "second copy"}}));
     EXPECT_TRUE(told().empty());
     EXPECT_EQ(busy(), std::vector<records::Busy>{records::Busy::Optimizing});
+}
+
+// A set whose files were not read whole and cleanly is never rebuilt: its records or codes
+// may be missing, and the pages of those records would look like orphans.
+TEST_F(CompactionTest, NoRebuildOfASetNotReadWholeAndCleanly)
+{
+    std::vector<records::ContactRecord> rs;
+    std::string inf;
+    for (int k = 1; k <= 19; ++k) {
+        rs.push_back(Rec("PERSON " + std::to_string(k), "", "info"));
+        inf += Page(records::InfoKeyOfRecord(rs.back(), NameOrder::First),
+                    "page " + std::to_string(k));
+    }
+    inf += Page("GHOST", "orphan");
+    const std::string cif = Cif(rs);
+    const std::string mgr = Field("Clients C") + Field("Friends F");
+    struct Case {
+        const char* what;
+        std::string cif;
+        std::string mgr;
+        std::string inf;
+        std::vector<Fault> faults;
+    };
+    const Case cases[] = {
+        {"a record file cut short by damage", cif.substr(0, 296 * 2 + 100), mgr, inf, {}},
+        {"a code file cut short", cif, mgr.substr(0, 37 + 20), inf, {}},
+        {"a code file that cannot be read", cif, mgr, inf, {{Call::Read, EIO, true, "LIST.mgr"}}},
+        {"an information file cut short", cif, mgr, inf + "half a page", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Catalogue("first");
+        PutData("LIST.cif", c.cif);
+        PutData("LIST.mgr", c.mgr);
+        PutData("LIST.inf", c.inf);
+        io->faults = c.faults;
+        static_cast<void>(records::LoadFileSet(s()));
+        io->faults.clear();
+        EXPECT_EQ(Data("LIST.inf"), c.inf);
+        EXPECT_FALSE(HasData("LIST.orp"));
+        EXPECT_TRUE(busy().empty());
+    }
+}
+
+// The catalogue entry may name the wrong order for how the names are stored: a page whose key
+// matches a record in either order is its record's, and stays.
+TEST_F(CompactionTest, APageOfARecordStaysWhicheverOrderTheCatalogueNames)
+{
+    const auto john = Rec("JOHN SMITH", "Acme Corp", "info");
+    const auto mary = Rec("SMITH, MARY", "", "info");
+    for (const char* order : {"first", "last"}) {
+        SCOPED_TRACE(order);
+        Reset();
+        Catalogue(order);
+        PutData("LIST.cif", Cif({john, mary}));
+        const std::string johnKey = records::InfoKeyOfRecord(john, NameOrder::First);
+        const std::string maryKey = records::InfoKeyOfRecord(mary, NameOrder::Last);
+        PutData("LIST.inf",
+                Page(johnKey, "john") + Page("GHOST", "orphan") + Page(maryKey, "mary"));
+        EXPECT_EQ(records::LoadFileSet(s()), records::LoadResult::Loaded);
+        EXPECT_EQ(Pages(Data("LIST.inf")),
+                  (PageList{{Trim(johnKey), "john"}, {Trim(maryKey), "mary"}}));
+        EXPECT_EQ(Pages(Data("LIST.orp")), (PageList{{"GHOST", "orphan"}}));
+        EXPECT_EQ(m().infoCount, 2);
+        EXPECT_TRUE(told().empty());
+    }
+}
+
+// The pages dropped stay in the file beside the set until the next rebuild that drops pages
+// writes its own there; a load with nothing to drop writes nothing at all.
+TEST_F(CompactionTest, DroppedPagesStayBesideTheSetUntilTheNextRebuild)
+{
+    const auto ann = Rec("ANN LEE", "", "info");
+    const std::string annPage = Page(records::InfoKeyOfRecord(ann, NameOrder::First), "ann");
+    Catalogue("first");
+    PutData("LIST.cif", Cif({ann}));
+    PutData("LIST.inf", annPage + Page("OLD", "first orphan"));
+    static_cast<void>(records::LoadFileSet(s()));
+    EXPECT_EQ(Data("LIST.inf"), annPage);
+    EXPECT_EQ(Pages(Data("LIST.orp")), (PageList{{"OLD", "first orphan"}}));
+
+    // One page per record: nothing to do, and the orphans are still there.
+    static_cast<void>(records::LoadFileSet(s()));
+    EXPECT_EQ(Pages(Data("LIST.orp")), (PageList{{"OLD", "first orphan"}}));
+    EXPECT_EQ(busy().size(), 1u);
+
+    PutData("LIST.inf", annPage + Page("NEW", "second orphan") + annPage);
+    static_cast<void>(records::LoadFileSet(s()));
+    EXPECT_EQ(Data("LIST.inf"), annPage);
+    EXPECT_EQ(Pages(Data("LIST.orp")), (PageList{{"NEW", "second orphan"}, {"ANN LEE", "ann"}}));
+    EXPECT_EQ(busy().size(), 2u);
+    EXPECT_EQ(Listing(), "LIST.cif\nLIST.inf\nLIST.lck\nLIST.orp\n");
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(CompactionTest, NoCompactionWithoutTheFilesNameOrderOrItsRecords)

@@ -334,14 +334,16 @@ TEST_F(InfoPagesTest, OnlyARebuildOfTheInformationFileTellsThatItTakesAMoment)
     Open({Ann, Bob}, PageOf(Ann, "ann") + PageOf(Bob, "bob"));
     EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true), records::LoadResult::Loaded);
     EXPECT_TRUE(busy().empty());
-    // More pages than records: rebuilt on load, and told before anything is touched.
+    // More pages than records: rebuilt on load, and told before anything is written (here the
+    // dropped pages' file, the first one written, is refused).
     PutData("LIST.inf", PageOf(Ann, "ann") + Page("GHOST", "o") + PageOf(Bob, "bob"));
-    io->faults = {{Call::Rename, EACCES, false, "LIST.inf"}};
+    io->faults = {{Call::Rename, EACCES, false, ""}};
     EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true), records::LoadResult::Loaded);
     EXPECT_EQ(busy(), std::vector<records::Busy>{records::Busy::Optimizing});
     EXPECT_EQ(Pages(Data("LIST.inf")).size(), 3u) << "a refused rebuild changes nothing";
+    EXPECT_FALSE(HasData("LIST.orp"));
     EXPECT_EQ(Texts(told()),
-              Texts({FileError("C:\\DATA\\LIST.inf", St::AccessDenied, Direction::Write)}));
+              Texts({FileError("C:\\DATA\\LIST.orp", St::AccessDenied, Direction::Write)}));
     // Asked for outright.
     EXPECT_TRUE(records::CompactInfoFile(s()));
     EXPECT_EQ(busy().size(), 2u);

@@ -88,18 +88,17 @@ TEST_F(RecordsTest, AMissingRecordFileIsCreatedAndShowsOneBlankRecord)
     m().records[1] = Rec("left from before");
     m().records[2] = Rec("left from before");
     m().recordCount = 2;
-    EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
+    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Missing);
     EXPECT_EQ(m().recordCount, 1);
     EXPECT_EQ(m().records[1], records::ContactRecord{});
     EXPECT_EQ(m().records[2], records::ContactRecord{});
-    EXPECT_TRUE(HasData("LIST.cif"));
     EXPECT_EQ(Data("LIST.cif"), "");
-    EXPECT_TRUE(told().empty());
-    // The whole set made anew the same way.
-    fs::remove(dir().path() / "DATA/LIST.cif");
-    EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Missing);
-    EXPECT_EQ(m().recordCount, 1);
     EXPECT_EQ(Listing(), "LIST.cif\nLIST.lck\n");
+    EXPECT_TRUE(told().empty());
+    // Loaded by itself while this copy holds the set's lock, the same way.
+    fs::remove(dir().path() / "DATA/LIST.cif");
+    EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\LIST.cif"), LoadResult::Missing);
+    EXPECT_EQ(Data("LIST.cif"), "");
     // A record file that cannot be created is told, and the table still shows one blank
     // record to type into.
     fs::remove(dir().path() / "DATA/LIST.cif");
@@ -110,6 +109,13 @@ TEST_F(RecordsTest, AMissingRecordFileIsCreatedAndShowsOneBlankRecord)
     EXPECT_FALSE(HasData("LIST.cif"));
     EXPECT_EQ(Texts(told()),
               Texts({FileError("C:\\DATA\\LIST.cif", St::AccessDenied, Direction::Write)}));
+    // The record file of a set whose lock this copy does not hold is not made: the set is not
+    // this copy's to write.
+    told().clear();
+    EXPECT_EQ(records::LoadRecords(s(), "C:\\DATA\\OTHER.cif"), LoadResult::Missing);
+    EXPECT_EQ(m().recordCount, 1);
+    EXPECT_FALSE(HasData("OTHER.cif"));
+    EXPECT_TRUE(told().empty());
 }
 
 TEST_F(RecordsTest, ACodeFileLoadsAsStoredAndAMissingOneGivesOneBlankCode)
@@ -169,6 +175,62 @@ TEST_F(RecordsTest, MoreThan40CodesLoseTheirRepeatsBeforeAnyIsCut)
         }
         EXPECT_EQ(Texts(told()), c.told ? Texts({Told(Kind::CodesLeftOut, "C:\\DATA\\LIST.mgr")})
                                         : std::vector<std::string>{});
+    }
+}
+
+// Codes the list cannot show (past the 40th code word) are kept aside and written back after
+// those shown, so a save never loses one; repeats of a code word go, as on loading.
+TEST_F(RecordsTest, CodesPastThe40thAreSavedBackUnchanged)
+{
+    struct Case {
+        const char* what;
+        int entries;
+        int distinct;
+        bool told;
+    };
+    const Case cases[] = {
+        {"50 codes", 50, 50, true},
+        {"60 entries, 30 codes", 60, 30, false},
+        {"90 entries, 45 codes", 90, 45, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        std::vector<std::string> entries;
+        std::string shown;
+        std::string aside;
+        std::vector<std::string> words;
+        for (int k = 0; k < c.entries; ++k) {
+            const std::string word = "C" + std::to_string(k % c.distinct);
+            entries.push_back("Description " + std::to_string(k) + " " + word);
+            // The first entry of each code word counts; 40 are shown, the rest kept aside.
+            if (std::find(words.begin(), words.end(), word) == words.end()) {
+                words.push_back(word);
+                (words.size() <= 40u ? shown : aside) += Field(entries.back());
+            }
+        }
+        PutData("LIST.cif", Cif(Numbered(2)));
+        PutData("LIST.mgr", CodeFile(entries));
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
+        EXPECT_EQ(m().codeCount, 40 < c.distinct ? 40 : c.distinct);
+        EXPECT_EQ(Texts(told()), c.told ? Texts({Told(Kind::CodesLeftOut, "C:\\DATA\\LIST.mgr")})
+                                        : std::vector<std::string>{});
+        m().unsavedChanges = true;
+        ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
+        EXPECT_EQ(Data("LIST.mgr"), shown + aside);
+        if (c.distinct == c.entries) {
+            EXPECT_EQ(Data("LIST.mgr"), CodeFile(entries)) << "unchanged";
+        }
+        // The list's own changes are saved with them: the codes shown come first.
+        m().codes[1].Assign("Changed X");
+        ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
+        EXPECT_EQ(Data("LIST.mgr"), Field("Changed X") + shown.substr(37) + aside);
+        // A table of another set has none of them.
+        m().currentFile = "OTHER";
+        static_cast<void>(records::LoadFileSet(s()));
+        m().unsavedChanges = true;
+        ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
+        EXPECT_EQ(Data("OTHER.mgr"), std::string(37, ' '));
     }
 }
 
@@ -334,7 +396,8 @@ TEST_F(RecordsTest, SavingReplacesOrAppendsWholeRecords)
     EXPECT_EQ(Records(Data("LIST.cif")).size(), 3u);
     ASSERT_TRUE(records::SaveRecords(s(), "C:\\DATA\\LIST.cif", records::SaveMode::Replace));
     EXPECT_EQ(Data("LIST.cif"), "");
-    EXPECT_EQ(Listing(), "LIST.cif\nNONE.mgr\n");
+    // Each set written was locked first.
+    EXPECT_EQ(Listing(), "LIST.cif\nLIST.lck\nNONE.lck\nNONE.mgr\n");
 }
 
 TEST_F(RecordsTest, ASetWithoutANameIsWrittenNowhereUntilOneIsGiven)
@@ -417,7 +480,7 @@ TEST_F(RecordsTest, UpdateRecordOnDiskFindsTheRecordByWhatItWas)
     m().sourceFile = "";
     EXPECT_FALSE(records::UpdateRecordOnDisk(s(), 3, renamed));
     EXPECT_EQ(told().size(), 2u);
-    EXPECT_EQ(Listing(), "");
+    EXPECT_EQ(Listing(), "LIST.lck\n"); // taken before the first write
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 #include "support/faulty_io.h"
 #include "support/storage_rig.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +72,7 @@ struct LoadCase {
     std::vector<std::string> dirs;
     std::string expectedPath;
     std::string expectedFile; // what is written back
+    std::string refused;      // the stored path that could not serve
 };
 
 TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
@@ -80,57 +83,89 @@ TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
          "\"\",\"\",0\r\n",
          {},
          "C:\\LISTS",
-         "\"\",\"C:\\LISTS\",1\r\n"},
-        {"first start at the root", "", "\"\",\"\",0\r\n", {}, "C:", "\"\",\"C:\",1\r\n"},
-        {"no file is a first start", "LISTS", "", {}, "C:\\LISTS", "\"\",\"C:\\LISTS\",1\r\n"},
+         "\"\",\"C:\\LISTS\",1\r\n",
+         ""},
+        {"first start at the root", "", "\"\",\"\",0\r\n", {}, "C:", "\"\",\"C:\",1\r\n", ""},
+        {"no file is a first start", "LISTS", "", {}, "C:\\LISTS", "\"\",\"C:\\LISTS\",1\r\n", ""},
         {"damaged file is a first start",
          "LISTS",
          "garbage\x01\x02",
          {},
          "C:\\LISTS",
-         "\"\",\"C:\\LISTS\",1\r\n"},
+         "\"\",\"C:\\LISTS\",1\r\n",
+         ""},
         {"stored path kept",
          "LISTS",
          "\"MAIL\",\"C:\\DATA\",4\r\n",
          {"DATA"},
          "C:\\DATA",
-         "\"MAIL\",\"C:\\DATA\",5\r\n"},
+         "\"MAIL\",\"C:\\DATA\",5\r\n",
+         ""},
         {"bare drive letter becomes the drive",
          "LISTS",
          "\"MAIL\",\"C\",4\r\n",
          {},
          "C:",
-         "\"MAIL\",\"C:\",5\r\n"},
+         "\"MAIL\",\"C:\",5\r\n",
+         ""},
         {"drive root cut to two characters",
          "LISTS",
          "\"MAIL\",\"C:\\\",4\r\n",
          {},
          "C:",
-         "\"MAIL\",\"C:\",5\r\n"},
-        {"removed directory replaced",
+         "\"MAIL\",\"C:\",5\r\n",
+         ""},
+        // A stored path that cannot serve stays in the file; the run uses the current
+        // directory for the moment and opens no file there.
+        {"removed directory refused",
          "LISTS",
          "\"MAIL\",\"C:\\GONE\",4\r\n",
          {},
          "C:\\LISTS",
-         "\"MAIL\",\"C:\\LISTS\",5\r\n"},
-        {"unmapped drive replaced",
+         "\"MAIL\",\"C:\\GONE\",5\r\n",
+         "C:\\GONE"},
+        {"unmapped drive refused",
          "LISTS",
          "\"MAIL\",\"Q:\\X\",4\r\n",
          {},
          "C:\\LISTS",
-         "\"MAIL\",\"C:\\LISTS\",5\r\n"},
+         "\"MAIL\",\"Q:\\X\",5\r\n",
+         "Q:\\X"},
+        {"a detour through .. refused",
+         "LISTS",
+         "\"MAIL\",\"C:\\DATA\\..\\DATA\",4\r\n",
+         {"DATA"},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\DATA\\..\\DATA\",5\r\n",
+         "C:\\DATA\\..\\DATA"},
+        {"a . component refused",
+         "LISTS",
+         "\"MAIL\",\"C:\\DATA\\.\",4\r\n",
+         {"DATA"},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\DATA\\.\",5\r\n",
+         "C:\\DATA\\."},
+        {"a file is not a directory",
+         "LISTS",
+         "\"MAIL\",\"C:\\DATA\\.keep\",4\r\n",
+         {"DATA"},
+         "C:\\LISTS",
+         "\"MAIL\",\"C:\\DATA\\.keep\",5\r\n",
+         "C:\\DATA\\.keep"},
         {"three-character host path is not a drive root",
          "LISTS",
          "\"MAIL\",\"/bk\",4\r\n",
          {"bk"},
          "/bk",
-         "\"MAIL\",\"/bk\",5\r\n"},
+         "\"MAIL\",\"/bk\",5\r\n",
+         ""},
         {"start count does not wrap",
          "",
          "\"M\",\"C:\",2147483647\r\n",
          {},
          "C:",
-         "\"M\",\"C:\",2147483647\r\n"},
+         "\"M\",\"C:\",2147483647\r\n",
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,12 +179,39 @@ TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
         for (const auto& d : c.dirs) {
             rig.dir.Write(d + "/.keep", "");
         }
-        const ProgramDefaults d = records::LoadProgramDefaults(*rig.files);
+        std::string refused = "unchanged";
+        const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, refused);
         EXPECT_EQ(d.dataPath, c.expectedPath);
         EXPECT_EQ(rig.dir.Read(prefix + "mlstfn.dnf"), c.expectedFile);
-        // What was written is what the start goes on with.
-        EXPECT_EQ(records::FormatProgramDefaults(d), c.expectedFile);
+        EXPECT_EQ(refused, c.refused);
+        if (c.refused.empty()) {
+            // What was written is what the start goes on with.
+            EXPECT_EQ(records::FormatProgramDefaults(d), c.expectedFile);
+        } else {
+            EXPECT_EQ(d.defaultFile, "") << "no file is opened in place of the stored path";
+            EXPECT_EQ(d.startCount, 5);
+        }
     }
+}
+
+// A data directory that exists but cannot be written (read-only media) still serves: its
+// sets can be read.
+TEST(LoadProgramDefaults, ADataDirectoryThatCannotBeWrittenIsKept)
+{
+    auto io = std::make_shared<testsupport::FaultyIo>();
+    RigOptions options;
+    options.io = io;
+    StorageRig rig(options);
+    rig.dir.Write("RO/MAIL.cif", "");
+    rig.dir.Write("mlstfn.dnf", "\"MAIL\",\"C:\\RO\",4\r\n");
+    io->noCreateDirectory = (rig.dir.path() / "RO").string();
+    std::string refused;
+    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, refused);
+    EXPECT_EQ(refused, "");
+    EXPECT_EQ(d.dataPath, "C:\\RO");
+    EXPECT_EQ(d.defaultFile, "MAIL");
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"MAIL\",\"C:\\RO\",5\r\n");
+    EXPECT_EQ(rig.dir.Listing("RO"), "MAIL.cif\n") << "nothing is left in the data directory";
 }
 
 TEST(LoadProgramDefaults, UnwritableWorkingDirectoryStillStarts)
@@ -230,6 +292,100 @@ TEST(ProgramDefaultsFile, SavingWritesWhatCanBeStoredAndSaysWhenItCannot)
     io->noCreateDirectory = rig.dir.path().string();
     EXPECT_FALSE(records::SaveProgramDefaults(*rig.files, {"NEW", "C:", 4}));
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"OLD\",\"C:\",3\r\n");
+}
+
+// Two copies of the program on one working directory: each change reads the file again
+// under its lock, so neither writes back the other's item as it was before.
+TEST(ChangeProgramDefaults, TwoCopiesKeepEachOthersChanges)
+{
+    StorageRig rig;
+    rig.dir.Write("DATA/.keep", "");
+    rig.dir.Write("mlstfn.dnf", "\"ANN\",\"C:\",2\r\n");
+    // What both copies hold since they started.
+    const ProgramDefaults run{"ANN", "C:", 2};
+    ProgramDefaults written;
+
+    // Copy 1 makes BOB the default file; copy 2 then changes the data path.
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, run, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+              platform::Status::Ok);
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, run, [](ProgramDefaults& d) { d.dataPath = "C:\\DATA"; }, written),
+              platform::Status::Ok);
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"BOB\",\"C:\\DATA\",2\r\n");
+    EXPECT_EQ(records::FormatProgramDefaults(written), "\"BOB\",\"C:\\DATA\",2\r\n");
+
+    // A file that cannot be read (gone, damaged) takes the run's items.
+    rig.dir.Write("mlstfn.dnf", "damaged");
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, run, [](ProgramDefaults& d) { d.defaultFile = "CAL"; }, written),
+              platform::Status::Ok);
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"CAL\",\"C:\",2\r\n");
+}
+
+TEST(ChangeProgramDefaults, AFailedWriteGivesItsStatus)
+{
+    auto io = std::make_shared<testsupport::FaultyIo>();
+    RigOptions options;
+    options.io = io;
+    StorageRig rig(options);
+    rig.dir.Write("mlstfn.dnf", "\"ANN\",\"C:\",2\r\n");
+    io->faults = {{testsupport::Call::Write, ENOSPC, true}};
+    ProgramDefaults written;
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, {"ANN", "C:", 2}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; },
+                  written),
+              platform::Status::Short);
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"ANN\",\"C:\",2\r\n");
+}
+
+// The lock of a file of the working directory: a copy that holds it keeps the others out
+// until it lets go (they wait a moment for it), and a lock file that is not a plain file of
+// its own is never used.
+TEST(WorkingFileLock, HeldByOneCopyAtATime)
+{
+    StorageRig rig;
+    rig.dir.Write("mlstfn.dnf", "\"ANN\",\"C:\",2\r\n");
+    records::WorkingFileLock first;
+    ASSERT_EQ(first.Take(*rig.files, "mlstfn.dnf"), platform::Status::Ok);
+    EXPECT_TRUE(rig.dir.Exists("mlstfn.dnf.lck"));
+
+    // Held for good: the change is not made, and a start reads but writes nothing.
+    ProgramDefaults written;
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+              platform::Status::AccessDenied);
+    const ProgramDefaults started = records::LoadProgramDefaults(*rig.files);
+    EXPECT_EQ(started.startCount, 3);
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"ANN\",\"C:\",2\r\n");
+
+    // Let go a moment later: the waiting change goes ahead.
+    std::thread releaser([&first] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        first.Release();
+    });
+    EXPECT_EQ(records::ChangeProgramDefaults(
+                  *rig.files, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+              platform::Status::Ok);
+    releaser.join();
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"BOB\",\"C:\",2\r\n");
+
+    // A lock file that is a directory or a link is refused at once.
+    for (const char* name : {"dir.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        if (std::string(name) == "dir.txt") {
+            std::filesystem::create_directory(rig.dir.path() / "dir.txt.lck");
+        } else {
+            rig.dir.Write("target", "");
+            std::filesystem::create_symlink(rig.dir.path() / "target",
+                                            rig.dir.path() / "link.txt.lck");
+        }
+        records::WorkingFileLock lock;
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_EQ(lock.Take(*rig.files, name), platform::Status::AccessDenied);
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(rig.dir.Read("target"), "");
 }
 
 } // namespace

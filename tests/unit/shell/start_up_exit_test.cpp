@@ -38,4 +38,42 @@ TEST(StartUpAndExit, StartUpOpensTheDefaultFileAndTheExitSavesIt)
     EXPECT_FALSE(p.model.unsavedChanges);
 }
 
+// A stored data directory that cannot serve (gone, or not a path a user could type) is told
+// at start; nothing is opened or made in the working directory in its place, and the file
+// keeps the stored path for the next start.
+TEST(StartUpAndExit, AStoredDataPathThatCannotServeIsToldAndNothingIsMade)
+{
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a directory that is gone", "C:\\GONE", "Cannot find the Path C:\\GONE"},
+        {"a detour through ..", "C:\\DATA\\..\\DATA", "Cannot find the Path C:\\DATA\\..\\DATA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::Rig rig;
+        rig.dir.Write("mlstfn.dnf", "\"LIST\",\"" + c.stored + "\",4\r\n");
+        rig.dir.Write("mlstfn.mlt", testsupport::CatalogueBytes({{"LIST", "first"}}));
+        rig.dir.Write("DATA/LIST.cif", CifBytes({MakeRecord({"LEE, ANN"})}));
+        std::string box;
+        rig.keys.Check([&] { box = testsupport::DumpScreen(rig.machine->video.cells, false); });
+        rig.keys.Type({" ", "x"});
+        state::Program& p = *rig.program;
+
+        shell::StartUp(p);
+
+        EXPECT_NE(box.find(c.shown), std::string::npos) << box;
+        EXPECT_EQ(p.model.dataPath, "C:") << "the working directory for the moment";
+        EXPECT_EQ(p.model.currentFile, "");
+        EXPECT_EQ(p.model.recordCount, 0);
+        EXPECT_FALSE(rig.dir.Exists("LIST.cif"));
+        EXPECT_EQ(rig.dir.Read("DATA/LIST.cif"), CifBytes({MakeRecord({"LEE, ANN"})}));
+        EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"LIST\",\"" + c.stored + "\",5\r\n");
+        EXPECT_EQ(rig.keys.StepsLeft(), 0u);
+    }
+}
+
 } // namespace

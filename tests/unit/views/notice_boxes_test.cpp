@@ -48,6 +48,9 @@ TEST(BoxNotices, EachBoxNamesItsFileAndReasonAndWaitsForAKey)
          "C:\\DATA\\LIST.CIF", "This File could not be read in whole when it was"},
         {"catalogue not saved", [](Notices& n) { n.CatalogueNotSaved(); }, "[ File Error ]",
          "MLSTFN.MLT", "The File List could not be read in whole at start,"},
+        {"on a disk that cannot be written", [](Notices& n) { n.ReadOnly("c:\\data\\list.cif"); },
+         "[ File Error ]", "C:\\DATA\\LIST.CIF",
+         "This File is on a disk that can not be written, so"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

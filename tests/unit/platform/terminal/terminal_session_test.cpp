@@ -170,6 +170,37 @@ TEST_F(SessionOnPty, StopSignalHangsUpAndCloseRestoresEverything)
     EXPECT_EQ(term.sa_handler, SIG_DFL);
 }
 
+// A terminal type ncurses does not know, and one that cannot place the cursor (a screen
+// drawn there would be blind), are refused with a reason; the terminal is left as it was
+// and a session can be opened afterwards.
+TEST_F(SessionOnPty, ATerminalThatCannotPlaceTheCursorIsRefused)
+{
+    struct Case {
+        const char* term;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no-such-terminal", "cannot use the terminal type \"no-such-terminal\""},
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        std::string error;
+        EXPECT_FALSE(TerminalSession::OpenOn(slave_, slave_, c.term, false, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        termios after{};
+        ASSERT_EQ(tcgetattr(slave_, &after), 0);
+        EXPECT_EQ(after.c_lflag, before_.c_lflag);
+        EXPECT_EQ(after.c_iflag, before_.c_iflag);
+        struct sigaction term {};
+        sigaction(SIGTERM, nullptr, &term);
+        EXPECT_EQ(term.sa_handler, SIG_DFL);
+        Output();
+    }
+    Open();
+    EXPECT_TRUE(session_);
+}
+
 TEST_F(SessionOnPty, PresentSendsOnlyWhatChanged)
 {
     Open();

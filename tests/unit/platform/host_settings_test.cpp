@@ -1,0 +1,118 @@
+// The settings file in the working directory: read when it is a regular file (or a link to
+// one), and otherwise left alone at once, whatever waits behind the name.
+#include "platform/posix_devices.h"
+#include "pseudo_terminal.h"
+#include "support/temp_dir.h"
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace filestest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Settings = "drive D = /mnt/usb\nmonochrome = yes\nnonsense\n";
+
+// Runs the test in a fresh working directory, as the program starts in one.
+class HostSettingsTest : public ::testing::Test {
+protected:
+    HostSettingsTest() : previous_(fs::current_path()) { fs::current_path(dir.path()); }
+    ~HostSettingsTest() override { fs::current_path(previous_); }
+
+    // Loads the settings on another thread; when that has not finished within a few seconds
+    // the load is stuck on what the name leads to, and `release` frees it.
+    platform::HostSettings LoadPromptly(const std::function<void()>& release)
+    {
+        auto loading = std::async(std::launch::async, [] { return platform::LoadHostSettings(); });
+        if (loading.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+            ADD_FAILURE() << "reading the settings waited on the file";
+            release();
+        }
+        return loading.get();
+    }
+
+    testsupport::TempDir dir;
+
+private:
+    fs::path previous_;
+};
+
+TEST_F(HostSettingsTest, ARegularFileOrALinkToOneIsRead)
+{
+    EXPECT_EQ(platform::LoadHostSettings().drives.roots, platform::DriveMap::Default().roots);
+
+    dir.Write(platform::SettingsFileName, Settings);
+    platform::HostSettings read = platform::LoadHostSettings();
+    EXPECT_EQ(read.drives.roots.at('D'), "/mnt/usb");
+    EXPECT_TRUE(read.forceMonochrome);
+    EXPECT_EQ(read.badLines, 1);
+
+    fs::rename(dir.path() / platform::SettingsFileName, dir.path() / "kept.ini");
+    fs::create_symlink(dir.path() / "kept.ini", dir.path() / platform::SettingsFileName);
+    read = platform::LoadHostSettings();
+    EXPECT_EQ(read.drives.roots.at('D'), "/mnt/usb");
+    EXPECT_TRUE(read.forceMonochrome);
+}
+
+TEST_F(HostSettingsTest, AnythingElseIsLeftAloneAtOnce)
+{
+    const fs::path name = dir.path() / platform::SettingsFileName;
+    PseudoTerminal terminal;
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+        std::function<void()> release;
+    };
+    const Case cases[] = {
+        {"a FIFO nobody writes", [&] { return ::mkfifo(name.c_str(), 0644) == 0; },
+         [&] {
+             // A writer with the settings ends the wait.
+             const int fd = ::open(name.c_str(), O_WRONLY | O_NONBLOCK);
+             if (fd >= 0) {
+                 EXPECT_GT(::write(fd, Settings, std::strlen(Settings)), 0);
+                 ::close(fd);
+             }
+         }},
+        {"a link to the terminal, where the user typed settings",
+         [&] {
+             if (terminal.Device().empty() || !terminal.Type("monochrome = yes\n")) {
+                 return false;
+             }
+             fs::create_symlink(terminal.Device(), name);
+             return true;
+         },
+         [&] { terminal.Close(); }},
+        {"a directory", [&] { return fs::create_directory(name); }, [] {}},
+        {"a link to a directory",
+         [&] {
+             fs::create_directory(dir.path() / "folder");
+             fs::create_directory_symlink(dir.path() / "folder", name);
+             return true;
+         },
+         [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(name);
+        if (!c.make()) {
+            std::cout << "cannot make " << c.what << " here; case left out\n";
+            continue;
+        }
+        const platform::HostSettings read = LoadPromptly(c.release);
+        EXPECT_EQ(read.drives.roots, platform::DriveMap::Default().roots);
+        EXPECT_FALSE(read.forceMonochrome);
+        EXPECT_EQ(read.badLines, 0);
+        fs::remove(name);
+    }
+}
+
+} // namespace
+} // namespace filestest
