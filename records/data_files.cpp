@@ -192,6 +192,105 @@ bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, 
     return WriteNewFile(s, path, {Block{bytes, count}});
 }
 
+} // namespace
+
+namespace {
+
+// The directory part of a path, with its separator.
+std::string DirectoryOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of("\\/:") + 1);
+}
+
+} // namespace
+
+SetWrite::SetWrite(const Storage& s) : s_(s) {}
+
+SetWrite::~SetWrite()
+{
+    if (!paths_.empty()) {
+        s_.files.DiscardPending(paths_);
+    }
+}
+
+bool SetWrite::Begin(const std::string& path)
+{
+    FileStatus status = St::Ok;
+    if (paths_.empty()) {
+        // A commit a failure cut off in this directory is completed first: it must never
+        // overtake this one at the next start.
+        s_.files.RollForward(DirectoryOf(path));
+    }
+    if (!open_) {
+        status = s_.files.CreatePending(path, NormalAttributes, handle_);
+        if (status == St::Ok) {
+            paths_.push_back(path);
+            open_ = true;
+            openPath_ = path;
+            return true;
+        }
+    } else {
+        status = St::InvalidHandle; // one file of the group at a time
+    }
+    ReportFailure(s_, path, status, Direction::Write);
+    return false;
+}
+
+bool SetWrite::Write(const void* bytes, std::uint32_t count)
+{
+    if (!open_ || count == 0) {
+        return open_;
+    }
+    std::uint32_t moved = 0;
+    FileStatus status = St::Ok;
+    s_.files.WriteBlock(handle_, bytes, count, moved, status);
+    if (status != St::Ok) {
+        s_.files.CloseFile(handle_);
+        open_ = false;
+        ReportFailure(s_, openPath_, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+bool SetWrite::End()
+{
+    if (!open_) {
+        return false;
+    }
+    open_ = false;
+    const FileStatus status = s_.files.CloseFile(handle_);
+    ReportFailure(s_, openPath_, status, Direction::Write);
+    return status == St::Ok;
+}
+
+bool SetWrite::Add(const std::string& path, const void* bytes, std::uint32_t count,
+                   const void* more, std::uint32_t moreCount)
+{
+    return Begin(path) && Write(bytes, count) && Write(more, moreCount) && End();
+}
+
+bool SetWrite::Commit()
+{
+    if (open_ || paths_.empty()) {
+        return false;
+    }
+    std::vector<std::string> paths = std::move(paths_);
+    paths_.clear();
+    const FileStatus status = s_.files.CommitPending(paths);
+    if (status != St::Ok) {
+        // A commit cut off after its journal was written is completed now, so that no later
+        // save of the set is overtaken by it at the next start.
+        const std::string& first = paths.front();
+        s_.files.RollForward(DirectoryOf(first));
+        ReportFailure(s_, first, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
 // Writes `count` records of `length` bytes at record `number` of an open file, closes it and
 // reports the first failure.
 bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle h,
@@ -483,11 +582,14 @@ bool CompactAt(const Storage& s, const std::string& base)
         return true;
     }
     s.notices.ShowBusy(Busy::Optimizing);
+    // The pages kept and the pages dropped change together.
+    SetWrite set(s);
     if (!dropped.empty() &&
-        !WriteNewFile(s, orp, dropped.data(), std::uint32_t(dropped.size()) * InfoRecordBytes)) {
+        !set.Add(orp, dropped.data(), std::uint32_t(dropped.size()) * InfoRecordBytes)) {
         return false;
     }
-    if (!WriteNewFile(s, inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes)) {
+    if (!set.Add(inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes) ||
+        !set.Commit()) {
         return false;
     }
     if (bakLeft) {
@@ -961,8 +1063,14 @@ SaveResult SaveFileSet(const Storage& s)
     if (!MayWriteSet(s, base, base + ".cif")) {
         return SaveResult::Failed;
     }
-    if (!WriteRecordFile(s, base + ".cif", SaveMode::Replace) ||
-        !WriteCodeFile(s, base + ".mgr", SaveMode::Replace)) {
+    // The records and the codes change together.
+    const auto records = std::uint32_t(std::clamp<int>(m.recordCount, 0, MaxRecords));
+    const auto codes = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
+    SetWrite set(s);
+    if (!set.Add(base + ".cif", &m.records[1], records * RecordBytes) ||
+        !set.Add(base + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
+                 std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
+        !set.Commit()) {
         return SaveResult::Failed;
     }
     m.unsavedChanges = false;

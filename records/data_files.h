@@ -24,6 +24,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace records {
 
@@ -99,6 +100,35 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
 // CodeList slots 1..CodeCount and then the codes kept aside, the same way; append creates a
 // missing file.
 [[nodiscard]] bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode);
+
+// The files of one set written as a group: each is written whole under a temporary name, and
+// Commit gives them all their names at once, so that the set reads as wholly old or wholly
+// new whatever happens (a crash included: the next start completes a commit that was cut
+// off). A group that is not committed is given up when the writer goes. Every failure is
+// reported; after one, the writer does nothing more. Pre: the caller may write the set.
+class SetWrite {
+public:
+    explicit SetWrite(const Storage& s);
+    ~SetWrite();
+    SetWrite(const SetWrite&) = delete;
+    SetWrite& operator=(const SetWrite&) = delete;
+
+    // One file of the group, written whole: the bytes, then the further bytes.
+    [[nodiscard]] bool Add(const std::string& path, const void* bytes, std::uint32_t count,
+                           const void* more = nullptr, std::uint32_t moreCount = 0);
+    // The same piece by piece: Begin, Write as often as needed, End.
+    [[nodiscard]] bool Begin(const std::string& path);
+    [[nodiscard]] bool Write(const void* bytes, std::uint32_t count);
+    [[nodiscard]] bool End();
+    [[nodiscard]] bool Commit();
+
+private:
+    Storage s_;
+    std::vector<std::string> paths_;
+    platform::FileHandle handle_ = 0;
+    bool open_ = false;
+    std::string openPath_;
+};
 
 // The name whose files an operation on the open set uses: CurrentFile, or SourceFile while
 // the table holds a search result. Empty when neither is a usable name.

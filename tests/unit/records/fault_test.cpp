@@ -288,18 +288,34 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                     EXPECT_FALSE(ok);
                     EXPECT_FALSE(told().empty()) << "nothing was written and nothing told";
                 }
-                // A temporary file stays only where the disk refused its removal (it went
-                // away for good); the clean-up at the next start removes it.
-                for (const std::string& temporary : Temporaries()) {
-                    EXPECT_TRUE(fromThenOn) << "left: " << temporary;
-                    EXPECT_NE(std::find(refused.begin(), refused.end(), temporary), refused.end())
-                        << "left without trying to remove it: " << temporary;
+                // What may stay: a temporary whose removal the disk refused (it went away for
+                // good), or a commit its journal decided but a failure cut off. The next start
+                // (the roll-forward, then the clean-up) settles both.
+                const std::vector<std::string> left_over = Temporaries();
+                const bool decided =
+                    std::any_of(left_over.begin(), left_over.end(), [](const std::string& t) {
+                        return fs::path(t).extension() == ".jnl";
+                    });
+                for (const std::string& temporary : left_over) {
+                    if (!decided) {
+                        EXPECT_TRUE(fromThenOn) << "left: " << temporary;
+                        EXPECT_NE(std::find(refused.begin(), refused.end(), temporary),
+                                  refused.end())
+                            << "left without trying to remove it: " << temporary;
+                    }
                     fs::last_write_time(temporary,
                                         fs::file_time_type::clock::now() - std::chrono::minutes(2));
                 }
                 rig->files->RemoveLeftoverTemporaries("");
                 rig->files->RemoveLeftoverTemporaries("C:\\DATA\\");
                 EXPECT_TRUE(Temporaries().empty());
+                const FileState settled = Meaning(State(), oldState);
+                EXPECT_TRUE(settled == oldState || settled == newState)
+                    << "after the next start the files are neither wholly old nor wholly new\n"
+                    << Show(settled);
+                if (decided) {
+                    EXPECT_EQ(settled, newState) << "a commit its journal decided";
+                }
                 // The next load of a cut-off rebuild finishes it.
                 if (Content(left, "LIST.bak") && !Content(newState, "LIST.bak")) {
                     EXPECT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", true),
