@@ -208,6 +208,9 @@ SetWrite::SetWrite(const Storage& s) : s_(s) {}
 
 SetWrite::~SetWrite()
 {
+    if (open_) {
+        s_.files.CloseFile(handle_); // a file given up part way is closed before it goes
+    }
     if (!paths_.empty()) {
         s_.files.DiscardPending(paths_);
     }

@@ -2,6 +2,7 @@
 
 #include "console/path_text.h"
 #include "console/utilities.h"
+#include "ordering/name_order.h"
 #include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
@@ -255,72 +256,6 @@ Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std:
     return words.Full() ? Capacity::TooManyCodes : Capacity::Fits;
 }
 
-// Copies the pages of one information file to the end of another (made when missing), in
-// pieces of 50 pages.
-void AppendInfoPages(const Storage& s, const std::string& from, const std::string& to)
-{
-    auto& files = s.files;
-    FileHandle in = 0;
-    FileStatus status = files.OpenFile(from, platform::Access::Read, 0, in);
-    if (status == St::FileNotFound) {
-        return;
-    }
-    if (status != St::Ok) {
-        ReportFailure(s, from, status, Direction::Read);
-        return;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in, size); sized != St::Ok) {
-        files.CloseFile(in);
-        ReportFailure(s, from, sized, Direction::Read);
-        return;
-    }
-    const std::uint32_t pages = size / InfoRecordBytes;
-    if (pages == 0) {
-        files.CloseFile(in);
-        return;
-    }
-    FileHandle out = 0;
-    status = files.OpenFile(to, platform::Access::Write, 0, out);
-    if (status == St::FileNotFound) {
-        status = files.CreateFile(to, 0, out);
-        if (status == St::Ok) {
-            status = files.CloseFile(out);
-        }
-        if (status == St::Ok) {
-            status = files.OpenFile(to, platform::Access::Write, 0, out);
-        }
-    }
-    if (status != St::Ok) {
-        files.CloseFile(in);
-        ReportFailure(s, to, status, Direction::Write);
-        return;
-    }
-    FileStatus written = SeekAppendPosition(files, out, InfoRecordBytes);
-    FileStatus read = St::Ok;
-    std::array<InfoRecord, InfoPiecePages> piece;
-    for (std::uint32_t done = 0; done < pages && written == St::Ok && read == St::Ok;
-         done += InfoPiecePages) {
-        const std::uint32_t want = std::min<std::uint32_t>(pages - done, InfoPiecePages);
-        std::uint32_t moved = 0;
-        files.ReadBlock(in, piece.data(), want * InfoRecordBytes, moved, read);
-        if (read != St::Ok && read != St::Short) {
-            break; // a failed read says nothing of the bytes it moved
-        }
-        const std::uint32_t got = std::min(moved, want * InfoRecordBytes) / InfoRecordBytes;
-        if (got > 0) {
-            std::uint32_t wrote = 0;
-            files.WriteBlock(out, piece.data(), got * InfoRecordBytes, wrote, written);
-        }
-    }
-    files.CloseFile(in);
-    const FileStatus closed = files.CloseFile(out);
-    if (read != St::Ok && read != St::Short) {
-        ReportFailure(s, from, read, Direction::Read);
-    }
-    ReportFailure(s, to, written != St::Ok ? written : closed, Direction::Write);
-}
-
 PathCheck CheckDataPath(platform::FileService& files, const std::string& path)
 {
     if (path.empty() || console::HasForbiddenPathBytes(path) || HasDotComponent(path)) {
@@ -341,6 +276,133 @@ std::string StoredDataPath(std::string path)
     return path;
 }
 
+namespace {
+
+// The merged file's records and codes, read aside while the open file is loaded.
+struct Incoming {
+    std::array<ContactRecord, MaxRecords> records;
+    int recordCount = 0;
+    std::array<CodeEntry, MaxRecords> codes;
+    int codeCount = 0;
+};
+
+// Copies the whole pages of an information file into the file the group is writing, in pieces
+// of 50 pages; a missing file has none. False after a failure, which is reported.
+bool CopyPagesInto(const Storage& s, const std::string& from, SetWrite& set)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(from, platform::Access::Read);
+    if (opened == St::FileNotFound) {
+        return true;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, from, opened, Direction::Read);
+        return false;
+    }
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        ReportFailure(s, from, sized, Direction::Read);
+        return false;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
+    std::array<InfoRecord, InfoPiecePages> piece;
+    for (std::uint32_t done = 0; done < pages; done += InfoPiecePages) {
+        const std::uint32_t want = std::min<std::uint32_t>(pages - done, InfoPiecePages);
+        std::uint32_t moved = 0;
+        FileStatus read = St::Ok;
+        files.ReadBlock(in.Handle(), piece.data(), want * InfoRecordBytes, moved, read);
+        if (read != St::Ok && read != St::Short) {
+            ReportFailure(s, from, read, Direction::Read);
+            return false; // a failed read says nothing of the bytes it moved
+        }
+        const std::uint32_t got = std::min(moved, want * InfoRecordBytes) / InfoRecordBytes;
+        if (!set.Write(piece.data(), got * InfoRecordBytes)) {
+            return false;
+        }
+        if (got < want) {
+            break; // the file ended early
+        }
+    }
+    return true;
+}
+
+// The name in the other form when the orders differ.
+void BringName(ContactRecord& record, NameOrder from, NameOrder to)
+{
+    if (from == to) {
+        return;
+    }
+    auto& name = record.primaryName();
+    name.Assign(to == NameOrder::Last ? ordering::LastNameFirstFormOf(name.View())
+                                      : ordering::NaturalFormOf(name.View()));
+}
+
+// Loads the open file, adds the incoming records and codes, and writes the merged set whole:
+// records, codes and the pages of both files, committed as one group. False when the merged
+// set could not be written; the open file is then as it was.
+bool WriteMergedSet(const Storage& s, const std::string& openBase, const std::string& mergeBase,
+                    NameOrder incomingOrder, const Incoming& incoming)
+{
+    RecordModel& m = s.model;
+    const LoadResult loaded = LoadFileSet(s);
+    if (loaded == LoadResult::Failed || !m.unreadSet.empty() ||
+        !MayWriteSet(s, openBase, openBase + ".cif")) {
+        return false;
+    }
+    // A record file made anew shows one blank record, and a missing code file one blank code:
+    // neither is anything to keep.
+    if (loaded == LoadResult::Missing) {
+        m.recordCount = 0;
+    }
+    if (!s.files.FileExists(openBase + ".mgr")) {
+        m.codeCount = 0;
+    }
+    if (m.recordCount + incoming.recordCount > MaxRecords) {
+        s.notices.TooManyRecords(mergeBase + ".cif");
+        return false;
+    }
+    for (int k = 0; k < incoming.recordCount; ++k) {
+        ContactRecord& added = m.records[std::size_t(m.recordCount + 1)];
+        added = incoming.records[std::size_t(k)];
+        BringName(added, incomingOrder, m.nameOrder);
+        ++m.recordCount;
+    }
+    // Codes whose word the open file has already are not added again.
+    for (int k = 0; k < incoming.codeCount; ++k) {
+        const CodeEntry& code = incoming.codes[std::size_t(k)];
+        bool known = false;
+        for (int c = 1; c <= m.codeCount && !known; ++c) {
+            known = CodeWord(m.codes[std::size_t(c)]) == CodeWord(code);
+        }
+        if (known) {
+            continue;
+        }
+        if (m.codeCount >= MaxRecords) {
+            s.notices.CodesLeftOut(mergeBase + ".mgr");
+            return false;
+        }
+        m.codes[std::size_t(++m.codeCount)] = code;
+    }
+    RemoveDuplicateCodes(m);
+    SortRecordsByName(m, s.notices);
+    SortCodes(m);
+
+    SetWrite set(s);
+    const auto codes = std::uint32_t(m.codeCount);
+    if (!set.Add(openBase + ".cif", &m.records[1], std::uint32_t(m.recordCount) * RecordBytes) ||
+        !set.Add(openBase + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
+                 std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
+        !set.Begin(openBase + ".inf") || !CopyPagesInto(s, openBase + ".inf", set) ||
+        !CopyPagesInto(s, mergeBase + ".inf", set) || !set.End() || !set.Commit()) {
+        return false;
+    }
+    m.unsavedChanges = false;
+    return true;
+}
+
+} // namespace
+
 bool MergeFile(const Storage& s, const std::string& mergeName)
 {
     RecordModel& m = s.model;
@@ -354,30 +416,22 @@ bool MergeFile(const Storage& s, const std::string& mergeName)
     bool merged = false;
     if (LoadRecords(s, mergeBase + ".cif") == LoadResult::Loaded) {
         const LoadResult codes = LoadCodes(s, mergeBase + ".mgr");
-        if (codes == LoadResult::Missing) {
-            m.codeCount = 0; // the blank code a missing file shows is not one to add
-        }
         if (codes != LoadResult::Failed) {
-            ConvertNames(m, EntryOrder(m, merge), m.nameOrder);
-            if (SaveRecords(s, openBase + ".cif", SaveMode::Append)) {
-                merged = true;
-                // A failed code append was told; the pages still follow their records.
-                static_cast<void>(SaveCodes(s, openBase + ".mgr", SaveMode::Append));
-                AppendInfoPages(s, mergeBase + ".inf", openBase + ".inf");
-            }
+            Incoming incoming;
+            incoming.recordCount = std::clamp<int>(m.recordCount, 0, MaxRecords);
+            std::copy_n(m.records.begin() + 1, incoming.recordCount, incoming.records.begin());
+            // The blank code a missing file shows is not one to add.
+            incoming.codeCount =
+                codes == LoadResult::Missing ? 0 : std::clamp<int>(m.codeCount, 0, MaxRecords);
+            std::copy_n(m.codes.begin() + 1, incoming.codeCount, incoming.codes.begin());
+            m.currentFile = open;
+            merged = WriteMergedSet(s, openBase, mergeBase, EntryOrder(m, merge), incoming);
         }
     }
+    // The tables show the open file as it is on disk now, merged or not.
     m.currentFile = open;
     LoadFileSet(s);
     BlankTail(m);
-    if (merged && m.unreadSet.empty()) {
-        RemoveDuplicateCodes(m);
-        SortRecordsByName(m, s.notices);
-        SortCodes(m);
-        // On disk the open file holds its records followed by the merged ones, and the codes
-        // of both: the next save writes the set as it is now.
-        m.unsavedChanges = true;
-    }
     return merged;
 }
 

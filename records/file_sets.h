@@ -28,14 +28,12 @@ void DeleteSetFiles(const Storage& s, const std::string& base);
 enum class Capacity { Fits, TooManyRecords, TooManyCodes, Unknown };
 // Unknown: a file could not be read (reported).
 Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std::string& mergeBase);
-// Copies the pages of one information file to the end of another (made when missing), in
-// pieces of 50 pages.
-void AppendInfoPages(const Storage& s, const std::string& from, const std::string& to);
-// The merge: `mergeName`'s records (their names brought to the open file's order) and codes
-// are added at the end of the open file's .cif and .mgr, its information pages at the end of
-// the .inf; the open file is then loaded, its codes made unique, records and codes sorted,
-// and the set counts as changed. Returns true when the source's records reached the open
-// file. Pre: the tables may be overwritten; the capacity checks are done.
+// The merge: the open file is loaded, `mergeName`'s records (their names brought to the open
+// file's order) and codes are added, the codes made unique, records and codes sorted, and the
+// merged set is written whole with the pages of both files: records, codes and pages committed
+// together, so a failure or a crash leaves the open file as it was. The open file is then
+// loaded again. Returns true when the merged set was written. Pre: the tables may be
+// overwritten; the capacity checks are done.
 bool MergeFile(const Storage& s, const std::string& mergeName);
 
 // A typed data directory: accepted, not there, or there but not writable.

@@ -55,15 +55,13 @@ TEST(Merge, RecordCountsUpToFortyMerge)
         EXPECT_TRUE(d.Shown(" Merge MIKE into OSCAR ?"));
         if (c.done) {
             EXPECT_EQ(d.p().shell.screen, state::Screen::Edit);
-            EXPECT_EQ(d.NamesOnDisk("OSCAR.cif"),
-                      Joined(Descending("Oscar", c.open), Descending("Mike", c.merged)))
-                << "both blocks in their old order until the next save";
-            std::vector<std::string> sorted = d.NamesOnDisk("OSCAR.cif");
+            // The merged set is written whole, as the table shows it.
+            std::vector<std::string> sorted =
+                Joined(Descending("Oscar", c.open), Descending("Mike", c.merged));
             std::sort(sorted.begin(), sorted.end());
-            EXPECT_EQ(d.TableNames(), sorted);
-            EXPECT_TRUE(d.m().unsavedChanges);
-            ASSERT_TRUE(files::SaveOpenFile(d.p()));
             EXPECT_EQ(d.NamesOnDisk("OSCAR.cif"), sorted);
+            EXPECT_EQ(d.TableNames(), sorted);
+            EXPECT_FALSE(d.m().unsavedChanges);
         } else {
             EXPECT_TRUE(d.Shown("The Merged File will Exceed the maximum Number of"));
             EXPECT_EQ(d.p().shell.screen, state::Screen::File);
@@ -181,7 +179,8 @@ TEST(Merge, CodesAreMadeUniqueAndTheirNumberIsTested)
             continue;
         }
         EXPECT_EQ(d.m().codeCount, c.codes);
-        EXPECT_EQ(d.File("OSCAR.mgr"), CodeBytes(c.open) + CodeBytes(c.merged));
+        // On disk as in the table: each word once, sorted.
+        EXPECT_EQ(d.File("OSCAR.mgr").size(), std::size_t(37 * c.codes));
         for (int s = 2; s <= d.m().codeCount; ++s) {
             EXPECT_LE(d.m().codes[std::size_t(s - 1)].Text(), d.m().codes[std::size_t(s)].Text());
         }
@@ -265,13 +264,9 @@ TEST(Merge, ASourceThatCannotBeReadChangesNothing)
         EXPECT_EQ(files::MergeHighlightedFile(d.p()), c.reloaded);
 
         EXPECT_TRUE(d.Shown(c.box));
-        if (std::string(c.unreadable) == "MIKE.inf") {
-            // The records and codes came over; only the pages could not.
-            EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"Mike", "Oscar"}));
-            EXPECT_TRUE(PagesOf(d.File("OSCAR.inf")).empty());
-            continue;
-        }
+        // A merge is whole or not at all: with pages that cannot be read nothing came over.
         EXPECT_EQ(d.File("OSCAR.cif"), before);
+        EXPECT_FALSE(d.Has("OSCAR.inf"));
         EXPECT_FALSE(d.Has("OSCAR.mgr"));
         EXPECT_EQ(d.m().currentFile, "OSCAR");
         if (c.reloaded) {

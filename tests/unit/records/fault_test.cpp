@@ -3,6 +3,7 @@
 // save into a really full small file system.
 #include "records/catalogue.h"
 #include "records/data_files.h"
+#include "records/file_sets.h"
 #include "records_fixture.h"
 
 #include <chrono>
@@ -176,6 +177,23 @@ const Operation Operations[] = {
          // A save that failed stays due.
          EXPECT_EQ(s.model.unsavedChanges, !saved);
          return saved;
+     }},
+    {"merge a set",
+     [](RecordsTest& t) {
+         t.PutData("LIST.cif", Cif({Bob}));
+         t.PutData("LIST.mgr", Field("Clients C"));
+         t.PutData("LIST.inf", PageOf(Bob, "bob"));
+         t.PutData("PART.cif", Cif({Ann, Rec("CY DOE")}));
+         t.PutData("PART.mgr", Field("Friends F") + Field("Clients C"));
+         t.PutData("PART.inf", PageOf(Ann, "ann"));
+         static_cast<void>(records::LoadFileSet(t.s()));
+     },
+     [](const records::Storage& s) {
+         const bool merged = records::MergeFile(s, "PART");
+         // Whatever happened, the table shows the open file as it is on disk.
+         EXPECT_EQ(s.model.currentFile, "LIST");
+         EXPECT_FALSE(s.model.unsavedChanges);
+         return merged;
      }},
     {"append records",
      [](RecordsTest& t) {
