@@ -17,15 +17,16 @@ LastWordSplit SplitAtLastBlank(std::string& text)
 {
     text = console::Trimmed(text);
     LastWordSplit split;
+    if (text.empty()) {
+        split.lastWord.assign(1, ' ');
+        return split;
+    }
     const std::size_t p = text.rfind(' ');
     if (p == std::string::npos) {
         split.lastWord = text;
     } else {
         split.lastWord = text.substr(p + 1);
         split.rest = text.substr(0, p);
-    }
-    if (text.empty()) {
-        split.lastWord = " ";
     }
     return split;
 }
