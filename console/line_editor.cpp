@@ -52,6 +52,7 @@ enum class Action {
     ShiftTab,
     TabKey,
     Refuse,
+    Untypable, // a character the code page lacks: always refused with the bell
 };
 
 struct Decoded {
@@ -84,6 +85,8 @@ Decoded DecodeExtended(unsigned char scan)
         return {Action::ClearToEnd};
     case S::ShiftTab:
         return {Action::ShiftTab};
+    case S::Untypable:
+        return {Action::Untypable};
     default:
         return {Action::FinishIfExtended, scan};
     }
@@ -287,6 +290,9 @@ private:
         case Action::Refuse:
             Refuse();
             break;
+        case Action::Untypable:
+            con_.machine.display.Bell();
+            break;
         }
         return NoExit;
     }
@@ -426,7 +432,9 @@ int LineEditor::Edit(Console& con, std::string& text, int width, int row, int co
 
     text = field.Buffer();
     text.resize(TrimText(text, TrimSides::Trailing));
-    text.resize(TrimText(text, TrimSides::Leading));
+    if (!options.keepLeadingBlanks) {
+        text.resize(TrimText(text, TrimSides::Leading));
+    }
     return exitCode;
 }
 

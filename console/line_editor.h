@@ -15,7 +15,9 @@ constexpr int Digits = 2;
 constexpr int Other = 4; // 33..126 that are neither letters nor digits
 constexpr int High = 16; // 128..255
 constexpr int Blank = 32;
-constexpr int Text = 39;     // letters, digits, other, blank
+constexpr int Text = 39; // letters, digits, other, blank
+// Text with the code page's letters and signs: records, information pages, search texts.
+constexpr int RecordText = Text | High;
 constexpr int FileName = 3;  // letters and digits
 constexpr int Quantity = 35; // letters, digits, blank
 } // namespace CharClass
@@ -39,12 +41,15 @@ struct LineEditorOptions {
     bool tabEnds = false;   // TAB ends the edit (exit code 9)
     int startPosition = 0;  // the cursor starts at this column of the field (1-based); 0 as 1
     bool exitWhenFull = false;
+    bool keepLeadingBlanks = false; // the text comes back without trailing blanks only
 };
 
 struct LineEditor {
     // Edits `text` in a field of `width` cells whose first cell is (row, column), black on
-    // bright white. Returns the exit code; `text` comes back without blanks at either end,
-    // whatever key ended the edit. When the input is gone (hung up) the edit ends as Esc.
+    // bright white. Returns the exit code; `text` comes back without blanks at either end
+    // (or only at its end, with keepLeadingBlanks), whatever key ended the edit. A typed
+    // character the code page lacks is refused with the bell. When the input is gone (hung
+    // up) the edit ends as Esc.
     static int Edit(Console& con, std::string& text, int width, int row, int column,
                     int allowedClasses, const LineEditorOptions& options = {});
 };

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace editor {
 
@@ -88,6 +89,16 @@ bool OnEditableSlot(const state::Program& p)
     return slot >= 1 && slot <= std::max<int>(p.model.recordCount, 1) && slot <= MaxRecords;
 }
 
+// Whether the record the edit buffers hold is an information entry.
+bool BuffersMakeInfoEntry(const state::Program& p)
+{
+    records::ContactRecord edited;
+    for (int k = 1; k <= records::FieldCount; ++k) {
+        edited.field(k).Assign(p.editBuffers[std::size_t(k)]);
+    }
+    return records::IsInfoEntry(edited);
+}
+
 bool NameEmpty(const records::ContactRecord& record)
 {
     return console::TrimmedView(record.primaryName().View()).empty();
@@ -117,13 +128,16 @@ void EditRecord(state::Program& p)
         const int r = list.currentIndex;
         if (!console::TrimmedView(p.editBuffers[std::size_t(records::PrimaryName)]).empty()) {
             const std::string oldKey = records::InfoKeyOf(m, r);
-            if (wasInfoEntry) {
+            // The page is edited while the slot still holds the record as it was, so a record
+            // that had a page works on that page, under its key before the edit.
+            const bool pageEdited = wasInfoEntry || BuffersMakeInfoEntry(p);
+            if (pageEdited) {
                 EditInfoPage(p);
             }
             records::RemoveSlot(m.records, r, m.recordCount);
             list.currentIndex = m.recordCount;
             StoreEditBuffers(p);
-            if (wasInfoEntry) {
+            if (pageEdited) {
                 FollowPage(p, oldKey, list.currentIndex, records::HoldsSearchResult(m));
             }
             SortByName(p);
@@ -274,15 +288,24 @@ void SwitchNameOrder(state::Program& p)
     const records::NameOrder newOrder = m.nameOrder == records::NameOrder::Last
                                             ? records::NameOrder::First
                                             : records::NameOrder::Last;
+    // The key each record's page has now, so the page can follow the name's new form.
+    std::vector<records::PageKeyChange> pageKeys;
+    for (int slot = 1; slot <= std::clamp<int>(m.recordCount, 0, MaxRecords); ++slot) {
+        pageKeys.push_back({records::InfoKeyOf(m, slot), {}});
+    }
     records::ConvertNames(m, m.nameOrder, newOrder);
+    for (std::size_t k = 0; k < pageKeys.size(); ++k) {
+        pageKeys[k].to = records::InfoKeyOfRecord(m.records[k + 1], newOrder);
+    }
     SortByName(p);
     m.nameOrder = newOrder;
     m.unsavedChanges = true;
 
-    // The file is saved in its new form first, and only then does its own catalogue entry
-    // take the new order; a file without an entry keeps the order for this run only.
+    // The file is saved in its new form first, its pages under their new keys in the same
+    // save, and only then does its own catalogue entry take the new order; a file without an
+    // entry keeps the order for this run only.
     if (!m.currentFile.empty()) {
-        if (records::SaveFileSet(p.Store()) != records::SaveResult::Saved) {
+        if (records::SaveFileSetWithPageKeys(p.Store(), pageKeys) != records::SaveResult::Saved) {
             m.records = before;
             m.nameOrder = beforeOrder;
             m.unsavedChanges = beforeUnsaved;

@@ -139,10 +139,11 @@ int EditOneField(state::Program& p, Variant variant, int field, int startPositio
     int exitCode = 0;
     if (variant == Variant::InfoPage) {
         options.startPosition = startPosition;
+        options.keepLeadingBlanks = true; // the indentation a TAB gave a line is the line's
         auto& line = p.model.infoPage.lines[std::size_t(field - 1)];
         std::string text = TrimmedRight(line.View());
         exitCode = console::LineEditor::Edit(con, text, InfoLineWidth, views::HeaderRow + field, 1,
-                                             console::CharClass::Text, options);
+                                             console::CharClass::RecordText, options);
         line.Assign(text);
         if (exitCode == console::ExitCode::Enter && field == records::InfoLineCount) {
             finished = true;
@@ -156,7 +157,7 @@ int EditOneField(state::Program& p, Variant variant, int field, int startPositio
             buffer = ordering::NaturalFormOf(buffer);
         }
         exitCode = console::LineEditor::Edit(con, buffer, FieldWidth, field, views::FieldTextColumn,
-                                             console::CharClass::Text, options);
+                                             console::CharClass::RecordText, options);
         if (nameField) {
             buffer = ordering::LastNameFirstFormOf(buffer);
         }

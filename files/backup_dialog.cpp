@@ -8,6 +8,7 @@
 #include "console/utilities.h"
 #include "platform/directory_identity.h"
 #include "records/backup.h"
+#include "records/file_sets.h"
 #include "views/file_error_box.h"
 #include "views/layout.h"
 
@@ -35,17 +36,6 @@ constexpr const char* CheckName = " Please Check The Drive Name and Path ";
 constexpr const char* TryAgain = " and try again.                       ";
 
 constexpr std::array<const char*, 3> Patterns = {"*.cif", "*.mgr", "*.inf"};
-
-// The typed text trimmed and in capitals; a drive letter alone, or with its colon, stands
-// for that drive's root.
-std::string Destination(const std::string& typed)
-{
-    const auto first = typed.find_first_not_of(' ');
-    const auto last = typed.find_last_not_of(' ');
-    const std::string trimmed =
-        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
-    return console::ExpandBareDrive(console::UpperCased(trimmed));
-}
 
 const char* DriveCheckLine(int result)
 {
@@ -94,8 +84,8 @@ constexpr const char* NoDataFiles = " No Data Files Found ! ";
 constexpr const char* SavingHeadings = " Saving             File Size        Free Disk Space";
 constexpr const char* DiskFull = " Disk is Full - Please Insert Another Disk.";
 constexpr const char* DiskFullKeys = " Any Key to Try Again  -  ESC to End the Backup ";
-// Interior columns 10..70 of a message box.
-constexpr std::size_t BoxWidthCells = 61;
+constexpr std::size_t BoxWidthCells = views::BoxLineCells;
+constexpr std::size_t PathTrailCells = 8;
 
 // A number in decimal, with a leading blank when it is not negative.
 std::string Number(std::int64_t n)
@@ -111,6 +101,13 @@ std::string FitBox(std::string line)
         line.pop_back();
     }
     return line;
+}
+
+// The words, a path and the blanks after it, the path shortened where even without the
+// blanks the line would not fit.
+std::string PathLine(const std::string& words, const std::string& path)
+{
+    return FitBox(views::LineWithPath(words, path) + std::string(PathTrailCells, ' '));
 }
 
 // What the copy shows: the boxes drawn over each other at the same place, the last one
@@ -137,8 +134,8 @@ public:
         text.line[1] = SavingHeadings;
         text.line[3] = FitBox(console::UpperCased(name) + std::string(7, ' ') + Number(sizeBytes) +
                               std::string(11, ' ') + Number(freeBytes) + std::string(10, ' '));
-        text.line[7] = FitBox(" Source " + p_.model.dataPath + std::string(8, ' '));
-        text.line[9] = FitBox(" Destination " + destination_ + std::string(8, ' '));
+        text.line[7] = PathLine(" Source ", p_.model.dataPath);
+        text.line[9] = PathLine(" Destination ", destination_);
         console::MessageBox(p_.con, text, views::BoxRow, console::MessageMode::NoWait);
         // Shown while the copy runs, as the program does not wait for a key here.
         p_.machine.PresentDuringPause();
@@ -183,7 +180,8 @@ bool AskBackupAndCopy(state::Program& p)
                                   console::CharClass::Text) == console::ExitCode::Escape) {
         return false;
     }
-    const std::string destination = Destination(typed);
+    // As typed: of two directories whose names differ only in case, the one typed.
+    const std::string destination = records::TypedPath(typed);
     if (const char* reason = Refusal(p, destination)) {
         ShowRefusal(p, reason);
         return false;

@@ -4,7 +4,6 @@
 #include "console/keys.h"
 #include "console/line_editor.h"
 #include "console/menu_panel.h"
-#include "console/path_text.h"
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "editor/open_file.h"
@@ -40,6 +39,8 @@ constexpr int PathRow = 19;
 constexpr int PathColumn = 26;
 constexpr int PathWidth = 34;
 constexpr int CurrentPathRow = 12;
+// The current data path as stored, with a blank either side, up to the box's right edge.
+constexpr auto CurrentPathCells = std::size_t(views::BoxLastColumn - PathColumn + 1 - 2);
 constexpr const char* MergeNotAllowed = "CODEMGR";
 
 constexpr const char* YesNo = "( Y / N )";
@@ -178,7 +179,7 @@ void OpenCurrentFile(state::Program& p)
 bool ShowFileList(state::Program& p)
 {
     RecordModel& m = p.model;
-    if (m.unsavedChanges && !SaveOpenFile(p) && m.unsavedChanges) {
+    if (m.unsavedChanges && !GoesOn(SaveOpenFile(p))) {
         return true; // not saved: the table must not be replaced
     }
     p.shell.helpTopic = state::HelpTopic::FileScreen;
@@ -347,8 +348,8 @@ bool FileDefaults(state::Program& p)
     text.line[4] = Path4;
     text.line[5] = Path5;
     console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
-    console::PrintAt(con, " " + console::UpperCased(m.dataPath) + " ", CurrentPathRow, PathColumn,
-                     con.C(Colour::Black), con.C(Colour::BrightWhite));
+    console::PrintAt(con, " " + views::ShortenedPath(m.dataPath, CurrentPathCells) + " ",
+                     CurrentPathRow, PathColumn, con.C(Colour::Black), con.C(Colour::BrightWhite));
     if (console::WaitKeyIn(con, "YN") != 'Y') {
         kept.Restore();
         return false;
@@ -376,8 +377,7 @@ bool AskDataDirectory(state::Program& p, std::string& path)
                                   console::CharClass::Text) == console::ExitCode::Escape) {
         return false;
     }
-    const std::string given =
-        console::ExpandBareDrive(console::UpperCased(console::Trimmed(typed)));
+    const std::string given = records::TypedPath(typed);
     const records::PathCheck check = records::CheckDataPath(p.machine.files, given);
     if (check == records::PathCheck::Accepted) {
         path = records::StoredDataPath(given);

@@ -159,6 +159,12 @@ NameOutcome AskFileName(state::Program& p, NameFor purpose)
         text.line[3] = SaveQuestion3;
         text.line[4] = YesNoSpaced;
         console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+        // Esc when the input is gone: the list is kept for the save that follows a hang-up.
+        const char answer = console::WaitKeyIn(p.con, "YN\x1b");
+        if (answer != 'Y') {
+            kept->Restore();
+            return answer == 'N' ? NameOutcome::Declined : NameOutcome::NoName;
+        }
     }
     const std::string name = ReadName(p.con);
     const NameOutcome outcome = name.empty() ? NameOutcome::NoName : TakeName(p, name, purpose);
@@ -168,28 +174,31 @@ NameOutcome AskFileName(state::Program& p, NameFor purpose)
     return outcome;
 }
 
-bool SaveOpenFile(state::Program& p)
+SaveOutcome SaveOpenFile(state::Program& p)
 {
     switch (records::SaveFileSet(p.Store())) {
     case records::SaveResult::Saved:
-        return true;
+        return SaveOutcome::Saved;
     case records::SaveResult::Failed:
-        return false;
+        return SaveOutcome::Failed;
     case records::SaveResult::NoName:
         break;
     }
     switch (AskFileName(p, NameFor::SaveTable)) {
     case NameOutcome::Saved:
-        return true;
-    case NameOutcome::NoName:
+        return SaveOutcome::Saved;
+    case NameOutcome::Declined:
         p.model.unsavedChanges = false;
-        return false;
+        return SaveOutcome::Dropped;
+    case NameOutcome::NoName:
+        // Esc, or a Y that came to no name: the list was not given up.
+        return SaveOutcome::Cancelled;
     case NameOutcome::Named:
     case NameOutcome::NotSaved:
         break;
     }
     p.model.unsavedChanges = true;
-    return false;
+    return SaveOutcome::Failed;
 }
 
 bool SaveSearchResult(state::Program& p)

@@ -25,6 +25,9 @@ constexpr unsigned char AltF1 = 104;
 constexpr unsigned char CtrlLeft = 115;
 constexpr unsigned char CtrlRight = 116;
 constexpr unsigned char CtrlEnd = 117;
+// No key of the PC: a character was typed that code page 437 lacks. It reaches the program
+// so that a field can refuse it with the bell rather than lose it unnoticed.
+constexpr unsigned char Untypable = 255;
 } // namespace Scan
 
 class Keyboard {

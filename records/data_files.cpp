@@ -1051,7 +1051,135 @@ bool CompactInfoFile(const Storage& s)
     return CompactAt(s, BaseOf(s.model, name));
 }
 
-SaveResult SaveFileSet(const Storage& s)
+namespace {
+
+// The .inf of a set as SaveFileSetWithPageKeys writes it anew.
+struct RekeyedPages {
+    bool written = false;            // the file was added to the group
+    std::vector<InfoKey> keys;       // of the new file, in its order (a partial page's last)
+    std::vector<PageKeyChange> done; // the changes that found their page
+};
+
+// Adds the .inf at `path` to the group with the pages re-keyed; nothing when no change finds
+// a page or there is no file. A failure is reported.
+bool AddRekeyedPages(const Storage& s, const std::string& path,
+                     const std::vector<PageKeyChange>& changes, SetWrite& set, RekeyedPages& out)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Read, in)) {
+    case Opened::Missing:
+        return true;
+    case Opened::Failed:
+        return false;
+    case Opened::Yes:
+        break;
+    }
+    const FileHandle h = in.Handle();
+    std::uint32_t size = 0;
+    FileStatus status = files.FileSize(h, size);
+    const std::uint32_t pages = size / InfoRecordBytes;
+    if (status == St::Ok && pages > MaxRecordNumber) {
+        status = UnaddressableStatus; // far longer than any information file
+    }
+    std::vector<InfoKey> keys(status == St::Ok ? pages : 0);
+    for (std::uint32_t k = 0; k < keys.size() && status == St::Ok; ++k) {
+        status = ReadKeyAt(files, h, k + 1, keys[k]);
+    }
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+
+    // The record's page of each old key (its first page) takes the new key. A record that
+    // keeps its key keeps its page: a change onto that key leaves its page where it is (its
+    // record finds it again under the other order).
+    auto firstPage = [&](std::string_view key) -> std::optional<std::uint32_t> {
+        for (std::uint32_t k = 0; k < pages; ++k) {
+            if (SameInfoKey(keys[k].View(), key)) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    };
+    auto kept = [&](std::string_view key) {
+        return std::any_of(changes.begin(), changes.end(), [&](const PageKeyChange& c) {
+            return SameInfoKey(c.from, c.to) && SameInfoKey(c.to, key);
+        });
+    };
+    std::vector<std::optional<InfoKey>> newKey(pages);
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        const PageKeyChange& change = changes[c];
+        const bool repeated = std::any_of(
+            changes.begin(), changes.begin() + std::ptrdiff_t(c),
+            [&](const PageKeyChange& earlier) { return SameInfoKey(earlier.from, change.from); });
+        if (repeated || SameInfoKey(change.from, change.to) ||
+            (kept(change.to) && firstPage(change.to))) {
+            continue;
+        }
+        if (const auto k = firstPage(change.from)) {
+            newKey[*k] = InfoKey(change.to);
+            out.done.push_back(change);
+        }
+    }
+    // A page that keeps a key some page takes, ahead of that page, goes behind the others,
+    // so the page re-keyed is the one its record finds.
+    std::vector<bool> behind(pages, false);
+    for (std::uint32_t k = 0; k < pages; ++k) {
+        for (std::uint32_t j = 0; j < k && newKey[k]; ++j) {
+            behind[j] = behind[j] || (!newKey[j] && SameInfoKey(keys[j].View(), newKey[k]->View()));
+        }
+    }
+    if (out.done.empty()) {
+        return true;
+    }
+
+    // Two passes over the file: the pages that keep their place, then those that go behind;
+    // the partial page at the end, if any, last.
+    if (!set.Begin(path)) {
+        return false;
+    }
+    InfoRecord page;
+    std::array<char, InfoRecordBytes> tail{};
+    std::uint32_t tailBytes = 0;
+    for (const bool movedPass : {false, true}) {
+        status = files.SeekRecord(h, InfoRecordBytes, 1);
+        for (std::uint32_t k = 0; k < pages && status == St::Ok; ++k) {
+            std::uint32_t moved = 0;
+            files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+            if (status != St::Ok || behind[k] != movedPass) {
+                continue;
+            }
+            if (newKey[k]) {
+                page.key = *newKey[k];
+            }
+            out.keys.push_back(page.key);
+            if (!set.Write(&page, InfoRecordBytes)) {
+                return false;
+            }
+        }
+        if (!movedPass && status == St::Ok && size % InfoRecordBytes != 0) {
+            files.ReadBlock(h, tail.data(), size % InfoRecordBytes, tailBytes, status);
+        }
+        if (status != St::Ok) {
+            // Short too: the file is not as long as it was a moment ago.
+            ReportFailure(s, path, status == St::Short ? St::DeviceError : status, Direction::Read);
+            return false;
+        }
+    }
+    if (tailBytes >= std::uint32_t(InfoKeyBytes)) {
+        InfoKey key;
+        std::memcpy(key.bytes.data(), tail.data(), InfoKeyBytes);
+        out.keys.push_back(key);
+    }
+    if (!set.Write(tail.data(), tailBytes) || !set.End()) {
+        return false;
+    }
+    out.written = true;
+    return true;
+}
+
+SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys)
 {
     RecordModel& m = s.model;
     const std::string name = console::Trimmed(m.currentFile);
@@ -1070,16 +1198,43 @@ SaveResult SaveFileSet(const Storage& s)
     const auto records = std::uint32_t(std::clamp<int>(m.recordCount, 0, MaxRecords));
     const auto codes = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
     SetWrite set(s);
+    RekeyedPages pages;
     if (!set.Add(base + ".cif", &m.records[1], records * RecordBytes) ||
         !set.Add(base + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
                  std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
+        (!pageKeys.empty() && !AddRekeyedPages(s, base + ".inf", pageKeys, set, pages)) ||
         !set.Commit()) {
         return SaveResult::Failed;
+    }
+    if (pages.written) {
+        const int count = std::min<int>(int(pages.keys.size()), MaxRecords);
+        for (int k = 0; k < count; ++k) {
+            m.infoIndex[std::size_t(k + 1)] = pages.keys[std::size_t(k)];
+        }
+        SetInfoCount(m, count);
+        for (const PageKeyChange& change : pages.done) {
+            if (SameInfoKey(m.infoPage.key.View(), change.from)) {
+                m.infoPage.key = InfoKey(change.to);
+                break;
+            }
+        }
     }
     m.unsavedChanges = false;
     // Saved whole under a new name or in another directory, the tables are that set's now.
     SetOpenSet(m, base, SetAccess::Writable);
     return SaveResult::Saved;
+}
+
+} // namespace
+
+SaveResult SaveFileSet(const Storage& s)
+{
+    return SaveSet(s, {});
+}
+
+SaveResult SaveFileSetWithPageKeys(const Storage& s, const std::vector<PageKeyChange>& changes)
+{
+    return SaveSet(s, changes);
 }
 
 bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode)

@@ -94,6 +94,20 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
 // the tables are then the set's (openSet). A set MayWriteSet refuses is not written. A table
 // without a name writes nothing.
 [[nodiscard]] SaveResult SaveFileSet(const Storage& s);
+// A page key that changes with its record (the name order switched): the record's page, the
+// first page with the key `from`, takes the key `to`.
+struct PageKeyChange {
+    std::string from;
+    std::string to;
+};
+// SaveFileSet with the pages of the set following their records in the same commit: when a
+// change finds a page, the .inf is written anew with each such page under its new key, and a
+// page that had one of the new keys already is moved behind the others, so that the page
+// re-keyed is the one its record finds. Everything else in the file, a partial page at its end
+// included, stays as it was. InfoIndex, and the key of the page buffer, then describe the new
+// file. When anything fails (the .inf cannot be read, say), no file changes.
+[[nodiscard]] SaveResult SaveFileSetWithPageKeys(const Storage& s,
+                                                 const std::vector<PageKeyChange>& changes);
 // RecordTable slots 1..RecordCount: replace writes the file anew; append adds them at the
 // end (over a partial record left there, if any). Returns true when written.
 [[nodiscard]] bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode);

@@ -256,6 +256,15 @@ Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std:
     return words.Full() ? Capacity::TooManyCodes : Capacity::Fits;
 }
 
+std::string TypedPath(std::string_view typed)
+{
+    std::string path = console::ExpandBareDrive(console::TrimmedView(typed));
+    if (path.size() >= 2 && path[1] == ':' && platform::IsAsciiLetter(path[0])) {
+        path[0] = platform::UpperAscii(path[0]);
+    }
+    return path;
+}
+
 PathCheck CheckDataPath(platform::FileService& files, const std::string& path)
 {
     if (path.empty() || console::HasForbiddenPathBytes(path) || HasDotComponent(path)) {

@@ -84,20 +84,30 @@ bool ReadQuoted(const std::string& s, std::size_t& pos, std::string& out)
     return true;
 }
 
+// A comma and the blanks after it, which other programs write the line with.
 bool ReadComma(const std::string& s, std::size_t& pos)
 {
     if (pos >= s.size() || s[pos] != ',') {
         return false;
     }
     ++pos;
+    while (pos < s.size() && s[pos] == ' ') {
+        ++pos;
+    }
     return true;
 }
+
+constexpr char DosEndOfFile = '\x1a';
 
 } // namespace
 
 std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
 {
     std::string line = bytes;
+    // A DOS editor ends the file with its end-of-file byte.
+    while (!line.empty() && line.back() == DosEndOfFile) {
+        line.pop_back();
+    }
     // One line: the end of line may be CR LF, LF, or missing; nothing may follow it.
     if (auto nl = line.find('\n'); nl != std::string::npos) {
         if (line.find_first_not_of("\r\n", nl) != std::string::npos) {
@@ -120,6 +130,9 @@ std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
         return std::nullopt;
     }
     std::string number = line.substr(pos);
+    while (!number.empty() && number.back() == ' ') {
+        number.pop_back();
+    }
     if (number.empty() || number.size() > 10) {
         return std::nullopt;
     }

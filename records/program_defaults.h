@@ -36,10 +36,11 @@ struct ProgramDefaults {
     std::int32_t startCount = 0;
 };
 
-// Parses the file's bytes. A damaged file (missing quotes or commas, a count that is not a
-// decimal number or does not fit, bytes after the line) gives nothing, which the caller
-// treats as a first start. A name that is not 1 to 8 letters and digits counts as empty; a
-// path with a double quote or a control byte counts as missing (empty).
+// Parses the file's bytes. Blanks after a comma or after the count, and DOS end-of-file bytes
+// at the very end, belong to the line. A damaged file (missing quotes or commas, a count that
+// is not a decimal number or does not fit, bytes after the line) gives nothing, which the
+// caller treats as a first start. A name that is not 1 to 8 letters and digits counts as
+// empty; a path with a double quote or a control byte counts as missing (empty).
 std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes);
 std::string FormatProgramDefaults(const ProgramDefaults& defaults);
 

@@ -106,7 +106,7 @@ bool LeaveUnsaved(state::Program& p)
         case 'Y':
             return true;
         case 'T':
-            if (SaveIfChanged(p)) {
+            if (files::GoesOn(SaveIfChanged(p))) {
                 return true;
             }
             break;
@@ -132,13 +132,28 @@ int RunProgram(state::Program& p)
             SaveOnHangUp(p);
             break;
         }
-        if (SaveIfChanged(p) || LeaveUnsaved(p)) {
+        // The screen from before the exit question, which the question saved.
+        const platform::CellArray beforeExit =
+            p.con.slots[std::size_t(console::ScreenSlot::Message)];
+        const files::SaveOutcome saved = SaveIfChanged(p);
+        if (p.machine.keyboard.HungUp()) {
+            // The terminal went away while the save asked or told something.
+            SaveOnHangUp(p);
             break;
         }
-        // The user went back: the program stays on the edit screen with the records in
-        // memory, so that they can free space and leave again.
+        if (files::GoesOn(saved) || (saved == files::SaveOutcome::Failed && LeaveUnsaved(p))) {
+            break;
+        }
+        // The user went back (ESC at the save question, or not leaving without saving): the
+        // program stays on the edit screen with the records in memory, so that they can be
+        // saved another way and the program left again.
         p.shell.quit = false;
-        views::DrawMainScreen(p);
+        if (saved == files::SaveOutcome::Cancelled) {
+            p.con.slots[std::size_t(console::ScreenSlot::Message)] = beforeExit;
+            console::RestoreScreen(p.con, console::ScreenSlot::Message);
+        } else {
+            views::DrawMainScreen(p);
+        }
     }
     ExitPath(p);
     return 0;

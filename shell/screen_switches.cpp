@@ -35,20 +35,18 @@ void ParkCurrentFile(state::Program& p)
 
 } // namespace
 
-bool SaveIfChanged(state::Program& p)
+files::SaveOutcome SaveIfChanged(state::Program& p)
 {
     if (!p.model.unsavedChanges) {
-        return true;
+        return files::SaveOutcome::Saved;
     }
-    // Declining to name an unnamed list turns UnsavedChanges off, and the command goes on.
-    // Only a save that was wanted and failed stops it.
-    return files::SaveOpenFile(p) || !p.model.unsavedChanges;
+    return files::SaveOpenFile(p);
 }
 
 bool EditToSort(state::Program& p)
 {
     p.shell.pickedCode.clear();
-    if (!SaveIfChanged(p)) {
+    if (!files::GoesOn(SaveIfChanged(p))) {
         return false;
     }
     p.shell.helpTopic = HelpTopic::SortScreen;
@@ -78,7 +76,7 @@ void PrintToSort(state::Program& p)
 
 bool EditToPrint(state::Program& p)
 {
-    if (!SaveIfChanged(p)) {
+    if (!files::GoesOn(SaveIfChanged(p))) {
         return false;
     }
     p.shell.helpTopic = HelpTopic::PrintFromEditScreen;

@@ -2,12 +2,13 @@
 // screens, and back to the edit screen from the file screen.
 #pragma once
 
+#include "files/name_prompt.h"
 #include "state/program.h"
 
 namespace shell {
 
 // Edit screen to sort screen (S). Returns false, staying on the edit screen, when the open
-// file had changes that could not be saved.
+// file had changes that were not saved (the save failed, or its question was cancelled).
 bool EditToSort(state::Program& p);
 void PrintToSort(state::Program& p);
 bool EditToPrint(state::Program& p);
@@ -18,9 +19,10 @@ void BackToEdit(state::Program& p);
 // header, list, bar and main menu.
 void BackFromFileScreen(state::Program& p);
 
-// Saves the open data file when it has unsaved changes; false when the save failed (the
-// failure has been shown), so the command that wanted it stops. A table without a name asks
-// for one; declining to save lets the command go on.
-bool SaveIfChanged(state::Program& p);
+// Saves the open data file when it has unsaved changes (Saved when it has none). A table
+// without a name asks the save question first. The command that wanted the save goes on
+// when files::GoesOn says so; otherwise (a cancelled question, a failure that was shown) it
+// stops and the table keeps its changes.
+files::SaveOutcome SaveIfChanged(state::Program& p);
 
 } // namespace shell

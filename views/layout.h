@@ -50,5 +50,8 @@ constexpr int KeyHelpRow = 25;
 // The first row of a message box on the main screen, and of a file error box.
 constexpr int BoxRow = 10;
 constexpr int FileErrorBoxRow = 7;
+// The interior of a message box: columns 10..70, where its centred lines must fit.
+constexpr int BoxLineCells = 61;
+constexpr int BoxLastColumn = 70;
 
 } // namespace views

@@ -25,7 +25,7 @@ void ShowSetBox(console::Console& con, const std::string& name, const char* line
     console::SaveScreen(con, console::ScreenSlot::Message);
     console::MessageText text;
     text.title = FileErrorTitle;
-    text.line[1] = " " + name;
+    text.line[1] = LineWithPath(" ", name);
     text.line[3] = line3;
     text.line[4] = line4;
     console::MessageBox(con, text, FileErrorBoxRow, console::MessageMode::WaitForKey);

@@ -2,6 +2,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 #include <algorithm>
 #include <optional>
@@ -500,32 +501,37 @@ std::size_t InputDecoder::Escape(std::string_view in, bool atEnd)
 
 std::size_t InputDecoder::Utf8(std::string_view in, bool atEnd)
 {
+    const std::string untypable = ExtendedKey(Scan::Untypable);
     auto lead = static_cast<unsigned char>(in[0]);
     std::size_t length = lead >= 0xc2 && lead <= 0xdf   ? 2
                          : lead >= 0xe0 && lead <= 0xef ? 3
                          : lead >= 0xf0 && lead <= 0xf4 ? 4
                                                         : 0;
     if (length == 0) {
-        return 1; // a stray continuation byte or an invalid lead: dropped
+        Emit(untypable); // a stray continuation byte or an invalid lead
+        return 1;
     }
     char32_t cp = lead & (0x3f >> (length - 1));
     std::size_t i = 1;
     for (; i < length && i < in.size(); ++i) {
         auto next = static_cast<unsigned char>(in[i]);
         if ((next & 0xc0) != 0x80) {
-            return i; // cut short: what came so far is dropped
+            Emit(untypable); // cut short; the byte that cut it is read on its own
+            return i;
         }
         cp = (cp << 6) | (next & 0x3f);
     }
     if (i < length) {
-        return atEnd ? in.size() : 0;
+        if (!atEnd) {
+            return 0;
+        }
+        Emit(untypable);
+        return in.size();
     }
     static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     bool valid = cp >= Smallest[length] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
     int byte = valid ? Cp437FromUnicode(cp) : -1;
-    if (byte >= 0x80) {
-        Emit(std::string(1, char(byte)));
-    }
+    Emit(byte >= 0x80 ? std::string(1, char(byte)) : untypable);
     return length;
 }
 

@@ -34,6 +34,8 @@
 #include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
+#include <string>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <term.h>
 #include <termios.h>
@@ -94,6 +96,19 @@ extern "C" void OnResizeSignal(int)
     g_resized = 1;
     WakeLoop();
     errno = savedErrno;
+}
+
+// Writes the whole text to the descriptor, or as much as it takes before an error.
+void WriteAll(int fd, std::string_view text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0 && errno != EINTR) {
+            break;
+        }
+        done += n > 0 ? std::size_t(n) : 0;
+    }
 }
 
 // Async-signal-safe: the saved modes and the precomputed reset strings only.
@@ -158,8 +173,29 @@ void AppendWithoutPadding(std::string& out, const char* text)
     }
 }
 
-// What puts the screen back after a crash: attributes off, the cursor shown, the normal
-// screen in place of the alternate one.
+// The cursor shapes of the terminal's cursor-shape control (Ss, DECSCUSR): steady ones.
+constexpr int BlockShape = 2;
+constexpr int UnderlineShape = 4;
+
+// What gives the terminal its own cursor shape back: its Se string, else shape 0 (the
+// terminal's default) through Ss; empty when it has no cursor-shape control.
+std::string ShapeResetString()
+{
+    std::string out;
+    const char* set = StringCapability("Ss");
+    if (set == nullptr) {
+        return out;
+    }
+    if (const char* reset = StringCapability("Se")) {
+        AppendWithoutPadding(out, reset);
+    } else if (const char* zero = tiparm(set, 0)) {
+        AppendWithoutPadding(out, zero);
+    }
+    return out;
+}
+
+// What puts the screen back after a crash: attributes off, the cursor shown in the
+// terminal's own shape, the normal screen in place of the alternate one.
 std::string ResetStrings()
 {
     std::string out;
@@ -167,6 +203,7 @@ std::string ResetStrings()
     AppendWithoutPadding(out, sgr0 ? sgr0 : "\x1b[m");
     const char* cnorm = StringCapability("cnorm");
     AppendWithoutPadding(out, cnorm ? cnorm : "\x1b[?25h");
+    out += ShapeResetString();
     if (const char* rmcup = StringCapability("rmcup")) {
         AppendWithoutPadding(out, rmcup);
     }
@@ -224,6 +261,8 @@ public:
     explicit TerminalDisplay(TerminalSession::State& session) : session_(session) {}
 
     void Start(ColourLevel level, bool unicode);
+    // Gives the terminal its own cursor shape back, when the program changed it.
+    void ResetCursorShape();
     bool IsMonochrome() const override { return level_ == ColourLevel::Monochrome; }
     void Present(const VideoState& video, bool urgent) override;
     void Invalidate() override { repaint_ = true; }
@@ -249,6 +288,11 @@ private:
     bool repaint_ = true;
     bool noticeShown_ = false;
     int cursorMode_ = -1; // as given to curs_set
+    // The terminal's cursor-shape control (Ss) and what resets it; null / empty: none.
+    const char* shapeControl_ = nullptr;
+    std::string shapeReset_;
+    int shapeSent_ = -1;       // the shape last sent; -1: none yet
+    std::string shapePending_; // to send once ncurses has sent the frame
     bool anyFrame_ = false;
     Clock::time_point lastFrame_{};
 };
@@ -329,6 +373,16 @@ void TerminalDisplay::Start(ColourLevel level, bool unicode)
         }
         glyphs_[std::size_t(b)] = wchar_t(glyph);
     }
+    shapeControl_ = StringCapability("Ss");
+    shapeReset_ = ShapeResetString();
+}
+
+void TerminalDisplay::ResetCursorShape()
+{
+    if (shapeSent_ >= 0 && !shapeReset_.empty()) {
+        WriteAll(session_.outFd, shapeReset_);
+    }
+    shapeSent_ = -1;
 }
 
 short TerminalDisplay::PairOf(int foreground, int background)
@@ -388,14 +442,25 @@ void TerminalDisplay::ShowNotice()
 
 void TerminalDisplay::PlaceCursor(const CursorState& cursor)
 {
-    // A cursor starting at scan line 0 is the full block of insert mode: "very visible"
-    // where the terminal has that, else the normal cursor.
-    int mode = !cursor.visible ? 0 : cursor.firstScan == 0 ? 2 : 1;
+    // A cursor starting at scan line 0 is the full block of insert mode; one starting lower
+    // (the lower half of overtype, the underline of the other fields) is an underline. A
+    // terminal with a cursor-shape control is given the shape; on any other the block is its
+    // "very visible" cursor where it has one, and the underline its normal cursor.
+    const bool block = cursor.firstScan <= 0;
+    int mode = !cursor.visible ? 0 : block && shapeControl_ == nullptr ? 2 : 1;
     if (mode != cursorMode_) {
         if (curs_set(mode) == ERR && mode == 2) {
             curs_set(1);
         }
         cursorMode_ = mode;
+    }
+    const int shape = block ? BlockShape : UnderlineShape;
+    if (mode != 0 && shapeControl_ != nullptr && shape != shapeSent_) {
+        if (const char* bytes = tiparm(shapeControl_, shape)) {
+            shapePending_.clear();
+            AppendWithoutPadding(shapePending_, bytes);
+            shapeSent_ = shape;
+        }
     }
     leaveok(stdscr, mode == 0 ? TRUE : FALSE);
     int row = std::clamp(cursor.row, 1, ScreenRows) - 1;
@@ -441,6 +506,11 @@ void TerminalDisplay::Present(const VideoState& video, bool urgent)
     PlaceCursor(video.cursor);
     wnoutrefresh(stdscr);
     doupdate();
+    // ncurses has sent its part; the shape goes straight after it.
+    if (!shapePending_.empty()) {
+        WriteAll(session_.outFd, shapePending_);
+        shapePending_.clear();
+    }
 }
 
 // ---- keyboard ----
@@ -558,6 +628,7 @@ void TerminalSession::State::Close()
     }
     closed = true;
     if (screen != nullptr) {
+        display.ResetCursorShape();
         endwin();
         delscreen(screen);
         screen = nullptr;

@@ -5,6 +5,9 @@
 // with read(2) and decoded here (InputDecoder), not through ncurses' keypad. The 80 x 25
 // screen is drawn at the top left of a larger terminal, the rest left blank; a terminal
 // smaller than 80 x 25 shows a notice in place of the screen until it is large enough.
+// The cursor takes two shapes, a block (a cursor from the cell's top scan line: insert) and
+// an underline (any other), through the terminal's cursor-shape control where its
+// description has one; the terminal's own shape is given back at the end.
 //
 // The terminal is put back as it was by the destructor, and also on a crash (SIGSEGV,
 // SIGBUS, SIGFPE, SIGILL, SIGABRT: the saved modes and precomputed reset strings are

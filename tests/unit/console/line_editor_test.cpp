@@ -48,6 +48,7 @@ const std::string ShiftTab = ExtendedKey(Scan::ShiftTab);
 const std::string CtrlLeft = ExtendedKey(Scan::CtrlLeft);
 const std::string CtrlRight = ExtendedKey(Scan::CtrlRight);
 const std::string CtrlEnd = ExtendedKey(Scan::CtrlEnd);
+const std::string Untypable = ExtendedKey(Scan::Untypable);
 
 std::vector<std::string> Chars(const std::string& text)
 {
@@ -71,6 +72,7 @@ struct Options {
     bool upperCase = false;
     bool exitWhenFull = false;
     int startPosition = 0;
+    bool keepLeadingBlanks = false;
     int classes = Cls::Text;
 };
 
@@ -94,6 +96,7 @@ Result RunEdit(consoletest::ConsoleRig& rig, std::string text, int width, const 
     options.tabEnds = o.tabEnds;
     options.startPosition = o.startPosition;
     options.exitWhenFull = o.exitWhenFull;
+    options.keepLeadingBlanks = o.keepLeadingBlanks;
     rig.keys.Type(keys);
     const int exitCode =
         LineEditor::Edit(con, text, width, FieldRow, FieldColumn, o.classes, options);
@@ -270,6 +273,22 @@ TEST(LineEditor, KeysAndExitCodes)
          "abc",
          13,
          7},
+        {"leading blanks kept on request",
+         "",
+         10,
+         {.keepLeadingBlanks = true},
+         Chars("  abc  ") + std::vector{Enter},
+         "  abc",
+         13,
+         7},
+        {"leading blanks of the text given kept on request",
+         "   abc",
+         10,
+         {.keepLeadingBlanks = true},
+         {End, "d", Enter},
+         "   abcd",
+         13,
+         7},
 
         {"F1 ends", "a", 10, extEnd, {F1}, "a", -59, 0},
         {"Up ends", "a", 10, extEnd, {Up}, "a", -72, 0},
@@ -304,6 +323,22 @@ TEST(LineEditor, KeysAndExitCodes)
          1},
         {"text refuses 128..255", "", 10, {}, {"\x82", "e", Enter}, "e", 13, 1},
         {"high characters", "", 10, {.classes = Cls::High}, {"\x82", "e", Enter}, "\x82", 13, 1},
+        {"record text takes the code page's letters",
+         "",
+         20,
+         {.classes = Cls::RecordText},
+         Chars("Eve M\x81ller \xe1 \x9b!") + std::vector{Enter},
+         "Eve M\x81ller \xe1 \x9b!",
+         13,
+         15},
+        {"a character the code page lacks changes nothing and ends nothing",
+         "ab",
+         10,
+         {.extendedKeysEnd = true, .classes = Cls::RecordText},
+         {Right, Untypable, "x", Enter},
+         "axb",
+         13,
+         2},
         {"letters and blank",
          "",
          10,
@@ -489,6 +524,13 @@ TEST(LineEditor, Bells)
         {"after the last cell rings when full", false, true, false, "abcd", {End, "x"}, 1},
         {"after the last cell not a rejected key", true, false, false, "abcd", {End, "x"}, 0},
         {"insert into a full field is silent", true, true, true, "abcd", {"x"}, 0},
+        {"a character the code page lacks always rings",
+         false,
+         false,
+         true,
+         "ab",
+         {Untypable, Right, Untypable},
+         2},
     };
     for (const BellCase& tc : cases) {
         SCOPED_TRACE(tc.name);

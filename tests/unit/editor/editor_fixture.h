@@ -51,7 +51,7 @@ struct Screen {
     state::Program& p = *rig.program;
     records::RecordModel& m = p.model;
 
-    Screen()
+    explicit Screen(testsupport::RigOptions options = {}) : rig(std::move(options))
     {
         m.currentFile = "TEST";
         m.dataPath = "C:";

@@ -149,6 +149,122 @@ TEST_F(EditorTest, TheNextPageEditStartsAtTheFirstCellAgain)
     EXPECT_EQ(rig.keys.StepsLeft(), 0u);
 }
 
+// The blanks a TAB put before a line are part of it: stored in the file, shown again, and
+// kept when the page is edited and saved once more.
+TEST_F(EditorTest, APageLineKeepsTheIndentationATabGaveIt)
+{
+    Add({"Ann Lee", "", "", "", "", "", "", "info"});
+    ShowEditScreen();
+    rig.keys.Type({Tab, Tab});
+    int typingColumn = 0;
+    rig.keys.Check([&] { typingColumn = CursorColumn(); });
+    rig.keys.TypeText("Indented");
+    PressEnter(12);
+
+    editor::EditInfoPage(p);
+
+    const std::string indented = std::string(9, ' ') + "Indented";
+    ASSERT_EQ(typingColumn, 10);
+    const std::string saved = rig.dir.Read("TEST.inf");
+    ASSERT_EQ(saved.size(), std::size_t(records::InfoRecordBytes));
+    EXPECT_EQ(saved.substr(37, 80), indented + std::string(80 - indented.size(), ' '));
+
+    // Reopened: the line shows where it was typed; saved unchanged, it stays so.
+    std::string shown;
+    rig.keys.Check([&] { shown = rig.Text(10, 1, 20); });
+    PressEnter(12);
+    editor::EditInfoPage(p);
+
+    EXPECT_EQ(shown, indented + "   ");
+    EXPECT_EQ(rig.dir.Read("TEST.inf"), saved);
+}
+
+// A record that becomes an information entry in the edit gets its page editor at once, as a
+// new one does. The page it opens is the record's own page when it has one (under the key it
+// had before the edit), and that page follows a changed name or attention.
+TEST(InfoPage, AnEditThatAddsInfoOpensThePageEditor)
+{
+    struct Case {
+        const char* what;
+        std::vector<Page> pagesBefore;
+        const char* newName;               // typed over the name; nullptr keeps it
+        std::vector<std::string> pageKeys; // typed into the page editor
+        const char* keyRow;
+        const char* line1;
+        PagePairs pagesAfter;
+    };
+    std::vector<std::string> typed = {"New page"};
+    for (int k = 0; k < 12; ++k) {
+        typed.push_back(Enter);
+    }
+    std::vector<std::string> throughOldPage(12, Enter);
+    const Case cases[] = {
+        {"no page yet: a new one", {}, nullptr, typed, "ANN LEE", "", {{"Ann Lee", "New page"}}},
+        {"ESC leaves no page", {}, nullptr, {Esc}, "ANN LEE", "", {}},
+        {"its own page from before",
+         {{AnnKey(), {"Old page"}}, {"Zed", {"Zed's page"}}},
+         nullptr,
+         throughOldPage,
+         "ANN LEE",
+         "Old page",
+         {{"Ann Lee", "Old page"}, {"Zed", "Zed's page"}}},
+        {"renamed: its own page under the old key, then following the name",
+         {{AnnKey(), {"Old page"}}},
+         "Ann Smith",
+         throughOldPage,
+         "ANN LEE",
+         "Old page",
+         {{"Ann Smith", "Old page"}}},
+        {"renamed and ESC: the page still follows",
+         {{AnnKey(), {"Old page"}}},
+         "Ann Smith",
+         {Esc},
+         "ANN LEE",
+         "Old page",
+         {{"Ann Smith", "Old page"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.Add({"Ann Lee", "", "", "", "", "", "", "no notes"});
+        if (!c.pagesBefore.empty()) {
+            s.WritePages(c.pagesBefore);
+        }
+        s.ShowEditScreen();
+        if (c.newName != nullptr) {
+            s.rig.keys.Type({ClearField});
+            s.rig.keys.TypeText(c.newName);
+        }
+        s.PressEnter(7);
+        s.rig.keys.Type({ClearField});
+        s.TypeFields({"info"});
+        PageEditorView view;
+        WatchPageEditor(s, view);
+        for (const auto& key : c.pageKeys) {
+            if (key.size() > 1) {
+                s.rig.keys.TypeText(key);
+            } else {
+                s.rig.keys.Type({key});
+            }
+        }
+
+        editor::EditRecord(s.p);
+
+        EXPECT_TRUE(view.opened);
+        EXPECT_EQ(view.keyRow, c.keyRow);
+        EXPECT_EQ(view.line1, c.line1);
+        EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
+        EXPECT_EQ(s.m.recordCount, 1);
+        EXPECT_EQ(s.FieldOf(1, records::Notes2), "info");
+        EXPECT_EQ(s.PagesOnDisk(), c.pagesAfter);
+        if (!c.pagesAfter.empty()) {
+            EXPECT_NE(records::FindInfoPage(s.m, records::InfoKeyOf(s.m, 1)), 0)
+                << "the record finds its page";
+        }
+        EXPECT_EQ(s.p.shell.screen, state::Screen::Edit);
+    }
+}
+
 // A new record whose key already has a page on disk edits that page, never the lines left
 // in the buffer from another record.
 TEST_F(EditorTest, ANewRecordWithAPageOnDiskEditsThatPage)

@@ -112,8 +112,8 @@ TEST_F(ExitBackupTest, AnAcceptedDestinationGetsTheThreeBackupsInOrder)
         const char* shownAs; // the destination on the box
     } cases[] = {
         {"d", dDrive, "D:\\"}, // one letter: that drive's root
-        {"  c:\\backup\\day1 ", cDrive / "BACKUP" / "DAY1", "C:\\BACKUP\\DAY1"},
-        {"/bk", cDrive / "bk", "/BK"}, // three characters, no drive
+        {"  c:\\backup\\day1 ", cDrive / "BACKUP" / "DAY1", "C:\\backup\\day1"},
+        {"/bk", cDrive / "bk", "/bk"}, // three characters, no drive; shown as typed
         {"..", cDrive, ".."},          // the parent of C:\PROG
     };
     for (const Case& c : cases) {
@@ -168,6 +168,64 @@ TEST_F(ExitBackupTest, LeavingTheDiskFullBoxEndsTheBackupAndTheProgram)
     EXPECT_TRUE(Contains(Row(15), " Disk is Full - Please Insert Another Disk."));
     EXPECT_EQ(keys.StepsLeft(), 0u);
     EXPECT_FALSE(keys.HungUp()) << "ESC ended it, not the end of the input";
+}
+
+// The destination is looked up with its own spelling first: of two directories "bk" and "Bk"
+// the one typed gets the copies, and the other one nothing.
+TEST_F(ExitBackupTest, TheDestinationIsLookedUpWithItsOwnSpellingFirst)
+{
+    WriteTwoSets();
+    fs::create_directories(cDrive / "bk");
+    fs::create_directories(cDrive / "Bk");
+    for (const char* typed : {"/bk", "/Bk"}) {
+        SCOPED_TRACE(typed);
+        const std::string spelling = std::string(typed).substr(1);
+        const std::string other = spelling == "bk" ? "Bk" : "bk";
+        fs::remove_all(cDrive / other);
+        fs::create_directories(cDrive / other);
+        Answer(typed);
+
+        EXPECT_TRUE(files::AskBackupAndCopy(*program));
+
+        EXPECT_TRUE(Contains(Row(19), std::string(" Destination ") + typed + " ")) << Row(19);
+        EXPECT_EQ(ReadHost(cDrive / spelling / "ANN.CIF"), ReadHost(cDrive / "DATA" / "ANN.CIF"));
+        EXPECT_EQ(ReadHost(cDrive / spelling / "BOB.INF"), ReadHost(cDrive / "DATA" / "BOB.INF"));
+        EXPECT_EQ(Listing(cDrive / other), "") << other;
+    }
+}
+
+// A data directory too long for the saving box is shown by its start and its end, within the
+// frame; the copies are made all the same.
+TEST_F(ExitBackupTest, ALongDataPathIsShortenedInTheSavingBox)
+{
+    const std::string folder = "A-RATHER-LONG-FOLDER-FOR-LISTS\\OF-THE-RIVERSIDE-WALKING-CLUB";
+    ASSERT_GT(std::string(" Source C:\\DATA\\").size() + folder.size(), 61u);
+    fs::create_directories(cDrive / "DATA" / "A-RATHER-LONG-FOLDER-FOR-LISTS" /
+                           "OF-THE-RIVERSIDE-WALKING-CLUB");
+    WriteData("A-RATHER-LONG-FOLDER-FOR-LISTS/OF-THE-RIVERSIDE-WALKING-CLUB/ANN.CIF", "annie");
+    program->model.dataPath = "C:\\DATA\\" + folder;
+    Answer("D:\\");
+    const std::size_t firstFrame = recorder.frames.size();
+
+    EXPECT_TRUE(files::AskBackupAndCopy(*program));
+
+    EXPECT_EQ(ReadHost(dDrive / "ANN.CIF"), "annie");
+    int boxes = 0;
+    for (std::size_t k = firstFrame; k < recorder.frames.size(); ++k) {
+        const auto& frame = recorder.frames[k];
+        if (!Contains(RowOf(frame, 11), "Saving")) {
+            continue;
+        }
+        ++boxes;
+        for (int row = 10; row <= 20; ++row) {
+            EXPECT_EQ(RowOf(frame, row).substr(8, 1), std::string(1, char(179))) << row;
+            EXPECT_EQ(RowOf(frame, row).substr(70, 1), std::string(1, char(179))) << row;
+        }
+        // The whole interior: the start of the path, "...", its last folder.
+        EXPECT_EQ(RowOf(frame, 17).substr(9, 61),
+                  " Source C:\\DATA\\A-RATHER-LON...\\OF-THE-RIVERSIDE-WALKING-CLUB");
+    }
+    EXPECT_GT(boxes, 0);
 }
 
 } // namespace

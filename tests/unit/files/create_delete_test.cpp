@@ -89,6 +89,9 @@ TEST(CreateFile, TheFortyFirstFileIsRefusedWithTheFileLimit)
         const std::string catalogue = CatalogueBytes(entries);
         d.dir.Write(records::CatalogueFileName, catalogue);
         d.Start();
+        if (!fromFileScreen) {
+            d.keys.Type({"y"});
+        }
         d.keys.TypeText("new");
         d.Answer({Enter});
         d.Answer({" "});
@@ -101,9 +104,10 @@ TEST(CreateFile, TheFortyFirstFileIsRefusedWithTheFileLimit)
             d.m().records[1] = testsupport::MakeRecord({"Unsaved Person"});
             d.m().recordCount = 1;
             d.m().unsavedChanges = true;
-            EXPECT_FALSE(files::SaveOpenFile(d.p()));
+            // The list was wanted (Y): it is kept for another name or another time.
+            EXPECT_EQ(files::SaveOpenFile(d.p()), files::SaveOutcome::Cancelled);
             EXPECT_TRUE(d.Shown("File has not been saved. Do you wish to Save this"));
-            EXPECT_FALSE(d.m().unsavedChanges);
+            EXPECT_TRUE(d.m().unsavedChanges);
             EXPECT_EQ(d.m().currentFile, "");
         }
         EXPECT_TRUE(d.Shown(" This File is at the Maximum Number of Records "));
@@ -271,6 +275,52 @@ TEST(DeleteFile, ABlankOrDamagedEntryIsRemoved)
         EXPECT_TRUE(d.Has("ANN.cif"));
         EXPECT_TRUE(d.Has("A.B.cif"));
         EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+// D where the bar stands on no entry (an empty catalogue: the bar on the empty row where the
+// list would start) asks nothing and changes nothing.
+TEST(DeleteFile, NothingWhereTheBarIsOnNoEntry)
+{
+    struct Case {
+        const char* what;
+        bool catalogueFile; // mlstfn.mlt exists (empty); otherwise it is missing
+        std::vector<std::string> moves;
+    };
+    const Case cases[] = {
+        {"an empty catalogue", true, {}},
+        {"no catalogue file", false, {}},
+        {"after Down and Up", true, {filescreentest::Down, "up"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.Lay({{"ANN", {"Amy Adams"}}}, "ANN");
+        if (c.catalogueFile) {
+            d.dir.Write(records::CatalogueFileName, "");
+        } else {
+            std::filesystem::remove(d.dir.path() / records::CatalogueFileName);
+        }
+        d.Start();
+        d.ShowFileScreen();
+        for (const auto& move : c.moves) {
+            if (move == "up") {
+                views::BarUp(d.p());
+            } else {
+                views::BarDown(d.p());
+            }
+        }
+        const std::string before = d.Screen();
+        d.keys.Type({"y"});
+
+        EXPECT_FALSE(files::DeleteFileSet(d.p()));
+
+        EXPECT_EQ(d.keys.StepsLeft(), 1u) << "no question waited for a key";
+        EXPECT_EQ(d.Screen(), before);
+        EXPECT_TRUE(d.Has("ANN.cif"));
+        EXPECT_EQ(d.m().currentFile, "ANN");
+        EXPECT_EQ(d.m().fileCount, 0);
+        EXPECT_EQ(d.p().shell.screen, state::Screen::File);
     }
 }
 

@@ -55,13 +55,13 @@ TEST(FileDefaults, ATypedDataPathIsTestedThenStoredInItsOwnForm)
         {"c", "C:"}, // tested as C:\ .
         {"C:", "C:"},
         {"c:\\", "C:"},
-        {"C:\\DATA", "C:\\DATA"}, // as typed, in capitals
-        {"c:\\data\\", "C:\\DATA"},
-        {"c:/data", "C:/DATA"},
-        {"/data", "/DATA"}, // no drive: the current one
-        {"/b", "/B"},       // two characters, but no drive letter
-        {"data", "DATA"},   // below the current directory
-        {"c:\\my data", "C:\\MY DATA"},
+        {"C:\\DATA", "C:\\DATA"}, // as typed, the drive letter in capitals
+        {"c:\\data\\", "C:\\data"},
+        {"c:/data", "C:/data"},
+        {"/data", "/data"}, // no drive: the current one
+        {"/b", "/b"},       // two characters, but no drive letter
+        {"data", "data"},   // below the current directory
+        {"c:\\my data", "C:\\my data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -170,7 +170,7 @@ TEST(FileDefaults, ADefaultsFileThatCannotBeWrittenIsReported)
         EXPECT_TRUE(d.Shown(" File Error -  MLSTFN.DNF"));
         EXPECT_TRUE(d.Shown("Tried to write file to disk, but disk is full."));
         EXPECT_EQ(d.File("mlstfn.dnf"), StartDefaults);
-        EXPECT_EQ(d.m().dataPath, defaultFile ? "C:" : "C:\\DATA");
+        EXPECT_EQ(d.m().dataPath, defaultFile ? "C:" : "C:\\data");
         EXPECT_EQ(d.Screen().find("File Error"), std::string::npos) << "screen restored";
         EXPECT_EQ(d.keys.StepsLeft(), 0u);
     }
@@ -195,8 +195,77 @@ TEST(FileDefaults, TwoCopiesKeepEachOthersChanges)
     d.Answer({"n"});
     files::FileDefaults(d.p());
 
-    EXPECT_EQ(d.File("mlstfn.dnf"), "\"BOB\",\"C:\\DATA\",3\r\n");
+    EXPECT_EQ(d.File("mlstfn.dnf"), "\"BOB\",\"C:\\data\",3\r\n");
     EXPECT_EQ(d.m().dataPath, "C:") << "this run's data path is its own";
+    EXPECT_EQ(d.keys.StepsLeft(), 0u);
+}
+
+// A typed path is looked up with its own spelling first, and without regard to case only
+// where that spelling does not exist; it is stored and shown as typed, and the sets are
+// looked for in the directory it names.
+TEST(FileDefaults, ATypedPathIsLookedUpWithItsOwnSpellingFirst)
+{
+    struct Case {
+        std::string typed;
+        const char* directory; // where the set is saved
+    };
+    const Case cases[] = {
+        {"/bk", "bk"},
+        {"/Bk", "Bk"},
+        {"c:\\bk", "bk"},
+        {"/BK", "Bk"}, // no such spelling: the first of the others in byte order
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Desk d;
+        std::filesystem::create_directory(d.dir.path() / "bk");
+        std::filesystem::create_directory(d.dir.path() / "Bk");
+        Prepare(d);
+        d.Answer({"n"});
+        d.Answer({"y"});
+        d.TypeLine(c.typed);
+        files::FileDefaults(d.p());
+        const std::string stored =
+            c.typed.substr(0, 2) == "c:" ? "C:" + c.typed.substr(2) : c.typed;
+        EXPECT_EQ(d.m().dataPath, stored);
+        EXPECT_EQ(d.File("mlstfn.dnf"), "\"ANN\",\"" + stored + "\",2\r\n");
+
+        std::string shownPath;
+        d.Answer({"n"});
+        d.keys.Check([&] { shownPath = d.Text(12, 26, int(stored.size()) + 2); });
+        d.Answer({"n"});
+        files::FileDefaults(d.p());
+        EXPECT_EQ(shownPath, " " + stored + " ") << "shown as typed";
+
+        // ANN is opened anew from there: its empty record file is made in that directory.
+        EXPECT_TRUE(files::LeaveFileList(d.p()));
+        EXPECT_TRUE(d.Has(std::string(c.directory) + "/ANN.cif"));
+        for (const char* other : {"bk", "Bk"}) {
+            if (std::string(other) != c.directory) {
+                EXPECT_TRUE(std::filesystem::is_empty(d.dir.path() / other)) << other;
+            }
+        }
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+// The current data path in the box: as stored, and shortened in the middle when it is too
+// long for the box, so that the frame stays whole.
+TEST(FileDefaults, ALongDataPathIsShownWithinTheBox)
+{
+    Desk d;
+    Prepare(d);
+    d.m().dataPath = "C:\\home\\annabel\\correspondence\\walking club\\members";
+    std::string row;
+    d.Answer({"n"});
+    d.keys.Check([&] { row = d.Text(12, 9, 63); });
+    d.Answer({"n"});
+
+    files::FileDefaults(d.p());
+
+    EXPECT_EQ(row.substr(0, 1), std::string(1, char(179))) << row;
+    EXPECT_EQ(row.substr(62, 1), std::string(1, char(179))) << row;
+    EXPECT_EQ(row.substr(17, 45), " C:\\home\\annabel\\correspondence\\w...\\members ") << row;
     EXPECT_EQ(d.keys.StepsLeft(), 0u);
 }
 

@@ -184,7 +184,7 @@ TEST(Merge, CodesAreMadeUniqueAndTheirNumberIsTested)
         for (int s = 2; s <= d.m().codeCount; ++s) {
             EXPECT_LE(d.m().codes[std::size_t(s - 1)].Text(), d.m().codes[std::size_t(s)].Text());
         }
-        ASSERT_TRUE(files::SaveOpenFile(d.p()));
+        ASSERT_EQ(files::SaveOpenFile(d.p()), files::SaveOutcome::Saved);
         EXPECT_EQ(d.File("OSCAR.mgr").size(), std::size_t(37 * c.codes));
     }
     // The first case in detail: the first of two entries with one word is kept.
@@ -196,7 +196,7 @@ TEST(Merge, CodesAreMadeUniqueAndTheirNumberIsTested)
     d.ShowFileScreen(1);
     d.Answer({"y"});
     files::MergeHighlightedFile(d.p());
-    ASSERT_TRUE(files::SaveOpenFile(d.p()));
+    ASSERT_EQ(files::SaveOpenFile(d.p()), files::SaveOutcome::Saved);
     EXPECT_EQ(d.File("OSCAR.mgr"), CodeBytes({"Alpha A1", "Beta B1", "Gamma G1"}));
 }
 

@@ -28,37 +28,107 @@ void ToSortScreen(Desk& d, int keep)
     records::BlankTail(m);
 }
 
-// A table that no file holds yet asks for a name before the file list replaces it.
-TEST(SaveQuestion, ATableWithoutANameIsSavedUnderTheNameGiven)
+// A table that no file holds yet is asked about before the file list replaces it. The
+// question is answered first: Y opens the name field on the question's own row, N gives the
+// changes up and the file list comes, and Esc (at the question or in the name field) keeps
+// the table with its changes on the edit screen.
+TEST(SaveQuestion, TheAnswerDecidesWhetherTheTableIsSaved)
 {
-    for (const bool named : {true, false}) {
-        SCOPED_TRACE(named ? "named" : "Esc");
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys; // each typed at a wait
+        files::SaveOutcome outcome;
+        bool fileScreen; // the file list came
+    };
+    const Case cases[] = {
+        {"Y and a name",
+         {"y", "n", "e", "w", "s", "e", "t", Enter},
+         files::SaveOutcome::Saved,
+         true},
+        {"N", {"n"}, files::SaveOutcome::Dropped, true},
+        {"Esc at the question", {Esc}, files::SaveOutcome::Cancelled, false},
+        {"Y, then Esc at the name", {"y", "n", Esc}, files::SaveOutcome::Cancelled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Desk d;
         d.Lay({{"ANN", {"Amy Adams"}}}, "", "DATA");
         d.Start();
         d.m().records[1] = testsupport::MakeRecord({"Nell New"});
         d.m().recordCount = 1;
         d.m().unsavedChanges = true;
-        d.keys.TypeText("newset");
-        d.Answer({named ? Enter : Esc});
+        const std::string editScreen = d.Screen();
+        // Row 14 while the answer is awaited, and after Y while the name is.
+        const bool yes = c.keys.front() == "y";
+        std::string question;
+        std::string nameField;
+        d.keys.Check([&] { question = d.Text(14, 10, 61); });
+        d.keys.Type({c.keys.front()});
+        if (yes) {
+            d.keys.Check([&] { nameField = d.Text(14, 10, 61); });
+        }
+        d.keys.Type(std::vector<std::string>(c.keys.begin() + 1, c.keys.end()));
 
-        EXPECT_FALSE(files::ShowFileList(d.p()));
+        EXPECT_EQ(files::ShowFileList(d.p()), !c.fileScreen) << "true: still the edit screen";
 
-        EXPECT_TRUE(d.Shown(SaveQuestion));
-        EXPECT_FALSE(d.m().unsavedChanges);
-        EXPECT_EQ(d.p().shell.screen, state::Screen::File);
-        if (named) {
+        EXPECT_EQ(question, std::string(25, ' ') + " ( Y / N ) " + std::string(25, ' '))
+            << "the answers can be read while the question waits";
+        if (yes) {
+            EXPECT_EQ(nameField.substr(25, 8), std::string(8, ' ')) << "the name field";
+        }
+        const bool saved = c.outcome == files::SaveOutcome::Saved;
+        EXPECT_EQ(d.p().shell.screen, c.fileScreen ? state::Screen::File : state::Screen::Edit);
+        EXPECT_EQ(d.m().unsavedChanges, c.outcome == files::SaveOutcome::Cancelled);
+        EXPECT_EQ(d.Has("DATA/NEWSET.cif"), saved);
+        EXPECT_FALSE(d.Has("DATA/N.cif")) << "N is an answer, not a name";
+        EXPECT_EQ(d.CatalogueOnDisk(), saved
+                                           ? (std::vector<std::string>{"ANN first", "NEWSET first"})
+                                           : (std::vector<std::string>{"ANN first"}));
+        EXPECT_EQ(d.m().currentFile, saved ? "NEWSET" : "");
+        if (saved) {
             EXPECT_EQ(d.NamesOnDisk("DATA/NEWSET.cif"), (std::vector<std::string>{"Nell New"}));
             EXPECT_TRUE(d.Has("DATA/NEWSET.mgr"));
-            EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "NEWSET first"}));
-            EXPECT_EQ(d.m().currentFile, "NEWSET");
             EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "NEWSET"}));
-        } else {
-            EXPECT_FALSE(d.Has("DATA/NEWSET.cif"));
-            EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first"}));
-            EXPECT_EQ(d.m().currentFile, "");
+        } else if (!c.fileScreen) {
+            EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"Nell New"}));
+            EXPECT_EQ(d.Screen(), editScreen) << "the edit screen as it was";
         }
         EXPECT_EQ(d.Screen().find("Save New File"), std::string::npos) << "screen restored";
+        EXPECT_EQ(d.keys.StepsLeft(), 0u);
+    }
+}
+
+// SaveOpenFile says how it ended, for the command that asked.
+TEST(SaveQuestion, TheOutcomeTellsCancelledFromDeclined)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        files::SaveOutcome outcome;
+    };
+    const Case cases[] = {
+        {"Y and a name", {"y", "a", Enter}, files::SaveOutcome::Saved},
+        {"N", {"n"}, files::SaveOutcome::Dropped},
+        {"Esc", {Esc}, files::SaveOutcome::Cancelled},
+        // Y means the list is wanted: a prompt that ends without a name keeps it.
+        {"Y, then N to writing over a set",
+         {"y", "a", "n", "n", Enter, "n"},
+         files::SaveOutcome::Cancelled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Desk d;
+        d.Lay({{"ANN", {"Amy Adams"}}}, "");
+        d.Start();
+        d.m().records[1] = testsupport::MakeRecord({"Nell New"});
+        d.m().recordCount = 1;
+        d.m().unsavedChanges = true;
+        d.keys.Type(c.keys);
+
+        EXPECT_EQ(files::SaveOpenFile(d.p()), c.outcome);
+
+        EXPECT_EQ(d.m().unsavedChanges, c.outcome == files::SaveOutcome::Cancelled);
+        EXPECT_EQ(d.NamesOnDisk("ANN.cif"), (std::vector<std::string>{"Amy Adams"}));
         EXPECT_EQ(d.keys.StepsLeft(), 0u);
     }
 }
@@ -72,6 +142,7 @@ TEST(SaveQuestion, ANameWhoseWritingFailedKeepsTheChanges)
     d.m().recordCount = 1;
     d.m().unsavedChanges = true;
     d.io->noCreateDirectory = (d.dir.path() / "DATA").string();
+    d.keys.Type({"y"});
     d.keys.TypeText("new");
     d.Answer({Enter});
     d.Answer({" "});
@@ -84,7 +155,7 @@ TEST(SaveQuestion, ANameWhoseWritingFailedKeepsTheChanges)
     EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"Nell New"}));
 
     d.io->noCreateDirectory.clear();
-    EXPECT_TRUE(files::SaveOpenFile(d.p())) << "no second question";
+    EXPECT_EQ(files::SaveOpenFile(d.p()), files::SaveOutcome::Saved) << "no second question";
     EXPECT_EQ(d.NamesOnDisk("DATA/NEW.cif"), (std::vector<std::string>{"Nell New"}));
     EXPECT_EQ(d.keys.StepsLeft(), 0u);
 }

@@ -104,24 +104,43 @@ TEST_F(CopyTest, FailuresBeforeTheCopyStarts)
 
 TEST_F(FilesTest, FreeSpaceAndGeometryAreSixtyFourBit)
 {
+    // A loose look at the live file system: figures read twice may differ, so only their
+    // signs and the free space against the size are checked.
     EXPECT_GT(files->DiskFreeBytes("C"), 0);
-    EXPECT_EQ(files->DiskFreeBytes("C:"), files->DiskFreeBytes(""));
-    platform::DiskGeometryInfo real = files->DiskGeometry("C:\\");
+    const platform::DiskGeometryInfo real = files->DiskGeometry("C:\\");
     EXPECT_GT(real.SizeBytes(), 0);
     EXPECT_GE(real.SizeBytes(), files->DiskFreeBytes("C:\\"));
 
-    // A file system of 16 TiB with 5 TiB free, in 4 KiB units.
-    io->fsInfo = [](platform::HostFsInfo& info) {
-        info.fragmentBytes = 4096;
-        info.totalUnits = std::uint64_t(1) << 32;
-        info.availableUnits = std::uint64_t(5) << 28;
+    // Fixed figures through the seam: sizes past 4 GiB and past 2 TiB, which 32 bits cannot
+    // hold, in 4 KiB units.
+    struct Case {
+        std::uint64_t totalUnits;
+        std::uint64_t freeUnits;
+        std::int64_t sizeBytes;
+        std::int64_t freeBytes;
     };
-    EXPECT_EQ(files->DiskFreeBytes("C"), std::int64_t(5) << 40);
-    platform::DiskGeometryInfo big = files->DiskGeometry("C");
-    EXPECT_EQ(big.bytesPerSector, 512);
-    EXPECT_EQ(big.sectorsPerCluster, 8);
-    EXPECT_EQ(big.totalClusters, std::int64_t(1) << 32);
-    EXPECT_EQ(big.SizeBytes(), std::int64_t(1) << 44);
+    const Case cases[] = {
+        {std::uint64_t(3) << 20, std::uint64_t(3) << 19, std::int64_t(3) << 32,
+         std::int64_t(3) << 31}, // 12 GiB, 6 GiB free
+        {std::uint64_t(1) << 32, std::uint64_t(5) << 28, std::int64_t(1) << 44,
+         std::int64_t(5) << 40}, // 16 TiB, 5 TiB free
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sizeBytes);
+        io->fsInfo = [c](platform::HostFsInfo& info) {
+            info.fragmentBytes = 4096;
+            info.totalUnits = c.totalUnits;
+            info.availableUnits = c.freeUnits;
+        };
+        for (const char* drive : {"C", "C:", "", "C:\\"}) {
+            EXPECT_EQ(files->DiskFreeBytes(drive), c.freeBytes) << "drive '" << drive << "'";
+        }
+        const platform::DiskGeometryInfo big = files->DiskGeometry("C");
+        EXPECT_EQ(big.bytesPerSector, 512);
+        EXPECT_EQ(big.sectorsPerCluster, 8);
+        EXPECT_EQ(big.totalClusters, std::int64_t(c.totalUnits));
+        EXPECT_EQ(big.SizeBytes(), c.sizeBytes);
+    }
 
     // Where the path itself lies decides; a path that is not there has no space at all.
     dir.Write("DATA/X", "");

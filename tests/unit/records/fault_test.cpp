@@ -227,6 +227,24 @@ const Operation Operations[] = {
          t.m().infoPage.lines[0].Assign("ann again");
      },
      [](const records::Storage& s) { return records::SaveInfoRecord(s, 1); }},
+    {"save the set with its pages re-keyed",
+     [](RecordsTest& t) {
+         const auto cher = Rec("CHER", "Acme Corp", "info");
+         t.PutData("LIST.cif", Cif({cher, Bob}));
+         t.PutData("LIST.mgr", Field("Clients C"));
+         t.PutData("LIST.inf", Page(records::InfoKeyOfRecord(cher, NameOrder::First), "cher") +
+                                   PageOf(Bob, "bob"));
+         Table(t.m(), {cher, Rec("RAY, BOB", "", "info")});
+         t.m().nameOrder = NameOrder::Last;
+         static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
+     },
+     [](const records::Storage& s) {
+         const auto cher = Rec("CHER", "Acme Corp", "info");
+         const std::vector<records::PageKeyChange> changes = {
+             {records::InfoKeyOfRecord(cher, NameOrder::First),
+              records::InfoKeyOfRecord(cher, NameOrder::Last)}};
+         return records::SaveFileSetWithPageKeys(s, changes) == records::SaveResult::Saved;
+     }},
     {"save the catalogue",
      [](RecordsTest& t) {
          t.dir().Write("mlstfn.mlt", Catalogue({{"LIST", "first"}}));

@@ -240,6 +240,146 @@ TEST_F(InfoPagesTest, APageFollowsItsRecordToANewKey)
               Texts({FileError("C:\\DATA\\LIST.cif", St::DeviceError, Direction::Read)}));
 }
 
+// A page of twelve lines, each naming the page and its number, so any change shows.
+std::string FullPage(const std::string& key, const std::string& text)
+{
+    records::InfoRecord page;
+    page.key.Assign(key);
+    for (std::size_t k = 0; k < page.lines.size(); ++k) {
+        page.lines[k].Assign(text + " line " + std::to_string(k + 1));
+    }
+    return std::string(reinterpret_cast<const char*>(&page), sizeof page);
+}
+
+// A switch of the name order saves the records and codes and, in the same commit, gives each
+// changed key's page its new key, so each record finds its page in the new order.
+TEST_F(InfoPagesTest, SavingTheSetInItsNewOrderRekeysThePagesInTheSameCommit)
+{
+    // A one-word name with an attention changes its key with the order; a two-word name
+    // keeps it.
+    const auto cherFirst = Rec("CHER", "Acme Corp", "info");
+    const auto cherLast = Rec("CHER", "Acme Corp", "info"); // the same name stored last first
+    const auto maryLast = Rec("SMITH, MARY", "", "info");
+    const std::string oldKey = KeyOf(cherFirst, NameOrder::First);
+    const std::string newKey = KeyOf(cherLast, NameOrder::Last);
+    const std::string maryKey = KeyOf(maryLast, NameOrder::Last);
+    ASSERT_FALSE(records::SameInfoKey(oldKey, newKey));
+    ASSERT_TRUE(records::SameInfoKey(maryKey, KeyOf(Rec("MARY SMITH"), NameOrder::First)));
+    const std::string partial(500, 'p');
+    using Changes = std::vector<records::PageKeyChange>;
+    struct Case {
+        const char* what;
+        std::string inf; // empty: no file
+        Changes changes;
+        std::string expected; // empty: no file
+        std::string index;
+    };
+    const Case cases[] = {
+        {"the changed key's page takes the new key, the others stay",
+         FullPage(oldKey, "cher") + FullPage(maryKey, "mary"),
+         {{oldKey, newKey}},
+         FullPage(newKey, "cher") + FullPage(maryKey, "mary"),
+         Trim(newKey) + "," + Trim(maryKey)},
+        {"a page that had the new key already moves behind, so the record finds its own",
+         FullPage(newKey, "stale") + FullPage(oldKey, "cher") + FullPage(maryKey, "mary"),
+         {{oldKey, newKey}},
+         FullPage(newKey, "cher") + FullPage(maryKey, "mary") + FullPage(newKey, "stale"),
+         Trim(newKey) + "," + Trim(maryKey) + "," + Trim(newKey)},
+        {"only the first page of a key is the record's",
+         FullPage(oldKey, "cher") + FullPage(oldKey, "second"),
+         {{oldKey, newKey}},
+         FullPage(newKey, "cher") + FullPage(oldKey, "second"),
+         Trim(newKey) + "," + Trim(oldKey)},
+        {"keys that change places swap their pages' keys",
+         FullPage("AAA", "a") + FullPage("BBB", "b"),
+         {{"AAA", "BBB"}, {"BBB", "AAA"}},
+         FullPage("BBB", "a") + FullPage("AAA", "b"),
+         "BBB,AAA"},
+        {"keys that change places in the file's other order",
+         FullPage("BBB", "b") + FullPage("AAA", "a"),
+         {{"AAA", "BBB"}, {"BBB", "AAA"}},
+         FullPage("AAA", "b") + FullPage("BBB", "a"),
+         "AAA,BBB"},
+        {"a record that keeps its key keeps its page when another's new key is the same",
+         FullPage("OLD", "old") + FullPage("KEPT", "kept"),
+         {{"KEPT", "KEPT"}, {"OLD", "KEPT"}},
+         FullPage("OLD", "old") + FullPage("KEPT", "kept"),
+         "OLD,KEPT"},
+        {"a partial page at the end stays as it was",
+         FullPage(oldKey, "cher") + partial,
+         {{oldKey, newKey}},
+         FullPage(newKey, "cher") + partial,
+         Trim(newKey) + ",ppppppppppppppppppppppppppppppppppppp"},
+        {"no page of a changed key: the file stays",
+         FullPage(maryKey, "mary"),
+         {{oldKey, newKey}},
+         FullPage(maryKey, "mary"),
+         Trim(maryKey)},
+        {"no information file: none is made", "", {{oldKey, newKey}}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Open({cherLast, maryLast}, c.inf);
+        if (c.inf.empty()) {
+            fs::remove(dir().path() / "DATA" / "LIST.inf");
+            ASSERT_EQ(records::LoadInfoIndex(s(), "C:\\DATA\\LIST.inf", false),
+                      records::LoadResult::Missing);
+        }
+        m().nameOrder = NameOrder::Last;
+        m().unsavedChanges = true;
+        m().infoPage.key.Assign(oldKey);
+
+        EXPECT_EQ(records::SaveFileSetWithPageKeys(s(), c.changes), records::SaveResult::Saved);
+
+        EXPECT_EQ(Data("LIST.cif"), Cif({cherLast, maryLast}));
+        EXPECT_TRUE(HasData("LIST.mgr"));
+        EXPECT_EQ(HasData("LIST.inf"), !c.expected.empty());
+        EXPECT_EQ(Data("LIST.inf"), c.expected);
+        EXPECT_EQ(Index(), c.index) << "the index describes the file";
+        EXPECT_FALSE(m().unsavedChanges);
+        EXPECT_TRUE(told().empty());
+        const bool rekeyed = c.expected.find(FullPage(newKey, "cher")) != std::string::npos;
+        EXPECT_EQ(Trim(m().infoPage.key.Text()), Trim(rekeyed ? newKey : oldKey))
+            << "the page in the buffer follows its key";
+    }
+}
+
+// A save that fails writes nothing: the records, the codes and the pages stay as they were
+// on disk, and the index with them.
+TEST_F(InfoPagesTest, ASaveWithNewPageKeysThatFailsChangesNoFile)
+{
+    const auto cher = Rec("CHER", "Acme Corp", "info");
+    const std::string oldKey = KeyOf(cher, NameOrder::First);
+    const std::string newKey = KeyOf(cher, NameOrder::Last);
+    const std::vector<Fault> faults[] = {
+        {{Call::Read, EIO, true, "LIST.inf"}},
+        {{Call::Write, ENOSPC, true, ".tmp"}},
+        {{Call::Rename, EACCES, true, ""}},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(CallName(fault[0].call));
+        Reset();
+        PutData("LIST.cif", Cif({cher}));
+        PutData("LIST.mgr", Field("Clients C"));
+        Open({cher, Bob}, FullPage(oldKey, "cher"));
+        m().nameOrder = NameOrder::Last;
+        m().unsavedChanges = true;
+        io->faults = fault;
+
+        const std::vector<records::PageKeyChange> changes = {{oldKey, newKey}};
+        EXPECT_EQ(records::SaveFileSetWithPageKeys(s(), changes), records::SaveResult::Failed);
+
+        io->faults.clear();
+        EXPECT_EQ(Data("LIST.cif"), Cif({cher}));
+        EXPECT_EQ(Data("LIST.mgr"), Field("Clients C"));
+        EXPECT_EQ(Data("LIST.inf"), FullPage(oldKey, "cher"));
+        EXPECT_EQ(Index(), Trim(oldKey));
+        EXPECT_TRUE(m().unsavedChanges);
+        EXPECT_FALSE(told().empty()) << "the failure is told";
+    }
+}
+
 TEST(Codes, RepeatedCodeWordsAreRemovedKeepingTheFirst)
 {
     struct Case {

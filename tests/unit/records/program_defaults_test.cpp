@@ -41,6 +41,22 @@ TEST(ProgramDefaultsParse, ReadsTheThreeItemsAndRejectsDamage)
         {"\"LISTS\",\"C:\"\r\n", false, "", "", 0},
         {"\"LISTS\",\"C:\",1\r\nmore\r\n", false, "", "", 0},
         {std::string("\"L\0S\",\"C:\",1", 12), false, "", "", 0}, // binary bytes
+        // Blanks after a comma or after the number, and the DOS end-of-file byte at the end,
+        // as other programs write the line: the same line.
+        {"\"LISTS\", \"C:\\X\", 12\r\n", true, "LISTS", "C:\\X", 12},
+        {"\"LISTS\",  \"C:\\X\",12  \r\n", true, "LISTS", "C:\\X", 12},
+        {"\"LISTS\",\"C:\\X\",12 ", true, "LISTS", "C:\\X", 12},
+        {"\"LISTS\",\"C:\\X\",12\r\n\x1a", true, "LISTS", "C:\\X", 12},
+        {"\"LISTS\",\"C:\\X\",12\x1a", true, "LISTS", "C:\\X", 12},
+        {"\"LISTS\", \"C:\\X\", 12 \n\x1a", true, "LISTS", "C:\\X", 12},
+        // Blanks anywhere else, or anything after the end-of-file byte, are damage.
+        {"\"LISTS\" ,\"C:\",1\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\",1 2\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\", \r\n", false, "", "", 0},
+        {" \"LISTS\",\"C:\",1\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\",1\r\n\x1amore", false, "", "", 0},
+        {"\"LISTS\",\"C:\",1\x1a\r\n", false, "", "", 0},
+        {"\"LISTS\",\"C:\",1\r\n \r\n", false, "", "", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);

@@ -295,4 +295,26 @@ TEST(HangUp, NoRescueCopyOfASetThatWasNotLoaded)
     EXPECT_EQ(rig.dir.Read("mlstfn.mlt"), testsupport::CatalogueBytes({{"BIG", "first"}}));
 }
 
+// The rescue set's catalogue entry is sorted in among the others, as every new entry is.
+TEST(HangUp, TheRescueSetIsSortedIntoTheCatalogue)
+{
+    testsupport::Rig rig;
+    rig.dir.Write("mlstfn.dnf", "\"\",\"C:\",3\r\n");
+    rig.dir.Write("mlstfn.mlt", testsupport::CatalogueBytes({{"ANN", "first"}, {"ZED", "last"}}));
+    rig.keys.Type({"x"});
+    rig.keys.Check([&] {
+        rig.program->model.records[1] = MakeRecord({"Typed Later"});
+        rig.program->model.recordCount = 1;
+        rig.program->model.unsavedChanges = true;
+    });
+
+    EXPECT_EQ(shell::RunProgram(*rig.program), 0);
+
+    EXPECT_TRUE(rig.keys.HungUp());
+    EXPECT_EQ(rig.dir.Read("RESCUE01.cif"), CifBytes({MakeRecord({"Typed Later"})}));
+    EXPECT_EQ(
+        rig.dir.Read("mlstfn.mlt"),
+        testsupport::CatalogueBytes({{"ANN", "first"}, {"RESCUE01", "first"}, {"ZED", "last"}}));
+}
+
 } // namespace

@@ -32,7 +32,7 @@ TEST(StartUpAndExit, StartUpOpensTheDefaultFileAndTheExitSavesIt)
 
     p.model.records[1] = MakeRecord({"LEE, ANNE"});
     p.model.unsavedChanges = true;
-    ASSERT_TRUE(shell::SaveIfChanged(p));
+    ASSERT_EQ(shell::SaveIfChanged(p), files::SaveOutcome::Saved);
     shell::ExitPath(p);
     EXPECT_EQ(rig.dir.Read("DATA/LIST.cif"), CifBytes({MakeRecord({"LEE, ANNE"})}));
     EXPECT_FALSE(p.model.unsavedChanges);

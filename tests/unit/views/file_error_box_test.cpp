@@ -1,10 +1,14 @@
 // The file error box: its lines for each status, and when it is not shown at all.
 #include "console/screen_writer.h"
+#include "console/utilities.h"
 #include "support/rig.h"
 #include "views/file_error_box.h"
 
 #include <array>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +116,76 @@ TEST(FileErrorBox, NothingForSuccessOrTheEndOfAFile)
         views::ShowFileError(rig.con(), "C:\\DATA\\NAME.CIF", status, Direction::Read);
         EXPECT_EQ(rig.keys.StepsLeft(), 1u); // no key was waited for
         EXPECT_EQ(testsupport::DumpScreen(rig.machine->video.cells, true), before);
+    }
+}
+
+// Each row of the box between its frames, read from the screen: the frame stands at columns
+// 9 and 71 of the box's rows, whatever the lines hold.
+void ExpectFramesIntact(const testsupport::Rig& rig, int firstRow, int lastRow)
+{
+    for (int row = firstRow; row <= lastRow; ++row) {
+        EXPECT_EQ(rig.Text(row, 9, 1), std::string(1, char(179))) << "left frame, row " << row;
+        EXPECT_EQ(rig.Text(row, 71, 1), std::string(1, char(179))) << "right frame, row " << row;
+    }
+}
+
+// A path too long for its line keeps its start and its file name, with "..." between them,
+// so that the line fills the box's 61 columns and no more; the words before it stay as they
+// are. A path that fits the heading but not a longer line is shortened only there.
+TEST(FileErrorBox, ALongPathIsShortenedInTheMiddleSoThatEveryLineFits)
+{
+    const std::string longPath =
+        "c:\\home\\annabel\\correspondence\\mailing lists\\clubs and societies\\list.cif";
+    const std::string fitsHeading = "c:\\home\\annabel\\correspondence\\clubs1\\list.cif";
+    ASSERT_EQ(fitsHeading.size(), 46u); // " File Error -  " and it fill the 61 columns
+    struct Case {
+        FileStatus status;
+        Direction direction;
+        std::string before; // the words before the path on line 3; empty: no path there
+    };
+    const Case cases[] = {
+        {St::FileNotFound, Direction::Read, " Cannot find the File "},
+        {St::PathNotFound, Direction::Write, " Cannot find the Path "},
+        {St::TooManyOpenFiles, Direction::Read, " Cannot open the File "},
+        {St::AccessDenied, Direction::Write, " Access Denied for File"},
+        {St::InvalidDrive, Direction::Read, ""},
+        {St::DeviceError, Direction::Write, ""},
+    };
+    for (const std::string& path : {longPath, fitsHeading}) {
+        const std::string name = console::UpperCased(path);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << path << ", status " << c.status);
+            const console::MessageText text = views::FileErrorText(path, c.status, c.direction);
+            for (int i = 1; i <= 9; ++i) {
+                EXPECT_LE(text.line[std::size_t(i)].size(), 61u) << "line " << i;
+            }
+            std::vector<std::pair<std::string, std::string>> withPath = {
+                {" File Error -  ", text.line[1]}};
+            if (!c.before.empty()) {
+                withPath.emplace_back(c.before, text.line[3]);
+            }
+            for (const auto& [before, line] : withPath) {
+                SCOPED_TRACE(line);
+                ASSERT_EQ(line.substr(0, before.size()), before);
+                const std::string shown = line.substr(before.size());
+                if (before.size() + name.size() <= 61) {
+                    EXPECT_EQ(shown, name) << "a path that fits is whole";
+                    continue;
+                }
+                EXPECT_EQ(line.size(), 61u) << "as much of the path as fits";
+                const auto dots = shown.find("...");
+                ASSERT_NE(dots, std::string::npos);
+                EXPECT_GE(dots, 8u) << "the start is readable";
+                EXPECT_EQ(name.substr(0, dots), shown.substr(0, dots));
+                EXPECT_EQ(shown.substr(dots + 3), "\\LIST.CIF") << "the file name is whole";
+            }
+
+            testsupport::Rig rig;
+            rig.keys.Check([&] { ExpectFramesIntact(rig, BoxRow, BoxRow + 10); });
+            rig.keys.Type({" "});
+            views::ShowFileError(rig.con(), path, c.status, c.direction);
+            EXPECT_EQ(rig.keys.StepsLeft(), 0u);
+        }
     }
 }
 

@@ -129,4 +129,37 @@ TEST(BoxNotices, BusyNoticesStandInTheClearedMenuArea)
     }
 }
 
+// A set's own box names a long path by its start and its file name, within the frame.
+TEST(BoxNotices, ALongPathIsShortenedInTheMiddleToFitTheBox)
+{
+    const std::string path =
+        "c:\\home\\annabel\\correspondence\\mailing lists\\clubs and societies\\archive\\list.cif";
+    const std::function<void(Notices&)> tells[] = {
+        [&](Notices& n) { n.TooManyRecords(path); },
+        [&](Notices& n) { n.CodesLeftOut(path); },
+        [&](Notices& n) { n.NotSaved(path); },
+        [&](Notices& n) { n.ReadOnly(path); },
+    };
+    for (const auto& tell : tells) {
+        testsupport::Rig rig;
+        views::BoxNotices notices(rig.con());
+        std::string line1;
+        std::string frames;
+        rig.keys.Check([&] {
+            line1 = rig.Text(BoxRow + 1, 10, 61);
+            for (int row = BoxRow; row <= BoxRow + 10; ++row) {
+                frames += rig.Text(row, 9, 1) + rig.Text(row, 71, 1);
+            }
+        });
+        rig.keys.Type({" "});
+
+        tell(notices);
+
+        SCOPED_TRACE(line1);
+        EXPECT_EQ(frames, std::string(22, char(179))) << "the frame on every row";
+        EXPECT_EQ(line1.substr(0, 17), " C:\\HOME\\ANNABEL\\");
+        EXPECT_EQ(line1.substr(line1.size() - 12), "...\\LIST.CIF");
+    }
+}
+
 } // namespace

@@ -15,6 +15,8 @@ std::string Ext(int scan)
     return std::string{'\0', char(scan)};
 }
 
+const std::string Untypable = Ext(255);
+
 // Shows key texts readably in failures: extended keys as <scan>, bytes below 32 as ^x.
 std::string Show(const Keys& keys)
 {
@@ -91,23 +93,31 @@ TEST(InputDecoder, CompleteByteStrings)
         {"\x1b[?1;2cx", {"x"}},
         {"\x1b[1;5Ex", {"x"}},
         {"\x1b[12\rx", {"\r", "x"}},
-        // Typed UTF-8: its code page 437 byte, or nothing.
+        // Typed UTF-8: its code page 437 byte; a character the code page lacks, or bytes
+        // that are no character, as the key a field refuses with the bell.
         {"\xc3\xa9", {"\x82"}},
+        {"Eve M\xc3\xbcller", {"E", "v", "e", " ", "M", "\x81", "l", "l", "e", "r"}},
         {"\xe2\x94\x80\xe2\x95\x94", {"\xc4", "\xc9"}},
         {"\xc2\xa0", {"\xff"}},
         {"\xe2\x82\xac"
          "a",
-         {"a"}}, // euro sign: not in the code page
+         {Untypable, "a"}}, // euro sign: not in the code page
+        {"\xe6\x97\xa5"
+         "a",
+         {Untypable, "a"}}, // a CJK character
+        {"\xf0\x9f\x98\x80"
+         "a",
+         {Untypable, "a"}}, // a four-byte character
         {"\xe2\x98\xba"
          "a",
-         {"a"}},                        // a glyph of a control code stays out
-        {"\xff\x80\xc3(a", {"(", "a"}}, // invalid bytes are dropped
+         {Untypable, "a"}}, // a glyph of a control code stays out
+        {"\xff\x80\xc3(a", {Untypable, Untypable, Untypable, "(", "a"}}, // invalid bytes
         {"\xed\xa0\x80"
          "a",
-         {"a"}}, // an encoded surrogate
+         {Untypable, "a"}}, // an encoded surrogate
         {"\xc1\xa9"
          "a",
-         {"a"}}, // an overlong form
+         {Untypable, Untypable, "a"}}, // an overlong form: neither byte starts a character
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));
@@ -134,7 +144,7 @@ TEST(InputDecoder, IncompleteSequencesWaitForTheRestOrTheTimeout)
         {{"\x1b["}, true, {}, {Ext(26)}}, // Alt-[
         {{"\x1bO"}, true, {}, {Ext(24)}}, // Alt-O
         {{"\x1b[1;5"}, true, {}, {}},
-        {{"\xc3"}, true, {}, {}},
+        {{"\xc3"}, true, {}, {Untypable}},
         {{"\xe2\x94", "\x80"}, false, {"\xc4"}, {}},
         {{"a\x1b"}, true, {"a"}, {"\x1b"}},
     };

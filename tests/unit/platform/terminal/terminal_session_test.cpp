@@ -115,9 +115,9 @@ protected:
 TEST_F(SessionOnPty, TypedBytesArriveAsKeys)
 {
     Open();
-    Type("\x1b[Aa\xc3\xa9\x03\x13\r");
+    Type("\x1b[Aa\xc3\xa9\xe2\x82\xac\x03\x13\r");
     const std::vector<std::string> expected = {
-        std::string{'\0', 72}, "a", "\x82", "\x03", "\x13", "\r"};
+        std::string{'\0', 72}, "a", "\x82", std::string{'\0', char(255)}, "\x03", "\x13", "\r"};
     for (const auto& key : expected) {
         EXPECT_EQ(NextKey(), key);
     }
@@ -249,6 +249,67 @@ TEST_F(SessionOnPty, SmallTerminalShowsTheNoticeThenTheScreenAgain)
     std::string again = Output();
     EXPECT_NE(again.find("Tessaly"), std::string::npos);
     EXPECT_EQ(again.find("needs a terminal"), std::string::npos);
+}
+
+// The cursor-shape controls (ESC [ n SP q) in terminal output, as their numbers in order.
+std::vector<int> ShapesIn(const std::string& out)
+{
+    std::vector<int> shapes;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos;
+         at = out.find("\x1b[", at + 1)) {
+        if (at + 4 < out.size() && out[at + 2] >= '0' && out[at + 2] <= '9' && out[at + 3] == ' ' &&
+            out[at + 4] == 'q') {
+            shapes.push_back(out[at + 2] - '0');
+        }
+    }
+    return shapes;
+}
+
+// The line editor's cursor: scan lines from 0 a block (insert), lower ones an underline
+// (overtype, and the cursor of other fields). A terminal with a cursor-shape control gets
+// the shape, once for each change, and its own shape back at the end.
+TEST_F(SessionOnPty, TheCursorIsABlockForInsertAndAnUnderlineForOvertype)
+{
+    struct Step {
+        bool visible;
+        int firstScan, lastScan;
+        std::vector<int> shapes; // sent for this step
+    };
+    struct Case {
+        const char* term;
+        std::vector<Step> steps;
+        std::vector<int> atClose;
+    };
+    const Case cases[] = {
+        {"xterm-256color",
+         {{true, 4, 7, {4}},
+          {true, 0, 7, {2}},
+          {true, 0, 7, {}},
+          {false, 6, 7, {}},
+          {true, 10, 13, {4}},
+          {true, 0, 13, {2}},
+          {true, 6, 7, {4}}},
+         {2}},
+        {"tmux-256color", {{true, 0, 7, {2}}, {true, 4, 7, {4}}}, {2}},
+        {"xterm-256color", {{false, 0, 7, {}}}, {}},          // never shown: nothing to put back
+        {"screen", {{true, 0, 7, {}}, {true, 4, 7, {}}}, {}}, // no shape control
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        Open(c.term);
+        VideoState video = Screen();
+        int column = 1;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(testing::Message()
+                         << step.visible << " " << step.firstScan << ".." << step.lastScan);
+            video.cursor = CursorState{5, ++column, step.visible, step.firstScan, step.lastScan};
+            session_->display().Present(video, true);
+            const std::string out = Output();
+            EXPECT_EQ(ShapesIn(out), step.shapes) << testing::PrintToString(out);
+        }
+        session_.reset();
+        EXPECT_EQ(ShapesIn(Output()), c.atClose);
+    }
 }
 
 TEST_F(SessionOnPty, MonochromeWhenAskedOrWithoutColours)
