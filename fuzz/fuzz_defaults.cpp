@@ -19,11 +19,15 @@ namespace {
 using fuzzsupport::Require;
 
 // Whether the bytes are one well-formed line: two quoted items without control bytes, a comma
-// after each, a count of 1 to 10 digits that fits 32 bits, then at most a CR and a run of
-// line ends.
+// after each (blanks may follow it), a count of 1 to 10 digits that fits 32 bits (blanks may
+// follow it), then at most a CR and a run of line ends, and at the very end any number of DOS
+// end-of-file bytes.
 bool WellFormed(std::string_view s)
 {
     auto control = [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; };
+    while (!s.empty() && s.back() == '\x1a') {
+        s.remove_suffix(1);
+    }
     std::size_t at = 0;
     for (int item = 0; item < 2; ++item) {
         if (at >= s.size() || s[at] != '"') {
@@ -43,6 +47,9 @@ bool WellFormed(std::string_view s)
             return false;
         }
         ++at;
+        while (at < s.size() && s[at] == ' ') {
+            ++at;
+        }
     }
     std::uint64_t count = 0;
     std::size_t digits = 0;
@@ -54,6 +61,9 @@ bool WellFormed(std::string_view s)
     if (digits == 0 || digits > 10 ||
         count > std::uint64_t(std::numeric_limits<std::int32_t>::max())) {
         return false;
+    }
+    while (at < s.size() && s[at] == ' ') {
+        ++at;
     }
     if (at < s.size() && s[at] == '\r') {
         ++at;
