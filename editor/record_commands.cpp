@@ -332,6 +332,10 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
     list.currentIndex = std::int16_t(slot);
     // The page and the record are read from and written to the search's source file.
     m.currentFile = m.sourceFile;
+    // Codes added or changed in the code panel (TAB) during the edit belong to that file too.
+    const auto codesBefore = m.codes;
+    const auto codeCountBefore = m.codeCount;
+    const bool unsavedBefore = m.unsavedChanges;
 
     ShowRecordDetail(p);
     RefreshInfoPanel(p, slot);
@@ -387,6 +391,13 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
         }
     }
 
+    if (m.codes != codesBefore || m.codeCount != codeCountBefore ||
+        m.unsavedChanges != unsavedBefore) {
+        // The table is a search result, never saved over the source: its codes go to the
+        // source's code file now. After a failure (told) they stay marked unsaved.
+        m.unsavedChanges =
+            !records::RewriteCodeFile(p.Store(), m.currentFile, true) || unsavedBefore;
+    }
     p.shell.screen = Screen::Sort;
     m.currentFile.clear();
     list.currentIndex = std::int16_t(remembered);

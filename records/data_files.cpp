@@ -1247,6 +1247,22 @@ bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode)
     return MayWriteSet(s, BaseOfPath(path), path) && WriteCodeFile(s, path, mode);
 }
 
+bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissing)
+{
+    const RecordModel& m = s.model;
+    const std::string trimmed = console::Trimmed(name);
+    // The codes in memory belong to the open set: another set's file is never written.
+    if (trimmed.empty() || m.openSet.empty() ||
+        console::UpperCased(BaseOf(m, trimmed)) != m.openSet) {
+        return false;
+    }
+    const std::string path = SetPath(m, trimmed, ".mgr");
+    if (!createMissing && !s.files.FileExists(path)) {
+        return false;
+    }
+    return SaveCodes(s, path, SaveMode::Replace);
+}
+
 bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path)
 {
     const RecordModel& m = s.model;

@@ -114,6 +114,11 @@ struct PageKeyChange {
 // CodeList slots 1..CodeCount and then the codes kept aside, the same way; append creates a
 // missing file.
 [[nodiscard]] bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode);
+// The code file of set `name` written anew at once (SaveCodes, replace) after the code list
+// changed outside a save of the whole set: only when `name` is the set the tables were loaded
+// from (or last saved whole to), and a missing file only with `createMissing`. True when the
+// file was written; false when nothing was written, and after a failure, which was told.
+[[nodiscard]] bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissing);
 
 // The files of one set written as a group: each is written whole under a temporary name, and
 // Commit gives them all their names at once, so that the set reads as wholly old or wholly

@@ -3,8 +3,8 @@
 # bottom; a folder may include its own headers and those of every folder below it:
 #
 #   shell      start-up, the key table, screen switches, the loop
-#   files      the file screen, the name prompt, the backup dialog
 #   codes      the code panel and the custom sort
+#   files      the file screen, the name prompt, the backup dialog
 #   printing   the print screen: label counts, the report field list, printing
 #   search     the sort screen: category lists, review, searching
 #   editor     the record editor, the information page editor, the record commands
@@ -21,7 +21,7 @@
 #        check_layers.sh --self-test  show that an upward include is caught
 set -euo pipefail
 
-layers=(platform console ordering records state views manual editor search printing codes files shell)
+layers=(platform console ordering records state views manual editor search printing files codes shell)
 
 rank_of() {
     local i

@@ -2,7 +2,9 @@
 
 #include "console/menu_panel.h"
 #include "records/record_table.h"
+#include "search/search_records.h"
 #include "views/main_frame.h"
+#include "views/record_detail.h"
 #include "views/record_list.h"
 
 namespace search {
@@ -52,6 +54,22 @@ void OpenCategoryListForReplace(state::Program& p)
 void CategoryBarDown(state::Program& p)
 {
     views::LabelBarDown(p, p.shell.replaceMode ? ReplaceCategories : SearchCategories);
+}
+
+void ChooseCategory(state::Program& p)
+{
+    SearchRecords(p, p.shell.list.currentIndex);
+    auto& list = p.shell.list;
+    list.currentIndex = 1;
+    list.barRow = 10;
+    list.topIndex = 1;
+    p.shell.categoryListShown = false;
+    views::ShowPanel(p, console::Panel::SortMode);
+    views::ClearDetailArea(p);
+    views::DrawHeader(p);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    p.shell.helpTopic = state::HelpTopic::SortScreen;
 }
 
 void CloseCategoryList(state::Program& p)

@@ -11,6 +11,7 @@
 #include "printing/report_fields.h"
 #include "search/category_list.h"
 #include "search/review.h"
+#include "search/search_records.h"
 #include "shell/command_loop.h"
 #include "shell/screen_switches.h"
 #include "views/main_frame.h"
@@ -76,8 +77,8 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Edit, Key::Down, views::BarDown, HelpTopic::EditScreen},
     {LS::Edit, Key::PgDn, views::PageDown, HelpTopic::EditScreen},
     {LS::Edit, Key::PgUp, views::PageUp, HelpTopic::EditScreen},
-    {LS::Edit, Key::Right, ToCome, HelpTopic::CodePanel}, // the code panel
-    {LS::Edit, Key::Tab, ToCome, HelpTopic::CodePanel},
+    {LS::Edit, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
+    {LS::Edit, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Edit, Key::AltF1, ShowMemoryBox, HelpTopic::EditScreen},
     {LS::Edit, Key::F1, ToCome, HelpTopic::EditScreen}, // the manual
     {LS::Edit, Key::Enter, editor::EditRecord, HelpTopic::RecordEditor},
@@ -95,8 +96,8 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Sort, Key::Down, views::BarDown, HelpTopic::SortScreen},
     {LS::Sort, Key::PgDn, views::PageDown, HelpTopic::SortScreen},
     {LS::Sort, Key::PgUp, views::PageUp, HelpTopic::SortScreen},
-    {LS::Sort, Key::Right, ToCome, HelpTopic::CodePanel},
-    {LS::Sort, Key::Tab, ToCome, HelpTopic::CodePanel},
+    {LS::Sort, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
+    {LS::Sort, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Sort, Key::AltF1, ShowMemoryBox, HelpTopic::SortScreen},
     {LS::Sort, Key::F1, ToCome, HelpTopic::SortScreen},
     {LS::Sort, Key::Enter, search::ReviewRecord, HelpTopic::SortScreen},
@@ -111,7 +112,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::CategoryList, Key::Down, search::CategoryBarDown, HelpTopic::ListSearch},
     {LS::CategoryList, Key::AltF1, ShowMemoryBox, HelpTopic::ListSearch},
     {LS::CategoryList, Key::F1, ToCome, HelpTopic::ListSearch},
-    {LS::CategoryList, Key::Enter, ToCome, HelpTopic::ListSearch}, // the search
+    {LS::CategoryList, Key::Enter, search::ChooseCategory, HelpTopic::ListSearch},
     {LS::CategoryList, Key::Q, search::CloseCategoryList, HelpTopic::SortScreen},
 
     // The print screen: label quantities.
@@ -119,8 +120,8 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Print, Key::Down, views::BarDown, HelpTopic::PrintScreen},
     {LS::Print, Key::PgDn, views::PageDown, HelpTopic::PrintScreen},
     {LS::Print, Key::PgUp, views::PageUp, HelpTopic::PrintScreen},
-    {LS::Print, Key::Right, ToCome, HelpTopic::CodePanel},
-    {LS::Print, Key::Tab, ToCome, HelpTopic::CodePanel},
+    {LS::Print, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
+    {LS::Print, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Print, Key::AltF1, ShowMemoryBox, HelpTopic::PrintScreen},
     {LS::Print, Key::F1, ToCome, HelpTopic::PrintScreen},
     {LS::Print, Key::Enter, printing::AskLabelCount, HelpTopic::PrintScreen},
@@ -144,8 +145,8 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::File, Key::Down, views::BarDown, HelpTopic::FileScreen},
     {LS::File, Key::PgDn, views::PageDown, HelpTopic::FileScreen},
     {LS::File, Key::PgUp, views::PageUp, HelpTopic::FileScreen},
-    {LS::File, Key::Right, ToCome, HelpTopic::CodePanel},
-    {LS::File, Key::Tab, ToCome, HelpTopic::CodePanel},
+    {LS::File, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
+    {LS::File, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::File, Key::AltF1, ShowMemoryBox, HelpTopic::FileScreen},
     {LS::File, Key::F1, ToCome, HelpTopic::FileScreen},
     {LS::File, Key::Enter, FileCommand<files::OpenHighlightedFile>, HelpTopic::FileScreen},

@@ -1,11 +1,13 @@
 #include "shell/screen_switches.h"
 
+#include "codes/code_panel.h"
 #include "console/menu_panel.h"
 #include "console/utilities.h"
 #include "editor/open_file.h"
 #include "files/name_prompt.h"
 #include "printing/report_fields.h"
 #include "records/record_table.h"
+#include "state/scoped_change.h"
 #include "views/main_frame.h"
 #include "views/record_detail.h"
 #include "views/record_list.h"
@@ -116,6 +118,38 @@ void BackToEdit(state::Program& p)
     views::DrawHeader(p);
     RedrawList(p);
     views::ShowPanel(p, Panel::Main);
+}
+
+void EnterCodePanel(state::Program& p)
+{
+    views::DrawRecordRow(p, p.shell.list.barRow, p.shell.list.currentIndex);
+    p.shell.codeListFrom = console::CodeListEntry::FromList;
+    {
+        const state::ScopedChange<bool> open(p.shell.codeListOpen, true);
+        views::DrawHeader(p);
+        codes::RunCodePanel(p);
+    }
+    switch (p.shell.screen) {
+    case Screen::Edit:
+        views::ShowPanel(p, Panel::Main);
+        p.shell.helpTopic = HelpTopic::EditScreen;
+        break;
+    case Screen::Sort:
+        views::ShowPanel(p, Panel::SortMode);
+        p.shell.helpTopic = HelpTopic::SortScreen;
+        break;
+    case Screen::Print:
+        views::ShowPanel(p, Panel::PrintMode);
+        p.shell.helpTopic = HelpTopic::PrintScreen;
+        break;
+    case Screen::File:
+        views::ShowPanel(p, Panel::FileMode);
+        p.shell.helpTopic = HelpTopic::FileScreen;
+        break;
+    case Screen::Info:
+        break;
+    }
+    views::DrawBar(p);
 }
 
 void BackFromFileScreen(state::Program& p)

@@ -18,6 +18,9 @@ void BackToEdit(state::Program& p);
 // After a file-screen command that ended on the edit screen: code list window to the top,
 // header, list, bar and main menu.
 void BackFromFileScreen(state::Program& p);
+// Right or TAB with no list shown: the code panel has the keyboard; afterwards the menu of the
+// screen it left (a quick sort leaves the sort screen) and the bar.
+void EnterCodePanel(state::Program& p);
 
 // Saves the open data file when it has unsaved changes (Saved when it has none). A table
 // without a name asks the save question first. The command that wanted the save goes on

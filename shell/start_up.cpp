@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include "codes/code_panel.h"
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/screen_writer.h"
@@ -44,6 +45,7 @@ void LoadStartFiles(state::Program& p)
 void InstallServices(state::Program& p)
 {
     p.notices = std::make_unique<views::BoxNotices>(p.con);
+    p.hooks.runCodePanel = codes::RunCodePanel;
 }
 
 void FillFieldLabels(state::Program& p)

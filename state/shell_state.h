@@ -40,6 +40,7 @@ enum class HelpTopic : int {
     RecordEditor = 16,
     CodePanel = 20,
     SortScreen = 26,
+    SortView = 27,   // set on entering the sort view, until the screen's caller sets its own
     ListSearch = 29, // the category list opened for the list search
     FileScreen = 31,
     PrintScreen = 35,         // entered from the sort screen, and after print commands

@@ -1,0 +1,19 @@
+// Moving the highlight through the code list window: one entry, or ten at a time.
+#pragma once
+
+#include "state/program.h"
+
+namespace codes {
+
+// One entry up or down; the window scrolls at its edges, never above entry 1 or below
+// CodeCount.
+void CodeUp(state::Program& p);
+void CodeDown(state::Program& p);
+// Ten entries down, the window with them, when entry CodeCurrentIndex + 10 exists; rows past
+// the end of the list are blank.
+void CodePageDown(state::Program& p);
+// Ten entries up when CodeCurrentIndex - 10 is an entry; from a window starting above entry
+// 11, to entry 1 at the top row.
+void CodePageUp(state::Program& p);
+
+} // namespace codes

@@ -1,0 +1,333 @@
+#include "codes/code_panel.h"
+
+#include "codes/code_entry.h"
+#include "codes/code_list_moves.h"
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/menu_panel.h"
+#include "console/screen_writer.h"
+#include "console/utilities.h"
+#include "files/name_prompt.h"
+#include "platform/keyboard.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records/table_order.h"
+#include "search/search_records.h"
+#include "views/code_list.h"
+#include "views/layout.h"
+#include "views/main_frame.h"
+#include "views/record_detail.h"
+#include "views/record_list.h"
+
+#include <string>
+#include <string_view>
+
+namespace codes {
+
+using console::CodeListEntry;
+using console::Colour;
+using console::Panel;
+using console::ScreenSlot;
+using state::Screen;
+
+namespace {
+
+constexpr std::string_view AddTitle = " Add New Code ";
+constexpr std::string_view EditTitle = " Edit Code ";
+constexpr std::string_view DeleteTitle = " Delete Code ";
+constexpr std::string_view DescriptionLine =
+    "  Code Description                                       ";
+constexpr std::string_view CodeLine = "  Code                                                   ";
+constexpr std::string_view DeleteLinePrefix = "Delete This Code -  ";
+constexpr std::string_view DeleteYesNoLine =
+    "                      ( Y / N )                            ";
+static_assert(DescriptionLine.size() == 57 && CodeLine.size() == 57 &&
+              DeleteYesNoLine.size() == 59);
+
+// True when the highlight is on an entry, not on a blank slot past the end of the list.
+bool OnEntry(const state::Program& p)
+{
+    const int index = p.shell.codes.currentIndex;
+    return index >= 1 && index <= p.model.codeCount;
+}
+
+std::string CurrentCode(const state::Program& p)
+{
+    const int index = p.shell.codes.currentIndex;
+    if (index < 1 || index > records::MaxRecords) {
+        return " ";
+    }
+    return std::string(records::CodeWord(p.model.codes[std::size_t(index)]));
+}
+
+void ClearCodeMarks(state::Program& p)
+{
+    for (int k = 1; k <= p.model.codeCount && k <= records::MaxRecords; ++k) {
+        p.model.codeMarks[std::size_t(k)] = 0;
+    }
+}
+
+void RedrawCurrentPlain(state::Program& p)
+{
+    views::DrawCodeEntry(p, p.shell.codes.barRow, p.shell.codes.currentIndex);
+}
+
+// Row 22 under the code list, as long as the position text, back to blue.
+void BlankUnderList(state::Program& p)
+{
+    auto& con = p.con;
+    const std::string position = views::PositionText(p.shell.codes.currentIndex, p.model.codeCount);
+    console::PrintAt(con, std::string(position.size(), ' '), views::UnderListRow,
+                     views::CodeListColumn + 1, con.C(Colour::Blue), con.C(Colour::Blue));
+}
+
+void ShowEntryBox(state::Program& p, std::string_view title)
+{
+    console::MessageText text;
+    text.title = title;
+    text.line[2] = DescriptionLine;
+    text.line[4] = CodeLine;
+    console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+}
+
+// The list after an add or edit: sorted, the window drawn again, the highlight at the same
+// index and row.
+void ShowChangedList(state::Program& p)
+{
+    records::SortCodes(p.model);
+    console::RestoreScreen(p.con, ScreenSlot::Message);
+    views::ShowCodeList(p);
+    views::HighlightCode(p);
+}
+
+void AddCode(state::Program& p)
+{
+    auto& m = p.model;
+    console::SaveScreen(p.con, ScreenSlot::Message);
+    views::ShowPanel(p, Panel::CodeEdit);
+    ShowEntryBox(p, AddTitle);
+    std::string description;
+    std::string code;
+    if (EditCodeEntry(p, description, code) == console::ExitCode::Escape) {
+        console::RestoreScreen(p.con, ScreenSlot::Message);
+        return;
+    }
+    m.unsavedChanges = true;
+    // Adding stops at 39 codes; a longer list comes only from a file.
+    if (m.codeCount + 1 < records::MaxRecords) {
+        m.codeCount = std::int16_t(m.codeCount + 1);
+        m.codes[std::size_t(m.codeCount)].Assign(FormatCodeEntry(description, code));
+        ShowChangedList(p);
+    } else {
+        console::RestoreScreen(p.con, ScreenSlot::Message);
+    }
+    BlankUnderList(p);
+}
+
+void EditCode(state::Program& p)
+{
+    auto& m = p.model;
+    if (!OnEntry(p)) {
+        return; // a blank slot past the end of the list has nothing to edit
+    }
+    auto& entry = m.codes[std::size_t(p.shell.codes.currentIndex)];
+    console::SaveScreen(p.con, ScreenSlot::Message);
+    views::ShowPanel(p, Panel::CodeEdit);
+    ShowEntryBox(p, EditTitle);
+    std::string description = entry.Text().substr(0, std::size_t(DescriptionWidth));
+    std::string code(records::CodeWord(entry));
+    if (EditCodeEntry(p, description, code) == console::ExitCode::Escape) {
+        console::RestoreScreen(p.con, ScreenSlot::Message);
+    } else {
+        m.unsavedChanges = true;
+        entry.Assign(FormatCodeEntry(description, code));
+        ShowChangedList(p);
+    }
+    BlankUnderList(p);
+    views::ShowPanel(p, Panel::Codes);
+}
+
+// The code file of the open set written again after a delete. When it cannot be (no file, no
+// name, a failed write, which was told), the deletion reaches the disk with the next save.
+void RewriteAfterDelete(state::Program& p)
+{
+    auto& m = p.model;
+    if (!records::RewriteCodeFile(p.Store(), m.currentFile, false)) {
+        m.unsavedChanges = true;
+    }
+}
+
+void DeleteCode(state::Program& p)
+{
+    auto& m = p.model;
+    if (!OnEntry(p)) {
+        return; // a blank slot past the end of the list has nothing to delete
+    }
+    const int index = p.shell.codes.currentIndex;
+    console::SaveScreen(p.con, ScreenSlot::Message);
+    console::MessageText text;
+    text.title = DeleteTitle;
+    text.line[2] =
+        std::string(DeleteLinePrefix) + console::UpperCased(m.codes[std::size_t(index)].View());
+    text.line[4] = DeleteYesNoLine;
+    console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::NoWait);
+    const char answer = console::WaitKeyIn(p.con, "YN");
+    console::RestoreScreen(p.con, ScreenSlot::Message);
+    if (answer != 'Y') {
+        return;
+    }
+    records::RemoveSlot(m.codes, index, m.codeCount);
+    m.codes[std::size_t(m.codeCount)] = records::CodeEntry{};
+    m.codeCount = std::int16_t(m.codeCount - 1);
+    // The box is closed first: a failure shows its own box over the list.
+    RewriteAfterDelete(p);
+    views::ShowCodeList(p);
+    views::HighlightCode(p);
+}
+
+// Enter from the record editor: the current code goes to the field being edited.
+void InsertCode(state::Program& p)
+{
+    p.shell.pickedCode = CurrentCode(p);
+    views::DrawHeader(p);
+}
+
+// Enter from the record list: the records that carry the current code, on the sort screen.
+// False when the sort view could not be entered (the panel keeps the keyboard).
+bool QuickSort(state::Program& p)
+{
+    p.shell.pickedCode = CurrentCode(p);
+    if (!EnterSortView(p)) {
+        p.shell.pickedCode.clear();
+        return false;
+    }
+    search::SearchRecords(p, search::CodesCategory);
+    p.shell.list = state::ListPosition{};
+    p.shell.categoryListShown = false;
+    views::ClearDetailArea(p);
+    views::DrawHeader(p);
+    views::DrawRecordList(p);
+    p.shell.pickedCode.clear();
+    p.shell.codeListFrom = CodeListEntry::FromEditor;
+    RedrawCurrentPlain(p);
+    return true;
+}
+
+enum class Turn { Stay, Leave };
+
+Turn Act(state::Program& p, const std::string& key)
+{
+    const Screen screen = p.shell.screen;
+    const CodeListEntry from = p.shell.codeListFrom;
+    if (key.empty()) {
+        // The input is gone: leave as Left does.
+        p.shell.pickedCode.clear();
+        RedrawCurrentPlain(p);
+        return Turn::Leave;
+    }
+    if (console::IsExtended(key)) {
+        switch (console::ScanOf(key)) {
+        case platform::Scan::Up:
+            CodeUp(p);
+            break;
+        case platform::Scan::Down:
+            CodeDown(p);
+            break;
+        case platform::Scan::PgDn:
+            CodePageDown(p);
+            break;
+        case platform::Scan::PgUp:
+            CodePageUp(p);
+            break;
+        case platform::Scan::Left:
+            p.shell.pickedCode.clear();
+            RedrawCurrentPlain(p);
+            return Turn::Leave;
+        case platform::Scan::F1:
+            // The online manual opens here at this topic once it is built.
+            p.shell.helpTopic = state::HelpTopic::CodePanel;
+            break;
+        default:
+            break;
+        }
+        return Turn::Stay;
+    }
+    switch (platform::UpperAscii(key[0])) {
+    case '\t':
+        p.shell.pickedCode.clear();
+        RedrawCurrentPlain(p);
+        return Turn::Leave;
+    case 'A':
+        if (screen == Screen::Edit) {
+            AddCode(p);
+        }
+        break;
+    case 'E':
+        if (screen == Screen::Edit) {
+            EditCode(p);
+        }
+        break;
+    case 'D':
+        if (screen == Screen::Edit) {
+            DeleteCode(p);
+        }
+        break;
+    case '\r':
+        if (from == CodeListEntry::FromEditor && screen == Screen::Edit) {
+            InsertCode(p);
+            return Turn::Leave;
+        }
+        if (from == CodeListEntry::FromList && (screen == Screen::Edit || screen == Screen::Sort) &&
+            QuickSort(p)) {
+            return Turn::Leave;
+        }
+        break;
+    default:
+        // C and the selection keys (Space, "!", "1", R, ESC, Enter) belong to the custom
+        // sort, which comes later; until then they do nothing here.
+        break;
+    }
+    return Turn::Stay;
+}
+
+} // namespace
+
+void RunCodePanel(state::Program& p)
+{
+    auto& con = p.con;
+    ClearCodeMarks(p);
+    views::ShowPanel(p, Panel::Codes);
+    con.customSortActive = false;
+    views::HighlightCode(p);
+    for (;;) {
+        console::HideCursor(con);
+        views::ShowCodePosition(p);
+        if (Act(p, console::WaitKey(con)) == Turn::Leave) {
+            break;
+        }
+    }
+    views::ShowCodeList(p);
+}
+
+bool EnterSortView(state::Program& p)
+{
+    auto& m = p.model;
+    // On the sort screen the table is a search result, never saved over its source. Elsewhere
+    // pending changes are saved first; a list without a name asks the save question.
+    if (m.unsavedChanges && p.shell.screen != Screen::Sort &&
+        !files::GoesOn(files::SaveOpenFile(p))) {
+        return false; // told or cancelled; the changes stay in memory on this screen
+    }
+    if (!console::TrimmedView(m.currentFile).empty()) {
+        m.sourceFile = m.currentFile;
+        p.shell.savedCurrentFile = m.currentFile;
+        m.currentFile.clear();
+    }
+    records::ClearPrintCounts(m);
+    p.shell.helpTopic = state::HelpTopic::SortView;
+    p.shell.screen = Screen::Sort;
+    return true;
+}
+
+} // namespace codes
