@@ -87,4 +87,12 @@ bool CapturedPrinter::Write(int port, const std::string& bytes)
     return true;
 }
 
+bool CapturedPrinter::EndJob(int port)
+{
+    if (port == 1) {
+        jobEnds.push_back(output.size());
+    }
+    return true;
+}
+
 } // namespace platform
