@@ -367,9 +367,11 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             for (int k = 2; k <= records::FieldCount; ++k) {
                 records::SetField(m, slot, k, p.editBuffers[std::size_t(k)]);
             }
-            // A failed write was told; the table keeps the change.
-            static_cast<void>(records::UpdateRecordOnDisk(p.Store(), slot, before));
-            if (records::IsInfoEntry(before)) {
+            // A failed write was told; the table keeps the record as the file holds it, so
+            // that a later write finds its copy there rather than adding another.
+            if (!records::UpdateRecordOnDisk(p.Store(), slot, before)) {
+                m.records[std::size_t(slot)] = before;
+            } else if (records::IsInfoEntry(before)) {
                 // The table holds a search result: the page is moved only when no record of
                 // the file on disk still has the old key.
                 FollowPage(p, oldKey, slot, true);

@@ -143,8 +143,11 @@ void ApplyReplacement(state::Program& p, int slot, int category, const std::stri
     if (m.records[std::size_t(slot)] == before) {
         return; // nothing changed: nothing to write
     }
-    // A failed write was told; the loop goes on with the next record.
+    // A failed write was told; the loop goes on with the next record. The table keeps the
+    // record as the file holds it, so that a later write finds its copy there rather than
+    // adding another.
     if (!records::UpdateRecordOnDisk(p.Store(), slot, before)) {
+        m.records[std::size_t(slot)] = before;
         return;
     }
     const std::string newKey = records::InfoKeyOf(m, slot);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace searchtest {
@@ -66,7 +67,9 @@ struct SortScreen {
 
     explicit SortScreen(const std::vector<records::ContactRecord>& records,
                         const std::vector<Page>& pages = {},
-                        records::NameOrder order = records::NameOrder::First)
+                        records::NameOrder order = records::NameOrder::First,
+                        testsupport::RigOptions options = {})
+        : rig(std::move(options))
     {
         rig.dir.Write("TEST.cif", testsupport::CifBytes(records));
         if (!pages.empty()) {
