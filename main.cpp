@@ -22,8 +22,8 @@ int main()
 
     platform::FileService files(settings.drives, workingDirectory);
     platform::MonotonicClock clock;
-    platform::FilePrinter printer(settings.printerFile.empty() ? workingDirectory + "/printer.out"
-                                                               : settings.printerFile);
+    const std::unique_ptr<platform::PrinterPort> printer =
+        platform::MakePrinterPort(settings.printer, workingDirectory);
     platform::HostSystemInfo system;
 
     std::string error;
@@ -33,7 +33,7 @@ int main()
         return 1;
     }
     platform::Machine machine{
-        session->display(), session->keyboard(), clock, printer, system, files};
+        session->display(), session->keyboard(), clock, *printer, system, files};
     auto program = std::make_unique<state::Program>(machine);
     shell::InstallServices(*program);
     const int code = shell::RunProgram(*program);

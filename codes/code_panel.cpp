@@ -2,6 +2,7 @@
 
 #include "codes/code_entry.h"
 #include "codes/code_list_moves.h"
+#include "codes/custom_sort.h"
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
@@ -216,15 +217,25 @@ bool QuickSort(state::Program& p)
 
 enum class Turn { Stay, Leave };
 
-Turn Act(state::Program& p, const std::string& key)
+// Left or TAB: the panel ends with no code picked; a selection in progress is dropped.
+Turn LeavePanel(state::Program& p, CustomSelection& selection)
+{
+    p.shell.pickedCode.clear();
+    if (p.con.customSortActive) {
+        DropSelection(p, selection);
+    }
+    RedrawCurrentPlain(p);
+    return Turn::Leave;
+}
+
+Turn Act(state::Program& p, CustomSelection& selection, const std::string& key)
 {
     const Screen screen = p.shell.screen;
     const CodeListEntry from = p.shell.codeListFrom;
+    const bool selecting = p.con.customSortActive;
+    const bool editing = screen == Screen::Edit && !selecting;
     if (key.empty()) {
-        // The input is gone: leave as Left does.
-        p.shell.pickedCode.clear();
-        RedrawCurrentPlain(p);
-        return Turn::Leave;
+        return LeavePanel(p, selection); // the input is gone
     }
     if (console::IsExtended(key)) {
         switch (console::ScanOf(key)) {
@@ -241,36 +252,56 @@ Turn Act(state::Program& p, const std::string& key)
             CodePageUp(p);
             break;
         case platform::Scan::Left:
-            p.shell.pickedCode.clear();
-            RedrawCurrentPlain(p);
-            return Turn::Leave;
+            return LeavePanel(p, selection);
         case platform::Scan::F1:
             // The online manual opens here at this topic once it is built.
-            p.shell.helpTopic = state::HelpTopic::CodePanel;
+            p.shell.helpTopic =
+                selecting ? state::HelpTopic::CustomSort : state::HelpTopic::CodePanel;
             break;
         default:
             break;
         }
         return Turn::Stay;
     }
+    const bool listScreen = screen == Screen::Edit || screen == Screen::Sort;
     switch (platform::UpperAscii(key[0])) {
     case '\t':
-        p.shell.pickedCode.clear();
-        RedrawCurrentPlain(p);
-        return Turn::Leave;
+        return LeavePanel(p, selection);
     case 'A':
-        if (screen == Screen::Edit) {
+        if (editing) {
             AddCode(p);
         }
         break;
     case 'E':
-        if (screen == Screen::Edit) {
+        if (editing) {
             EditCode(p);
         }
         break;
     case 'D':
-        if (screen == Screen::Edit) {
+        if (editing) {
             DeleteCode(p);
+        }
+        break;
+    case 'C':
+        if (screen == Screen::Sort || (screen == Screen::Edit && from == CodeListEntry::FromList)) {
+            BeginSelection(p, selection);
+        }
+        break;
+    case ' ':
+    case '!':
+    case '1':
+        if (selecting) {
+            SelectCode(p, selection, key[0] != ' ');
+        }
+        break;
+    case 'R':
+        if (selecting) {
+            AddResetStep(p, selection);
+        }
+        break;
+    case '\x1b':
+        if (selecting) {
+            CancelSelection(p, selection);
         }
         break;
     case '\r':
@@ -278,14 +309,15 @@ Turn Act(state::Program& p, const std::string& key)
             InsertCode(p);
             return Turn::Leave;
         }
-        if (from == CodeListEntry::FromList && (screen == Screen::Edit || screen == Screen::Sort) &&
-            QuickSort(p)) {
-            return Turn::Leave;
+        if (from == CodeListEntry::FromList && listScreen) {
+            if (selecting) {
+                RunCustomSort(p, selection);
+            } else if (QuickSort(p)) {
+                return Turn::Leave;
+            }
         }
         break;
     default:
-        // C and the selection keys (Space, "!", "1", R, ESC, Enter) belong to the custom
-        // sort, which comes later; until then they do nothing here.
         break;
     }
     return Turn::Stay;
@@ -299,11 +331,12 @@ void RunCodePanel(state::Program& p)
     ClearCodeMarks(p);
     views::ShowPanel(p, Panel::Codes);
     con.customSortActive = false;
+    CustomSelection selection;
     views::HighlightCode(p);
     for (;;) {
         console::HideCursor(con);
         views::ShowCodePosition(p);
-        if (Act(p, console::WaitKey(con)) == Turn::Leave) {
+        if (Act(p, selection, console::WaitKey(con)) == Turn::Leave) {
             break;
         }
     }

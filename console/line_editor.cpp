@@ -304,6 +304,8 @@ private:
             if (opts_.beepWhenFull) {
                 con_.machine.display.Bell();
             }
+        } else if (ch == '"' && (allowed_ & CharClass::NoDoubleQuote) != 0) {
+            con_.machine.display.Bell();
         } else if (!ClassAllowed(ch, allowed_)) {
             Refuse();
         } else if (insert && n_ == w_) {

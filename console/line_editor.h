@@ -20,6 +20,9 @@ constexpr int Text = 39; // letters, digits, other, blank
 constexpr int RecordText = Text | High;
 constexpr int FileName = 3;  // letters and digits
 constexpr int Quantity = 35; // letters, digits, blank
+// With the others: the double quote is refused with the bell, for a text that is stored
+// between double quotes.
+constexpr int NoDoubleQuote = 64;
 } // namespace CharClass
 
 // Exit codes besides minus a scan code.

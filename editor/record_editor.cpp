@@ -156,8 +156,12 @@ int EditOneField(state::Program& p, Variant variant, int field, int startPositio
             // or what was typed earlier in this edit) is brought back to it.
             buffer = ordering::NaturalFormOf(buffer);
         }
+        // The return address of the envelopes is stored between double quotes.
+        const int classes = variant == Variant::Address
+                                ? console::CharClass::RecordText | console::CharClass::NoDoubleQuote
+                                : console::CharClass::RecordText;
         exitCode = console::LineEditor::Edit(con, buffer, FieldWidth, field, views::FieldTextColumn,
-                                             console::CharClass::RecordText, options);
+                                             classes, options);
         if (nameField) {
             buffer = ordering::LastNameFirstFormOf(buffer);
         }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 
@@ -29,11 +31,75 @@ std::string Lower(std::string s)
     return s;
 }
 
+// The rest of `value` after `prefix` (compared without case), or nothing.
+std::optional<std::string> After(const std::string& value, std::string_view prefix)
+{
+    if (value.size() < prefix.size() || Lower(value.substr(0, prefix.size())) != prefix) {
+        return std::nullopt;
+    }
+    return Strip(value.substr(prefix.size()));
+}
+
+// A device is named by an absolute path below /dev that does not climb out of it.
+bool IsDevicePath(const std::string& path)
+{
+    if (path.rfind("/dev/", 0) != 0) {
+        return false;
+    }
+    bool named = false;
+    std::size_t start = 5;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) {
+            end = path.size();
+        }
+        const std::string_view part(path.data() + start, end - start);
+        if (part == "." || part == "..") {
+            return false;
+        }
+        named = named || !part.empty();
+        start = end + 1;
+    }
+    return named && path.back() != '/';
+}
+
+// A queue name of the print service: printable, without blanks.
+bool IsQueueName(const std::string& name)
+{
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return (unsigned char)c > ' ' && (unsigned char)c != 0x7F; });
+}
+
 } // namespace
+
+bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
+{
+    if (auto file = After(value, "file:")) {
+        out = {PrinterKind::File, file->empty() ? DefaultPrinterFile : *file};
+        return true;
+    }
+    if (auto device = After(value, "device:")) {
+        if (!IsDevicePath(*device)) {
+            return false;
+        }
+        out = {PrinterKind::Device, *device};
+        return true;
+    }
+    if (auto queue = After(value, "queue:")) {
+        if (!IsQueueName(*queue)) {
+            return false;
+        }
+        out = {PrinterKind::Queue, *queue};
+        return true;
+    }
+    // A bare name is a file, as it always was; nothing at all is the default file.
+    out = {PrinterKind::File, value.empty() ? DefaultPrinterFile : value};
+    return true;
+}
 
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
-//   printer = /host/file          (what port 1 prints is appended to it)
+//   printer = [file:]path | device:/dev/... | queue:[name]   (where port 1 goes)
 //   monochrome = yes | no
 HostSettings ParseHostSettings(const std::string& text)
 {
@@ -62,7 +128,9 @@ HostSettings ParseHostSettings(const std::string& text)
             }
             settings.drives.roots[UpperAscii(key[6])] = value;
         } else if (key == "printer") {
-            settings.printerFile = value;
+            if (!ParsePrinterSetting(value, settings.printer)) {
+                ++settings.badLines;
+            }
         } else if (key == "monochrome") {
             std::string v = Lower(value);
             if (v == "yes" || v == "on" || v == "true" || v == "1") {

@@ -11,11 +11,28 @@ namespace platform {
 
 constexpr const char* SettingsFileName = "tessaly.ini";
 
+constexpr const char* DefaultPrinterFile = "printer.out";
+
+// Where printer port 1 goes.
+enum class PrinterKind {
+    File,   // a host file each print run is appended to
+    Device, // a printer device of the host (a parallel or USB line printer)
+    Queue,  // a queue of the system's print service, one job per print run
+};
+
+struct PrinterSetting {
+    PrinterKind kind = PrinterKind::File;
+    // File: the host path, relative to the working directory unless absolute. Device: an
+    // absolute path under /dev. Queue: the queue's name; empty for the service's default
+    // destination.
+    std::string target = DefaultPrinterFile;
+
+    friend bool operator==(const PrinterSetting&, const PrinterSetting&) = default;
+};
+
 struct HostSettings {
     DriveMap drives = DriveMap::Default();
-    // Host file that receives what is printed on port 1 (appended); empty: "printer.out"
-    // in the working directory.
-    std::string printerFile;
+    PrinterSetting printer;
     bool forceMonochrome = false;
     // Lines of the settings file that could not be understood (shown nowhere, kept for tests).
     int badLines = 0;
@@ -23,5 +40,9 @@ struct HostSettings {
 
 // Parses the text of a settings file. Unknown or malformed lines are skipped.
 HostSettings ParseHostSettings(const std::string& text);
+
+// Reads the value of a "printer" line into `out`; false, with `out` left as it was, when the
+// value names no destination that may be used.
+bool ParsePrinterSetting(const std::string& value, PrinterSetting& out);
 
 } // namespace platform

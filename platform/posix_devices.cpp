@@ -1,5 +1,10 @@
 #include "platform/posix_devices.h"
 
+#include "platform/printer_cups.h"
+#include "platform/printer_device.h"
+#include "platform/printer_file.h"
+#include "platform/printer_queue.h"
+
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -54,49 +59,21 @@ void MonotonicClock::WaitRetraces(std::uint32_t periods)
     SleepNs((long long)periods * RetracePeriodNanoseconds);
 }
 
-PrinterStatus FilePrinter::Status(int port)
+std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
+                                             const std::string& workingDirectory)
 {
-    PrinterStatus status;
-    if (port != 1 || path_.empty()) {
-        status.timeOut = true;
-        return status;
+    switch (setting.kind) {
+    case PrinterKind::Device:
+        return std::make_unique<DevicePrinter>(setting.target);
+    case PrinterKind::Queue:
+        return std::make_unique<QueuePrinter>(std::make_unique<CupsService>(), setting.target);
+    case PrinterKind::File:
+        break;
     }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        status.ioError = true;
-        return status;
+    if (!setting.target.empty() && setting.target[0] == '/') {
+        return std::make_unique<FilePrinter>(setting.target);
     }
-    ::close(fd);
-    status.selected = true;
-    return status;
-}
-
-bool FilePrinter::Write(int port, const std::string& bytes)
-{
-    if (port != 1 || path_.empty()) {
-        return false;
-    }
-    int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        done += std::size_t(n);
-    }
-    if (::close(fd) != 0) {
-        ok = false;
-    }
-    return ok;
+    return std::make_unique<FilePrinter>(workingDirectory + "/" + setting.target);
 }
 
 std::int64_t HostSystemInfo::FreeMemoryBytes()

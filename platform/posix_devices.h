@@ -1,5 +1,5 @@
-// Host devices that need no terminal: the clock, printer port 1 as a file, the memory query,
-// and the settings file reader.
+// Host devices that need no terminal: the clock, printer port 1, the memory query, and the
+// settings file reader.
 #pragma once
 
 #include "platform/clock.h"
@@ -7,6 +7,7 @@
 #include "platform/printer_port.h"
 #include "platform/system_info.h"
 
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -23,18 +24,10 @@ private:
     long long startNs_;
 };
 
-// Port 1 appends to a host file; ports 2 and 3 are not connected. The printer counts as
-// ready when the file can be opened for appending.
-class FilePrinter : public PrinterPort {
-public:
-    explicit FilePrinter(std::string hostPath) : path_(std::move(hostPath)) {}
-    PrinterStatus Status(int port) override;
-    bool Write(int port, const std::string& bytes) override;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+// Printer port 1 as the settings choose it: a file (a relative path is taken from
+// `workingDirectory`), a printer device or a print queue.
+std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
+                                             const std::string& workingDirectory);
 
 // Memory still available to the program: the smaller of the system's available memory and
 // what the process's address-space limit leaves.

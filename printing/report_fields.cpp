@@ -2,6 +2,7 @@
 
 #include "console/menu_panel.h"
 #include "console/screen_writer.h"
+#include "printing/custom_report.h"
 #include "records/record_table.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -78,6 +79,17 @@ void CloseReportFieldList(state::Program& p)
     p.shell.list = state::ListPosition{};
     views::DrawRecordList(p);
     views::DrawBar(p);
+}
+
+void PrintReport(state::Program& p)
+{
+    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+    PrintCustomReport(p);
+    p.shell.list = state::ListPosition{};
+    views::ShowPanel(p, console::Panel::PrintMode);
+    views::DrawRecordList(p);
+    views::DrawBar(p);
+    p.shell.fieldListShown = false;
 }
 
 } // namespace printing

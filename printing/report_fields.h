@@ -14,6 +14,8 @@ void ToggleReportField(state::Program& p);
 void ReportBarDown(state::Program& p);
 // Q in the list: the records come back.
 void CloseReportFieldList(state::Program& p);
+// P in the list: the custom report, then the records come back.
+void PrintReport(state::Program& p);
 // Every flag to `flag`.
 void SetAllReportFlags(state::Program& p, state::ReportFlag flag);
 

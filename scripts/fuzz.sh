@@ -16,7 +16,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     echo "usage: scripts/fuzz.sh [seconds]" >&2
     exit 2
 fi
-targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults)
+targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings)
 jobs=$(nproc)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF \
@@ -24,12 +24,13 @@ cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSAL
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
 
 # Inputs larger than the seeds are allowed where the format has a limit past them: more
-# than 40 records or pages, a defaults file over 4096 bytes.
+# than 40 records or pages, a defaults or settings file over 4096 bytes.
 max_len() {
     case $1 in
     fuzz_records) echo 16384 ;;
     fuzz_info) echo 12288 ;;
     fuzz_defaults) echo 4200 ;;
+    fuzz_printer_settings) echo 4200 ;;
     *) echo 4096 ;;
     esac
 }

@@ -8,6 +8,7 @@
 #include "files/name_prompt.h"
 #include "platform/keyboard.h"
 #include "printing/label_count.h"
+#include "printing/labels.h"
 #include "printing/report_fields.h"
 #include "search/category_list.h"
 #include "search/review.h"
@@ -126,7 +127,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Print, Key::F1, ToCome, HelpTopic::PrintScreen},
     {LS::Print, Key::Enter, printing::AskLabelCount, HelpTopic::PrintScreen},
     {LS::Print, Key::C, printing::OpenReportFieldList, HelpTopic::PrintScreen},
-    {LS::Print, Key::P, ToCome, HelpTopic::PrintScreen}, // label printing
+    {LS::Print, Key::P, printing::PrintFromPrintScreen, HelpTopic::PrintScreen},
     {LS::Print, Key::S, PrintToSort, HelpTopic::SortScreen},
     {LS::Print, Key::Q, BackToEdit, HelpTopic::EditScreen},
 
@@ -137,7 +138,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::ReportList, Key::F1, ToCome, HelpTopic::PrintScreen},
     {LS::ReportList, Key::Enter, printing::ToggleReportField, HelpTopic::PrintScreen},
     {LS::ReportList, Key::C, printing::OpenReportFieldList, HelpTopic::PrintScreen},
-    {LS::ReportList, Key::P, ToCome, HelpTopic::PrintScreen}, // the custom report
+    {LS::ReportList, Key::P, printing::PrintReport, HelpTopic::PrintScreen},
     {LS::ReportList, Key::Q, printing::CloseReportFieldList, HelpTopic::PrintScreen},
 
     // The file screen: the catalogue of data files.

@@ -39,12 +39,14 @@ enum class HelpTopic : int {
     EditScreen = 4,
     RecordEditor = 16,
     CodePanel = 20,
+    CustomSort = 22, // the code panel while a custom sort selection is made
     SortScreen = 26,
     SortView = 27,   // set on entering the sort view, until the screen's caller sets its own
     ListSearch = 29, // the category list opened for the list search
     FileScreen = 31,
     PrintScreen = 35,         // entered from the sort screen, and after print commands
     PrintFromEditScreen = 36, // entered from the edit screen
+    Envelopes = 37,           // the envelope dialog
 };
 
 // A custom report field: never set since start, on or off. The report field list shows the
@@ -94,6 +96,9 @@ struct ShellState {
     int labelOffset = 0;
     int secondColumnTab = 46;
     int thirdColumnTab = 91;
+    // The printer's line width: the column after which a printed line is broken onto the
+    // next. The condensed label formats set it; it lasts for the rest of the run.
+    int printerLineWidth = 80;
 };
 
 } // namespace state

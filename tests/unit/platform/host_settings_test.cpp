@@ -114,5 +114,51 @@ TEST_F(HostSettingsTest, AnythingElseIsLeftAloneAtOnce)
     }
 }
 
+TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
+{
+    using platform::PrinterKind;
+    struct Case {
+        const char* text;
+        PrinterKind kind;
+        const char* target;
+        int badLines;
+    };
+    const Case cases[] = {
+        {"", PrinterKind::File, "printer.out", 0},
+        // The forms from before there was a choice.
+        {"printer = /home/ann/printout.txt", PrinterKind::File, "/home/ann/printout.txt", 0},
+        {"printer = labels.txt", PrinterKind::File, "labels.txt", 0},
+        {"printer = /dev/usb/lp0", PrinterKind::File, "/dev/usb/lp0", 0},
+        {"printer =", PrinterKind::File, "printer.out", 0},
+        {"PRINTER = labels.txt", PrinterKind::File, "labels.txt", 0},
+        {"printer = file:out/labels.txt", PrinterKind::File, "out/labels.txt", 0},
+        {"printer = File: /tmp/print run.txt ", PrinterKind::File, "/tmp/print run.txt", 0},
+        {"printer = file:", PrinterKind::File, "printer.out", 0},
+        {"printer = device:/dev/usb/lp0", PrinterKind::Device, "/dev/usb/lp0", 0},
+        {"printer = DEVICE: /dev/lp0", PrinterKind::Device, "/dev/lp0", 0},
+        {"printer = queue:Office_Laser", PrinterKind::Queue, "Office_Laser", 0},
+        {"printer = queue:", PrinterKind::Queue, "", 0},
+        // Refused: the setting stays as it was.
+        {"printer = device:/tmp/lp0", PrinterKind::File, "printer.out", 1},
+        {"printer = device:dev/lp0", PrinterKind::File, "printer.out", 1},
+        {"printer = device:/devices/lp0", PrinterKind::File, "printer.out", 1},
+        {"printer = device:/dev/../etc/passwd", PrinterKind::File, "printer.out", 1},
+        {"printer = device:/dev/./lp0", PrinterKind::File, "printer.out", 1},
+        {"printer = device:/dev/", PrinterKind::File, "printer.out", 1},
+        {"printer = device:/dev/usb/", PrinterKind::File, "printer.out", 1},
+        {"printer = device:", PrinterKind::File, "printer.out", 1},
+        {"printer = queue:two words", PrinterKind::File, "printer.out", 1},
+        {"printer = queue:A\nprinter = device:/etc/lp0", PrinterKind::Queue, "A", 1},
+        {"printer = device:/dev/lp0\nprinter = out.txt", PrinterKind::File, "out.txt", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const platform::HostSettings read = platform::ParseHostSettings(c.text);
+        EXPECT_EQ(read.printer.kind, c.kind);
+        EXPECT_EQ(read.printer.target, c.target);
+        EXPECT_EQ(read.badLines, c.badLines);
+    }
+}
+
 } // namespace
 } // namespace filestest

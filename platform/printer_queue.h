@@ -1,0 +1,57 @@
+// Printer port 1 as a queue of the system's print service. The bytes of one print run are
+// gathered and sent as one raw job when the run ends, so that a run is never split between
+// jobs nor mixed with another program's.
+#pragma once
+
+#include "platform/printer_port.h"
+
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// What the print service says of a queue, as it says it.
+struct QueueFacts {
+    bool found = false;        // the service knows the queue
+    std::string printerState;  // "printer-state": "3" idle, "4" processing, "5" stopped
+    std::string acceptingJobs; // "printer-is-accepting-jobs": "true" or "false"
+};
+
+// Ready when the queue exists, is not stopped and accepts jobs; a fact the service did not
+// give is not held against the queue.
+PrinterStatus QueueStatus(const QueueFacts& facts);
+
+// The print service behind a queue.
+class PrintService {
+public:
+    virtual ~PrintService() = default;
+    // The facts of the queue; an empty `queue` is the service's default destination.
+    virtual QueueFacts Look(const std::string& queue) = 0;
+    // Sends `bytes` unchanged as one raw job; false when the service did not take it whole.
+    virtual bool SubmitRaw(const std::string& queue, const std::string& title,
+                           const std::string& bytes) = 0;
+};
+
+constexpr const char* PrintJobTitle = "Tessaly";
+
+// Ports 2 and 3 are not connected. A run the service refused is kept, so that trying its
+// end again sends it again, until the next run's first write.
+class QueuePrinter : public PrinterPort {
+public:
+    QueuePrinter(std::unique_ptr<PrintService> service, std::string queue)
+        : service_(std::move(service)), queue_(std::move(queue))
+    {
+    }
+    PrinterStatus Status(int port) override;
+    bool Write(int port, const std::string& bytes) override;
+    bool EndJob(int port) override;
+    const std::string& queue() const { return queue_; }
+
+private:
+    std::unique_ptr<PrintService> service_;
+    std::string queue_;
+    std::string run_;      // the bytes of the run so far
+    bool refused_ = false; // the service refused `run_` at its end
+};
+
+} // namespace platform

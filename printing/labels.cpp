@@ -1,0 +1,337 @@
+#include "printing/labels.h"
+
+#include "console/boxes.h"
+#include "console/keys.h"
+#include "console/menu_panel.h"
+#include "console/screen_writer.h"
+#include "console/timing.h"
+#include "console/utilities.h"
+#include "editor/record_editor.h"
+#include "printing/printer_check.h"
+#include "printing/printer_defaults.h"
+#include "printing/printer_output.h"
+#include "records/record_table.h"
+#include "views/layout.h"
+#include "views/main_frame.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace printing {
+
+namespace {
+
+constexpr int CondensedWidth = 128; // format 2
+constexpr int SheetWidth = 154;     // format 3
+constexpr int LabelPauseTicks = 10;
+constexpr int EnvelopePauseSeconds = 5;
+constexpr int CardClosingLines = 4;
+constexpr const char* AttentionPrefix = "Attn:  ";
+
+enum class Style { List, Sheet, Envelope };
+
+// The printed lines of one address and the blank lines that make its height good: a blank
+// line after it, and one more for each of the second, attention, third and fourth lines
+// that is empty.
+struct AddressBlock {
+    std::vector<std::string> lines;
+    int closingLines = 1;
+};
+
+// `first` is always printed; `attention` goes under it as a title, or after the address.
+AddressBlock BlockOf(const std::string& first, const std::string& line2, const std::string& line3,
+                     const std::string& line4, const std::string& attention)
+{
+    AddressBlock block;
+    block.lines.push_back(first);
+    const bool title = !attention.empty() && IsTitleForm(attention);
+    if (title) {
+        block.lines.push_back(TitleText(attention));
+    }
+    for (const std::string* line : {&line2, &line3, &line4}) {
+        if (!line->empty()) {
+            block.lines.push_back(*line);
+        }
+    }
+    if (!attention.empty() && !title) {
+        block.lines.push_back(AttentionPrefix + attention);
+    }
+    for (const std::string* line : {&line2, &attention, &line3, &line4}) {
+        if (line->empty()) {
+            ++block.closingLines;
+        }
+    }
+    return block;
+}
+
+class LabelRun {
+public:
+    LabelRun(state::Program& p, PrinterOutput& out) : p_(p), out_(out) {}
+
+    // The menu and the run; returns when PrintLabels ends.
+    void Run();
+
+private:
+    // The key chosen in the menu, after the printer check; nothing when the user gave up.
+    std::optional<char> ChooseFormat();
+    void PrintRecords();
+    void PrintRecord(int quantity);
+    void PrintListLabel();
+    void PrintSheetRow();
+    void PrintEnvelope();
+    void ShowProgress(const char* words);
+
+    const std::string& Field(int k) const { return p_.editBuffers[std::size_t(k)]; }
+    AddressBlock RecordBlock() const
+    {
+        return BlockOf(Field(records::PrimaryName), Field(records::AddressLine1),
+                       Field(records::AddressLine2), Field(records::CityStateZip),
+                       Field(records::Attention));
+    }
+
+    state::Program& p_;
+    PrinterOutput& out_;
+    Style style_ = Style::List;
+    bool rotaryCards_ = false;
+    bool quit_ = false;
+    int counter_ = 0;
+    records::EnvelopeSettings envelope_;
+};
+
+std::optional<char> LabelRun::ChooseFormat()
+{
+    for (;;) {
+        console::MenuPanel::Show(p_.con, console::Panel::LabelType);
+        const char key = console::WaitKeyIn(p_.con, "12345QP");
+        if (key == '\x1b') {
+            return std::nullopt; // the input is gone
+        }
+        bool ready = false;
+        int abort = 0;
+        PrinterCheck(p_.con, ready, abort);
+        if (!ready && abort == AbortCode) {
+            return std::nullopt;
+        }
+        if (key != 'P') {
+            return key;
+        }
+        EditLabelColumns(p_);
+    }
+}
+
+void LabelRun::Run()
+{
+    const std::optional<char> key = ChooseFormat();
+    if (!key) {
+        return;
+    }
+    switch (*key) {
+    case '2':
+        out_.PrintCode(PrinterCode::CondensedOn);
+        out_.SetLineWidth(CondensedWidth);
+        out_.BlankLines(1);
+        break;
+    case '3':
+        style_ = Style::Sheet;
+        out_.PrintCode(PrinterCode::CondensedOn);
+        out_.SetLineWidth(SheetWidth);
+        out_.BlankLines(1);
+        break;
+    case '4':
+        out_.PrintCode(PrinterCode::EmphasizedOn);
+        rotaryCards_ = true;
+        break;
+    case '5':
+        style_ = Style::Envelope;
+        out_.PrintCode(PrinterCode::EmphasizedOn);
+        if (auto settings = AskEnvelopeSettings(p_)) {
+            envelope_ = *settings;
+        } else {
+            quit_ = true;
+        }
+        break;
+    case 'Q':
+        quit_ = true;
+        break;
+    default:
+        break;
+    }
+    if (quit_) {
+        return;
+    }
+    bool ready = false;
+    int abort = 0;
+    PrinterCheck(p_.con, ready, abort);
+    if (abort == AbortCode) {
+        return;
+    }
+    PrintRecords();
+}
+
+void LabelRun::PrintRecords()
+{
+    auto& con = p_.con;
+    console::SaveScreen(con, console::ScreenSlot::Message);
+    const std::int16_t remembered = p_.shell.list.currentIndex;
+    const int count = std::min<int>(p_.model.recordCount, records::MaxRecords);
+    for (int i = 1; i <= count; ++i) {
+        const int quantity = p_.model.printCounts[std::size_t(i)];
+        if (quantity == 0) {
+            continue;
+        }
+        p_.shell.list.currentIndex = std::int16_t(i);
+        editor::ShowRecordDetail(p_);
+        LoadPrintFields(p_, i);
+        PrintRecord(quantity);
+        state::ClearEditBuffers(p_);
+        if (out_.GaveUp()) {
+            break;
+        }
+        bool ready = false;
+        int abort = 0;
+        PrinterCheck(con, ready, abort);
+        if (abort == AbortCode) {
+            break; // after this record
+        }
+    }
+    console::RestoreScreen(con, console::ScreenSlot::Message);
+    p_.shell.list.currentIndex = remembered;
+    out_.PrintCode(PrinterCode::CondensedOff);
+    out_.PrintCode(PrinterCode::EmphasizedOff);
+}
+
+void LabelRun::PrintRecord(int quantity)
+{
+    for (int unit = 0; unit < quantity && !out_.GaveUp(); ++unit) {
+        switch (style_) {
+        case Style::List:
+            PrintListLabel();
+            break;
+        case Style::Sheet:
+            PrintSheetRow();
+            break;
+        case Style::Envelope:
+            PrintEnvelope();
+            break;
+        }
+    }
+}
+
+void LabelRun::ShowProgress(const char* words)
+{
+    ++counter_;
+    console::MessageText text;
+    text.title = " Printing ";
+    text.line[4] = std::string(words) + " " + std::to_string(counter_);
+    console::MessageBox(p_.con, text, views::BoxRow, console::MessageMode::NoWait);
+}
+
+void LabelRun::PrintListLabel()
+{
+    const int offset = p_.shell.labelOffset;
+    const AddressBlock block = RecordBlock();
+    for (const auto& line : block.lines) {
+        out_.MoveToColumn(offset);
+        out_.Print(line);
+        out_.EndLine();
+    }
+    out_.BlankLines(block.closingLines);
+    if (rotaryCards_) {
+        for (int k : {records::Phone, records::Notes1, records::Notes2}) {
+            out_.MoveToColumn(offset);
+            out_.Print(Field(k));
+            out_.EndLine();
+        }
+        out_.BlankLines(CardClosingLines);
+    }
+    ShowProgress(" Printing Address Number");
+    console::DelayTicks(p_.con, LabelPauseTicks);
+}
+
+void LabelRun::PrintSheetRow()
+{
+    const int columns[] = {p_.shell.labelOffset, p_.shell.secondColumnTab, p_.shell.thirdColumnTab};
+    const AddressBlock block = RecordBlock();
+    for (const auto& line : block.lines) {
+        for (int column : columns) {
+            out_.MoveToColumn(column);
+            out_.Print(line);
+        }
+        out_.EndLine();
+    }
+    out_.BlankLines(block.closingLines);
+    ShowProgress(" Printing Address Number");
+    console::DelayTicks(p_.con, LabelPauseTicks);
+}
+
+void LabelRun::PrintEnvelope()
+{
+    const auto& e = envelope_;
+    auto printBlock = [this](const AddressBlock& block, int offset) {
+        for (const auto& line : block.lines) {
+            out_.PrintBlanks(offset);
+            out_.Print(line);
+            out_.EndLine();
+        }
+        out_.BlankLines(block.closingLines);
+    };
+    const auto& r = e.returnAddress;
+    printBlock(BlockOf(console::Trimmed(r[0]), console::Trimmed(r[1]), console::Trimmed(r[2]),
+                       console::Trimmed(r[3]), console::Trimmed(r[4])),
+               e.returnOffset);
+    out_.BlankLines(e.linesToMailing);
+    printBlock(RecordBlock(), e.mailingOffset);
+    out_.BlankLines(e.linesToTrailer);
+    if (const std::string trailer = console::Trimmed(e.trailer); !trailer.empty()) {
+        out_.MoveToColumn(1);
+        out_.Print(trailer);
+        out_.EndLine();
+    }
+    out_.BlankLines(e.linesBetween);
+    if (console::UpperCased(e.pause) == "Y") {
+        ++counter_;
+        console::MessageText text;
+        text.title = " Pause ";
+        text.line[4] = " Please Check Your Printer ";
+        console::MessageBox(p_.con, text, views::BoxRow, console::MessageMode::WaitForKey);
+    } else {
+        ShowProgress(" Printing Envelope Number");
+        console::DelaySeconds(p_.con, EnvelopePauseSeconds);
+    }
+}
+
+} // namespace
+
+bool IsTitleForm(const std::string& attention)
+{
+    return console::LowerCased(console::Trimmed(attention.substr(0, 6))) == "title:";
+}
+
+std::string TitleText(const std::string& attention)
+{
+    return attention.size() < 7 ? std::string() : console::Trimmed(attention.substr(6));
+}
+
+void PrintLabels(state::Program& p)
+{
+    PrinterOutput out(p);
+    LabelRun run(p, out);
+    run.Run();
+    out.Finish();
+}
+
+void PrintFromPrintScreen(state::Program& p)
+{
+    console::MenuPanel::Clear(p.con);
+    PrintLabels(p);
+    views::ShowPanel(p, console::Panel::PrintMode);
+    records::ClearPrintCounts(p.model);
+    const int blue = p.con.C(console::Colour::Blue);
+    for (int row = views::ListFirstRow; row <= views::UnderListRow; ++row) {
+        console::PrintAt(p.con, "   ", row, views::MarkColumn, blue, blue);
+    }
+    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+}
+
+} // namespace printing

@@ -1,0 +1,25 @@
+// The printer check made before and during every print run, and the print fields a record
+// is printed from.
+#pragma once
+
+#include "state/program.h"
+
+namespace printing {
+
+// The code `abort` is given when the user gives up printing.
+constexpr int AbortCode = 27;
+
+// Asks printer port 1 until it is ready or the user gives up with ESC at the
+// " Printer Not Ready " box. `ready` tells the last answer of the printer; `abort` becomes
+// AbortCode when the user gave up and is left as it was otherwise.
+void PrinterCheck(console::Console& con, bool& ready, int& abort);
+
+// The " Printer Not Ready " box over the screen (saved in the alert slot and restored), and
+// a key. False when that key was ESC (or the input is gone): the user gives up.
+bool AskPrinterRetry(console::Console& con);
+
+// The eight fields of slot `index`, each trimmed, into the edit buffers 1..8; the name in
+// natural order in a last-name-first file. A slot outside the table gives empty texts.
+void LoadPrintFields(state::Program& p, int index);
+
+} // namespace printing
