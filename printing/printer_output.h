@@ -12,14 +12,12 @@
 
 namespace printing {
 
-// Printer control codes.
+// Printer control codes: ESC SI, DC2, ESC E, ESC F.
 namespace PrinterCode {
 constexpr std::string_view CondensedOn = "\x1b\x0f";
 constexpr std::string_view CondensedOff = "\x12";
-constexpr std::string_view EmphasizedOn = "\x1b"
-                                          "E";
-constexpr std::string_view EmphasizedOff = "\x1b"
-                                           "F";
+constexpr std::string_view EmphasizedOn = "\x1b\x45";
+constexpr std::string_view EmphasizedOff = "\x1b\x46";
 } // namespace PrinterCode
 
 class PrinterOutput {
