@@ -9,7 +9,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "printing/custom_report.h"
-#include "printing/printer_check.h"
+#include "printer/printer_check.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "search/search_records.h"

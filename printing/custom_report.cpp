@@ -6,7 +6,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "editor/info_panel.h"
-#include "printing/printer_check.h"
+#include "printer/printer_check.h"
 #include "records/record_table.h"
 #include "views/layout.h"
 #include "views/main_frame.h"

@@ -4,7 +4,7 @@
 // top of each.
 #pragma once
 
-#include "printing/printer_output.h"
+#include "printer/printer_output.h"
 #include "state/program.h"
 
 #include <string>

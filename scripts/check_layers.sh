@@ -9,6 +9,7 @@
 #   search     the sort screen: category lists, review, searching
 #   editor     the record editor, the information page editor, the record commands
 #   manual     the help file viewer
+#   printer    the printer ready check and the printer output conventions
 #   views      draw-only regions of the main screen and the notice boxes
 #   state      the program's context and the shell's state: data only
 #   records    the record tables and every file format
@@ -21,7 +22,7 @@
 #        check_layers.sh --self-test  show that an upward include is caught
 set -euo pipefail
 
-layers=(platform console ordering records state views manual editor search printing files codes shell)
+layers=(platform console ordering records state views printer manual editor search printing files codes shell)
 
 rank_of() {
     local i
@@ -70,11 +71,12 @@ check_tree() {
     done < <(cd "$root" && for layer in "${layers[@]}" platform/terminal; do
         [[ -d "$layer" ]] && find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \)
     done | sort -u)
-    # main.cpp may include the shell, the state and the platform with its terminal backend.
+    # main.cpp may include the shell, the state, the manual (where the help file is installed)
+    # and the platform with its terminal backend.
     if [[ -f "$root/main.cpp" ]]; then
         while IFS= read -r target; do
             case "$(folder_of "$target")" in
-            shell | state | platform | platform/terminal) ;;
+            shell | state | manual | platform | platform/terminal) ;;
             *)
                 echo "upward include: main.cpp includes $target"
                 failures=$((failures + 1))

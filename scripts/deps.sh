@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
-# The tests start a print server of their own with a raw queue: cups-daemon (cupsd and its
-# MIME tables), cups-core-drivers (gziptoany, which copies a raw job to a file device) and
-# cups-client (lpadmin, lpstat, cupsdisable, cupsreject). A raw queue needs no other filter, so
-# neither the cups meta-package nor cups-filters (nor Ghostscript) is installed.
+# The tests start a print server of their own, with a queue that passes raw jobs unchanged to
+# a file: cups-daemon (cupsd and its MIME tables), cups-core-drivers (gziptoany, which copies a
+# raw job to a file device) and cups-client (lpadmin, lpstat, cupsdisable, cupsreject). Raw jobs
+# need no other filter, so the cups meta-package (Ghostscript, the PDF filters) is left out.
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
     cups-daemon cups-core-drivers cups-client)
 missing=()

@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Starts a private CUPS scheduler for the tests, apart from the machine's own: its
 # configuration, spool, state, logs and socket all live in DIR, it listens only on DIR/cups.sock,
-# browses and shares nothing, and holds one raw queue, TessalyTest, that writes each job to
-# DIR/out/TessalyTest.prn. Clients reach it with CUPS_SERVER=DIR/cups.sock.
+# browses and shares nothing, and holds one queue, TessalyTest, that writes each job to
+# DIR/out/TessalyTest.prn (each job replaces the file). Clients reach it with
+# CUPS_SERVER=DIR/cups.sock.
+#
+# The queue is not a bare raw queue: CUPS 2.4 writes a file device only through a filter and
+# completes a raw job to one without writing anything, so capture.ppd routes raw jobs through
+# gziptoany, which copies them unchanged, as a raw queue's backend would pass them on.
 #
 #   start_cupsd.sh DIR    (DIR exists and is empty; stop_cupsd.sh DIR ends the scheduler)
 #
@@ -10,6 +15,7 @@
 set -euo pipefail
 
 dir=${1:?usage: start_cupsd.sh DIR}
+here=$(cd "$(dirname "$0")" && pwd)
 queue=TessalyTest
 socket=$dir/cups.sock
 startSeconds=${TESSALY_CUPS_START_SECONDS:-30}
@@ -22,6 +28,11 @@ for tool in cupsd lpadmin lpstat; do
     fi
 done
 PATH=$PATH:/usr/sbin
+if [ ! -x /usr/lib/cups/filter/gziptoany ]; then
+    echo "start_cupsd: the filter gziptoany is not installed (scripts/deps.sh installs" \
+        "cups-core-drivers)" >&2
+    exit 1
+fi
 if ((${#socket} > 100)); then
     echo "start_cupsd: $socket is too long for a socket name" >&2
     exit 1
@@ -29,8 +40,8 @@ fi
 
 # Run as root, cupsd runs filters as the User below, which must reach the spool and the output.
 if [ "$(id -u)" -eq 0 ]; then
-    user=lp
-    group=lp
+    user="lp"
+    group="lp"
     systemGroup=root
 else
     user=$(id -un)
@@ -86,18 +97,19 @@ echo $! >"$dir/cupsd.pid"
 
 failStart() {
     echo "start_cupsd: $1" >&2
-    tail -n 20 "$dir/log/cupsd.out" "$dir/log/error_log" >&2 2>/dev/null || true
+    cat "$dir/log/cupsd.out" >&2 2>/dev/null
+    grep -v "Filter .* not found" "$dir/log/error_log" 2>/dev/null | tail -n 20 >&2
     exit 1
 }
 
 deadline=$((SECONDS + startSeconds))
-until lpstat -h "$socket" -r 2>/dev/null | grep -q "is running"; do
+until LC_ALL=C lpstat -h "$socket" -r 2>/dev/null | grep -q "is running"; do
     kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || failStart "cupsd exited at start"
     ((SECONDS < deadline)) || failStart "cupsd did not answer within $startSeconds s"
     sleep 0.1
 done
 
-# A raw queue (no model): jobs reach the file as they were sent.
-lpadmin -h "$socket" -p "$queue" -v "file://$dir/out/$queue.prn" -E 2>"$dir/log/lpadmin.out" ||
+lpadmin -h "$socket" -p "$queue" -v "file://$dir/out/$queue.prn" -P "$here/capture.ppd" -E \
+    2>"$dir/log/lpadmin.out" ||
     failStart "lpadmin could not make the queue: $(cat "$dir/log/lpadmin.out")"
 lpstat -h "$socket" -p "$queue" >/dev/null 2>&1 || failStart "the queue $queue is not there"

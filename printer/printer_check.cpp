@@ -1,4 +1,4 @@
-#include "printing/printer_check.h"
+#include "printer/printer_check.h"
 
 #include "console/boxes.h"
 #include "console/keys.h"

@@ -1,6 +1,6 @@
-#include "printing/printer_output.h"
+#include "printer/printer_output.h"
 
-#include "printing/printer_check.h"
+#include "printer/printer_check.h"
 
 #include <algorithm>
 
