@@ -1,5 +1,6 @@
 #include "editor/info_panel.h"
 
+#include "console/utilities.h"
 #include "records/data_files.h"
 #include "views/info_lines.h"
 #include "views/main_frame.h"
@@ -39,7 +40,9 @@ void RefreshInfoPanel(state::Program& p, int recordIndex)
         return;
     }
     const std::string setName = PageSetName(p);
-    if (!setName.empty()) {
+    // A list without a file keeps its pages in memory; in the page editor the buffer is shown.
+    if (!setName.empty() ||
+        (p.shell.screen != state::Screen::Info && records::WorkingSetName(p.model).empty())) {
         ReadInfoPage(p, page, setName);
     }
     views::ShowInfoKeyRow(p);
@@ -49,6 +52,10 @@ void RefreshInfoPanel(state::Program& p, int recordIndex)
 void ReadInfoPage(state::Program& p, int index, const std::string& setName)
 {
     records::ClearInfoLines(p.model);
+    if (console::TrimmedView(setName).empty()) {
+        records::ReadUnnamedPage(p.model, index);
+        return;
+    }
     records::ReadInfoRecord(p.Store(), index, records::SetPath(p.model, setName, ".inf"));
 }
 

@@ -879,6 +879,7 @@ LoadResult LoadFileSet(const Storage& s)
     RecordModel& m = s.model;
     m.currentFile = console::Trimmed(m.currentFile);
     const std::string name = m.currentFile;
+    m.unnamedPages.clear();
     if (name.empty()) {
         m.setLock.Release();
         EmptySet(m);
@@ -1203,9 +1204,14 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys)
         !set.Add(base + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
                  std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
         (!pageKeys.empty() && !AddRekeyedPages(s, base + ".inf", pageKeys, set, pages)) ||
+        (pageKeys.empty() && !m.unnamedPages.empty() &&
+         !set.Add(base + ".inf", m.unnamedPages.data(),
+                  std::uint32_t(m.unnamedPages.size()) * InfoRecordBytes)) ||
         !set.Commit()) {
         return SaveResult::Failed;
     }
+    // The pages typed before the list had a name are in its information file now.
+    m.unnamedPages.clear();
     if (pages.written) {
         const int count = std::min<int>(int(pages.keys.size()), MaxRecords);
         for (int k = 0; k < count; ++k) {
@@ -1380,13 +1386,75 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path)
     ReportFailure(s, path, status, Direction::Read);
 }
 
+namespace {
+
+// The index entry (1-based) of the page of `key` in a list without a file; 0 when none.
+int UnnamedPageOf(const RecordModel& m, std::string_view key)
+{
+    const int count = std::min<int>(int(m.unnamedPages.size()), MaxRecords);
+    for (int k = 1; k <= count; ++k) {
+        if (SameInfoKey(m.infoIndex[std::size_t(k)].View(), key)) {
+            return k;
+        }
+    }
+    return 0;
+}
+
+// The info page buffer kept as the page of record `slot` of a list without a file.
+bool KeepUnnamedPage(RecordModel& m, int slot)
+{
+    const std::string key = InfoKeyOf(m, slot);
+    m.infoPage.key = InfoKey(key);
+    if (m.unnamedPages.empty()) {
+        // Without a file no index entry has a page behind it.
+        SetInfoCount(m, 0);
+    }
+    if (const int at = UnnamedPageOf(m, key); at != 0) {
+        m.unnamedPages[std::size_t(at - 1)] = m.infoPage;
+        return true;
+    }
+    if (m.unnamedPages.size() >= std::size_t(MaxRecords)) {
+        return false;
+    }
+    m.unnamedPages.push_back(m.infoPage);
+    const int at = int(m.unnamedPages.size());
+    m.infoIndex[std::size_t(at)] = m.infoPage.key;
+    SetInfoCount(m, at);
+    return true;
+}
+
+// A page of a list without a file takes its record's new key, unless that key has one.
+void FollowUnnamedPage(RecordModel& m, std::string_view oldKey, std::string_view newKey)
+{
+    const int at = UnnamedPageOf(m, oldKey);
+    if (at == 0 || UnnamedPageOf(m, newKey) != 0) {
+        return;
+    }
+    m.infoIndex[std::size_t(at)] = InfoKey(std::string(newKey));
+    m.unnamedPages[std::size_t(at - 1)].key = m.infoIndex[std::size_t(at)];
+}
+
+} // namespace
+
+bool ReadUnnamedPage(RecordModel& m, int index)
+{
+    if (index < 1 || std::size_t(index) > m.unnamedPages.size()) {
+        return false;
+    }
+    m.infoPage = m.unnamedPages[std::size_t(index - 1)];
+    return true;
+}
+
 bool SaveInfoRecord(const Storage& s, int slot)
 {
     RecordModel& m = s.model;
     auto& files = s.files;
     const std::string name = WorkingSetName(m);
-    if (slot < 1 || slot > MaxRecords || name.empty()) {
+    if (slot < 1 || slot > MaxRecords) {
         return false;
+    }
+    if (name.empty()) {
+        return KeepUnnamedPage(m, slot);
     }
     const std::string key = InfoKeyOf(m, slot);
     int indexed = 0;
@@ -1465,14 +1533,15 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
         return true;
     }
     const std::string name = WorkingSetName(m);
-    if (name.empty()) {
-        return true;
-    }
     const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
     for (int w = 1; w <= count; ++w) {
         if (SameInfoKey(InfoKeyOf(s.model, w), oldKey)) {
             return true;
         }
+    }
+    if (name.empty()) {
+        FollowUnnamedPage(m, oldKey, newKey);
+        return true;
     }
     // A search result holds only some records of the file: the others are on disk.
     if (searchResult) {

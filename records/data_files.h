@@ -165,8 +165,12 @@ bool HoldsSearchResult(const RecordModel& model);
 // hold leave the buffer as it was. A missing file changes nothing.
 void ReadInfoRecord(const Storage& s, int record, const std::string& path);
 // Writes the info page buffer as the page of record `slot` into the .inf of the working set:
-// over the page with its key, else at the end; a missing file is created.
+// over the page with its key, else at the end; a missing file is created. A list without a
+// file keeps the page in memory (unnamedPages) until it is saved under a name.
 [[nodiscard]] bool SaveInfoRecord(const Storage& s, int slot);
+// Page `index` of InfoIndex of a list without a file into the info page buffer; false when the
+// list keeps no such page.
+bool ReadUnnamedPage(RecordModel& model, int index);
 // After an information entry was stored with a changed key: when the old key has a page, the
 // new key has none and no other record still has the old key (in the table, and on disk when
 // the table is a search result), that page takes the new key, on disk and in InfoIndex, so

@@ -147,6 +147,9 @@ struct RecordModel {
     Table<std::int16_t> printCounts{};
     ContactRecord recordBuffer{};
     InfoRecord infoPage{};
+    // The pages of a list that has no file yet: entry k - 1 is the page of InfoIndex entry k.
+    // They are written with the list when it is first saved under a name.
+    std::vector<InfoRecord> unnamedPages;
 
     std::int16_t recordCount = 0;
     std::int16_t codeCount = 0;

@@ -49,6 +49,7 @@ void ClearTables(RecordModel& model)
         model.infoIndex[std::size_t(s)] = InfoKey{};
     }
     model.codesAside.Clear();
+    model.unnamedPages.clear();
     model.recordBuffer.Blank();
 }
 

@@ -98,9 +98,16 @@ TEST_F(InfoPagesTest, APageIsSavedOnlyForASlotOfTheTableAndAUsableName)
     m().infoPage.key.Assign(KeyOf(Bob));
     EXPECT_FALSE(records::SaveInfoRecord(s(), 0));
     EXPECT_FALSE(records::SaveInfoRecord(s(), 41));
+    // A list without a file keeps the page in memory and writes nothing.
     m().currentFile = "";
     m().sourceFile = "";
-    EXPECT_FALSE(records::SaveInfoRecord(s(), 2));
+    m().infoPage.lines[0].Assign("bob");
+    EXPECT_TRUE(records::SaveInfoRecord(s(), 2));
+    ASSERT_EQ(m().unnamedPages.size(), 1u);
+    EXPECT_EQ(m().infoCount, 1);
+    m().infoPage.lines[0].Assign("");
+    EXPECT_TRUE(records::ReadUnnamedPage(m(), 1));
+    EXPECT_EQ(m().infoPage.lines[0].View().substr(0, 3), "bob");
     EXPECT_EQ(Data("LIST.inf"), before);
     EXPECT_EQ(Listing(), "LIST.inf\n");
     // A search result saves into its source file.
