@@ -10,6 +10,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/name_prompt.h"
+#include "manual/help_viewer.h"
 #include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -254,9 +255,9 @@ Turn Act(state::Program& p, CustomSelection& selection, const std::string& key)
         case platform::Scan::Left:
             return LeavePanel(p, selection);
         case platform::Scan::F1:
-            // The online manual opens here at this topic once it is built.
             p.shell.helpTopic =
                 selecting ? state::HelpTopic::CustomSort : state::HelpTopic::CodePanel;
+            manual::ShowManual(p);
             break;
         default:
             break;

@@ -5,6 +5,7 @@
 #include "console/menu_panel.h"
 #include "console/utilities.h"
 #include "editor/info_panel.h"
+#include "manual/help_viewer.h"
 #include "ordering/name_order.h"
 #include "platform/keyboard.h"
 #include "records/data_files.h"
@@ -186,7 +187,7 @@ EditorResult RunRecordEditor(state::Program& p, Variant variant, int firstField)
         } else if (exitCode == -int(platform::Scan::Down) || exitCode == console::ExitCode::Enter) {
             f = std::min(f + 1, last);
         } else if (exitCode == -int(platform::Scan::F1)) {
-            // The online manual opens here once it is built.
+            manual::ShowManual(p);
         } else if (exitCode == console::ExitCode::Tab) {
             if (variant == Variant::Record && !p.shell.codeListOpen) {
                 InsertCode(p, f);

@@ -70,40 +70,73 @@ bool IsQueueName(const std::string& name)
                        [](char c) { return (unsigned char)c > ' ' && (unsigned char)c != 0x7F; });
 }
 
+std::optional<Paper> ParsePaper(const std::string& lowered)
+{
+    if (lowered == "letter") {
+        return Paper::Letter;
+    }
+    if (lowered == "a4") {
+        return Paper::A4;
+    }
+    if (lowered == "labels") {
+        return Paper::Labels;
+    }
+    return std::nullopt;
+}
+
+// A whole number of lines, 1..MaxLabelLines, in plain digits.
+std::optional<int> ParseLabelLines(const std::string& value)
+{
+    if (value.empty() || value.size() > 3 ||
+        !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int lines = std::stoi(value);
+    if (lines < 1 || lines > MaxLabelLines) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
 } // namespace
 
 bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
 {
-    if (auto file = After(value, "file:")) {
-        out = {PrinterKind::File, file->empty() ? DefaultPrinterFile : *file};
+    const auto choose = [&out](PrinterKind kind, std::string target) {
+        out.kind = kind;
+        out.target = std::move(target);
         return true;
+    };
+    if (auto file = After(value, "file:")) {
+        return choose(PrinterKind::File, file->empty() ? DefaultPrinterFile : *file);
     }
     if (auto device = After(value, "device:")) {
-        if (!IsDevicePath(*device)) {
-            return false;
-        }
-        out = {PrinterKind::Device, *device};
-        return true;
+        return IsDevicePath(*device) && choose(PrinterKind::Device, *device);
     }
     if (auto queue = After(value, "queue:")) {
-        if (!IsQueueName(*queue)) {
-            return false;
-        }
-        out = {PrinterKind::Queue, *queue};
-        return true;
+        return IsQueueName(*queue) && choose(PrinterKind::Queue, *queue);
+    }
+    if (auto folder = After(value, "pdf:")) {
+        return choose(PrinterKind::Pdf, folder->empty() ? "." : *folder);
+    }
+    if (auto queue = After(value, "pdfqueue:")) {
+        return IsQueueName(*queue) && choose(PrinterKind::PdfQueue, *queue);
     }
     // A bare name is a file, as it always was; nothing at all is the default file.
-    out = {PrinterKind::File, value.empty() ? DefaultPrinterFile : value};
-    return true;
+    return choose(PrinterKind::File, value.empty() ? DefaultPrinterFile : value);
 }
 
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
-//   printer = [file:]path | device:/dev/... | queue:[name]   (where port 1 goes)
+//   printer = [file:]path | device:/dev/... | queue:[name] | pdf:[folder] | pdfqueue:[name]
+//   paper = letter | a4 | labels  (the paper of the PDF destinations)
+//   label lines = N               (the lines of one label page, 1..255)
 //   monochrome = yes | no
 HostSettings ParseHostSettings(const std::string& text)
 {
     HostSettings settings;
+    // The paper is kept apart until the end, so that the lines may come in any order.
+    PageSetting page;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
@@ -131,6 +164,18 @@ HostSettings ParseHostSettings(const std::string& text)
             if (!ParsePrinterSetting(value, settings.printer)) {
                 ++settings.badLines;
             }
+        } else if (key == "paper") {
+            if (auto paper = ParsePaper(Lower(value))) {
+                page.paper = *paper;
+            } else {
+                ++settings.badLines;
+            }
+        } else if (key == "label lines") {
+            if (auto lines = ParseLabelLines(value)) {
+                page.labelLines = *lines;
+            } else {
+                ++settings.badLines;
+            }
         } else if (key == "monochrome") {
             std::string v = Lower(value);
             if (v == "yes" || v == "on" || v == "true" || v == "1") {
@@ -144,6 +189,7 @@ HostSettings ParseHostSettings(const std::string& text)
             ++settings.badLines;
         }
     }
+    settings.printer.page = page;
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/file_service.h"
 
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -15,17 +16,44 @@ constexpr const char* DefaultPrinterFile = "printer.out";
 
 // Where printer port 1 goes.
 enum class PrinterKind {
-    File,   // a host file each print run is appended to
-    Device, // a printer device of the host (a parallel or USB line printer)
-    Queue,  // a queue of the system's print service, one job per print run
+    File,     // a host file each print run is appended to
+    Device,   // a printer device of the host (a parallel or USB line printer)
+    Queue,    // a queue of the system's print service, one raw job per print run
+    Pdf,      // a folder that takes each print run as a PDF file of its own
+    PdfQueue, // a queue of the print service, one PDF job per print run
+};
+
+// The paper a print run is drawn on when it becomes a PDF.
+enum class Paper {
+    Letter, // US Letter sheets, 66 lines of 6 to the inch
+    A4,     // A4 sheets, 66 lines of 6 to the inch
+    Labels, // continuous label stock: a page every `labelLines` lines
+};
+
+constexpr int DefaultLabelLines = 6; // one inch: a label one across, or a row of sheet labels
+constexpr int MaxLabelLines = 255;
+
+struct PageSetting {
+    Paper paper = Paper::Letter;
+    int labelLines = DefaultLabelLines; // 1..MaxLabelLines; used with Paper::Labels only
+
+    friend bool operator==(const PageSetting&, const PageSetting&) = default;
 };
 
 struct PrinterSetting {
+    PrinterSetting() = default;
+    PrinterSetting(PrinterKind kindIn, std::string targetIn, PageSetting pageIn = {})
+        : kind(kindIn), target(std::move(targetIn)), page(pageIn)
+    {
+    }
+
     PrinterKind kind = PrinterKind::File;
     // File: the host path, relative to the working directory unless absolute. Device: an
-    // absolute path under /dev. Queue: the queue's name; empty for the service's default
-    // destination.
+    // absolute path under /dev. Queue and PdfQueue: the queue's name; empty for the service's
+    // default destination. Pdf: the folder, relative to the working directory unless absolute.
     std::string target = DefaultPrinterFile;
+    // The paper of the PDF destinations.
+    PageSetting page;
 
     friend bool operator==(const PrinterSetting&, const PrinterSetting&) = default;
 };
@@ -41,8 +69,8 @@ struct HostSettings {
 // Parses the text of a settings file. Unknown or malformed lines are skipped.
 HostSettings ParseHostSettings(const std::string& text);
 
-// Reads the value of a "printer" line into `out`; false, with `out` left as it was, when the
-// value names no destination that may be used.
+// Reads the value of a "printer" line into the kind and target of `out`; false, with `out`
+// left as it was, when the value names no destination that may be used.
 bool ParsePrinterSetting(const std::string& value, PrinterSetting& out);
 
 } // namespace platform

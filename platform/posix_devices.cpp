@@ -3,6 +3,7 @@
 #include "platform/printer_cups.h"
 #include "platform/printer_device.h"
 #include "platform/printer_file.h"
+#include "platform/printer_pdf.h"
 #include "platform/printer_queue.h"
 
 #include <cerrno>
@@ -37,6 +38,15 @@ void SleepNs(long long ns)
 
 constexpr double NsPerTick = 1e9 / TicksPerSecond;
 
+// A host path the settings give: absolute, or relative to the working directory.
+std::string FromWorkingDirectory(const std::string& path, const std::string& workingDirectory)
+{
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    return workingDirectory + "/" + path;
+}
+
 } // namespace
 
 MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
@@ -67,13 +77,18 @@ std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
         return std::make_unique<DevicePrinter>(setting.target);
     case PrinterKind::Queue:
         return std::make_unique<QueuePrinter>(std::make_unique<CupsService>(), setting.target);
+    case PrinterKind::PdfQueue:
+        return std::make_unique<PdfPrinter>(
+            std::make_unique<PdfQueue>(std::make_unique<CupsService>(), setting.target),
+            setting.page);
+    case PrinterKind::Pdf:
+        return std::make_unique<PdfPrinter>(
+            std::make_unique<PdfFolder>(FromWorkingDirectory(setting.target, workingDirectory)),
+            setting.page);
     case PrinterKind::File:
         break;
     }
-    if (!setting.target.empty() && setting.target[0] == '/') {
-        return std::make_unique<FilePrinter>(setting.target);
-    }
-    return std::make_unique<FilePrinter>(workingDirectory + "/" + setting.target);
+    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory));
 }
 
 std::int64_t HostSystemInfo::FreeMemoryBytes()

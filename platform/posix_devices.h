@@ -25,7 +25,8 @@ private:
 };
 
 // Printer port 1 as the settings choose it: a file (a relative path is taken from
-// `workingDirectory`), a printer device or a print queue.
+// `workingDirectory`), a printer device, a print queue, a PDF folder (relative paths as for a
+// file) or a print queue taking PDF jobs.
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
                                              const std::string& workingDirectory);
 

@@ -41,8 +41,11 @@ QueueFacts CupsService::Look(const std::string& queue)
     return facts;
 }
 
-bool CupsService::SubmitRaw(const std::string& queue, const std::string& title,
-                            const std::string& bytes)
+namespace {
+
+// Sends `bytes` as one job of one document in `format`.
+bool SubmitDocument(const std::string& queue, const std::string& title, const std::string& bytes,
+                    const char* format)
 {
     // The default destination is named once, so that the job and its document go to the
     // same queue.
@@ -58,8 +61,8 @@ bool CupsService::SubmitRaw(const std::string& queue, const std::string& title,
     if (job <= 0) {
         return false;
     }
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(),
-                                  CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
+    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, name.c_str(), job, title.c_str(), format, 1) ==
+                HTTP_STATUS_CONTINUE;
     if (sent) {
         sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, bytes.data(), bytes.size()) ==
                HTTP_STATUS_CONTINUE;
@@ -71,6 +74,20 @@ bool CupsService::SubmitRaw(const std::string& queue, const std::string& title,
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.c_str(), job, 0);
     }
     return sent;
+}
+
+} // namespace
+
+bool CupsService::SubmitRaw(const std::string& queue, const std::string& title,
+                            const std::string& bytes)
+{
+    return SubmitDocument(queue, title, bytes, CUPS_FORMAT_RAW);
+}
+
+bool CupsService::SubmitPdf(const std::string& queue, const std::string& title,
+                            const std::string& pdf)
+{
+    return SubmitDocument(queue, title, pdf, CUPS_FORMAT_PDF);
 }
 
 } // namespace platform

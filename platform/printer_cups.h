@@ -11,6 +11,8 @@ public:
     QueueFacts Look(const std::string& queue) override;
     bool SubmitRaw(const std::string& queue, const std::string& title,
                    const std::string& bytes) override;
+    bool SubmitPdf(const std::string& queue, const std::string& title,
+                   const std::string& pdf) override;
 };
 
 } // namespace platform

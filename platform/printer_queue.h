@@ -30,6 +30,13 @@ public:
     // Sends `bytes` unchanged as one raw job; false when the service did not take it whole.
     virtual bool SubmitRaw(const std::string& queue, const std::string& title,
                            const std::string& bytes) = 0;
+    // Sends a PDF document as one job; false when the service did not take it whole. A
+    // service that only passes raw jobs takes none.
+    virtual bool SubmitPdf(const std::string& /*queue*/, const std::string& /*title*/,
+                           const std::string& /*pdf*/)
+    {
+        return false;
+    }
 };
 
 constexpr const char* PrintJobTitle = "Tessaly";

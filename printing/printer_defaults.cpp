@@ -5,6 +5,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "editor/record_editor.h"
+#include "manual/help_viewer.h"
 #include "platform/keyboard.h"
 #include "printing/label_count.h"
 #include "state/scoped_change.h"
@@ -151,8 +152,8 @@ bool EditSpacing(state::Program& p, records::EnvelopeSettings& s)
         } else if (exit == Down || exit == console::ExitCode::Enter) {
             field = std::min(field + 1, SettingCount);
         } else if (exit == F1) {
-            // The online manual opens here at the envelope topic once it is built; the
-            // same field is edited again.
+            // The manual at the envelope topic; the same field is edited again.
+            manual::ShowManual(p);
         }
     }
     s.returnOffset = NumberOf(texts[0]);
@@ -198,6 +199,8 @@ void EditLabelColumns(state::Program& p)
             field = 1;
         } else if (exit == Down || exit == console::ExitCode::Enter) {
             field = 2;
+        } else if (exit == F1) {
+            manual::ShowManual(p);
         }
     }
     console::RestoreScreen(con, console::ScreenSlot::Message);

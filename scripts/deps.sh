@@ -5,8 +5,11 @@ set -euo pipefail
 # a file: cups-daemon (cupsd and its MIME tables), cups-core-drivers (gziptoany, which copies a
 # raw job to a file device) and cups-client (lpadmin, lpstat, cupsdisable, cupsreject). Raw jobs
 # need no other filter, so the cups meta-package (Ghostscript, the PDF filters) is left out.
+# A run printed as PDF is drawn with cairo in DejaVu Sans Mono, found through fontconfig;
+# poppler-utils (pdftotext, pdfinfo, pdffonts) reads the PDF back in the tests.
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
-    cups-daemon cups-core-drivers cups-client)
+    cups-daemon cups-core-drivers cups-client
+    libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -6,6 +6,7 @@
 #include "editor/record_commands.h"
 #include "files/file_screen.h"
 #include "files/name_prompt.h"
+#include "manual/help_viewer.h"
 #include "platform/keyboard.h"
 #include "printing/label_count.h"
 #include "printing/labels.h"
@@ -69,9 +70,6 @@ void FileDefaultsKey(Program& p)
     files::FileDefaults(p);
 }
 
-// Keys of features still to come have rows without an action.
-constexpr Action ToCome = nullptr;
-
 constexpr auto Rows = std::to_array<KeyRow>({
     // The edit screen: the records of the open data file.
     {LS::Edit, Key::Up, views::BarUp, HelpTopic::EditScreen},
@@ -81,7 +79,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Edit, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Edit, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Edit, Key::AltF1, ShowMemoryBox, HelpTopic::EditScreen},
-    {LS::Edit, Key::F1, ToCome, HelpTopic::EditScreen}, // the manual
+    {LS::Edit, Key::F1, manual::ShowManual, HelpTopic::EditScreen},
     {LS::Edit, Key::Enter, editor::EditRecord, HelpTopic::RecordEditor},
     {LS::Edit, Key::A, editor::AddRecord, HelpTopic::RecordEditor},
     {LS::Edit, Key::C, editor::CopyRecord, HelpTopic::RecordEditor},
@@ -100,7 +98,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Sort, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Sort, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Sort, Key::AltF1, ShowMemoryBox, HelpTopic::SortScreen},
-    {LS::Sort, Key::F1, ToCome, HelpTopic::SortScreen},
+    {LS::Sort, Key::F1, manual::ShowManual, HelpTopic::SortScreen},
     {LS::Sort, Key::Enter, search::ReviewRecord, HelpTopic::SortScreen},
     {LS::Sort, Key::F, search::OpenCategoryListForReplace, HelpTopic::SortScreen},
     {LS::Sort, Key::P, SortToPrint, HelpTopic::PrintScreen},
@@ -112,7 +110,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::CategoryList, Key::Up, views::LabelBarUp, HelpTopic::ListSearch},
     {LS::CategoryList, Key::Down, search::CategoryBarDown, HelpTopic::ListSearch},
     {LS::CategoryList, Key::AltF1, ShowMemoryBox, HelpTopic::ListSearch},
-    {LS::CategoryList, Key::F1, ToCome, HelpTopic::ListSearch},
+    {LS::CategoryList, Key::F1, manual::ShowManual, HelpTopic::ListSearch},
     {LS::CategoryList, Key::Enter, search::ChooseCategory, HelpTopic::ListSearch},
     {LS::CategoryList, Key::Q, search::CloseCategoryList, HelpTopic::SortScreen},
 
@@ -124,7 +122,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::Print, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Print, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::Print, Key::AltF1, ShowMemoryBox, HelpTopic::PrintScreen},
-    {LS::Print, Key::F1, ToCome, HelpTopic::PrintScreen},
+    {LS::Print, Key::F1, manual::ShowManual, HelpTopic::PrintScreen},
     {LS::Print, Key::Enter, printing::AskLabelCount, HelpTopic::PrintScreen},
     {LS::Print, Key::C, printing::OpenReportFieldList, HelpTopic::PrintScreen},
     {LS::Print, Key::P, printing::PrintFromPrintScreen, HelpTopic::PrintScreen},
@@ -135,7 +133,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::ReportList, Key::Up, views::LabelBarUp, HelpTopic::PrintScreen},
     {LS::ReportList, Key::Down, printing::ReportBarDown, HelpTopic::PrintScreen},
     {LS::ReportList, Key::AltF1, ShowMemoryBox, HelpTopic::PrintScreen},
-    {LS::ReportList, Key::F1, ToCome, HelpTopic::PrintScreen},
+    {LS::ReportList, Key::F1, manual::ShowManual, HelpTopic::PrintScreen},
     {LS::ReportList, Key::Enter, printing::ToggleReportField, HelpTopic::PrintScreen},
     {LS::ReportList, Key::C, printing::OpenReportFieldList, HelpTopic::PrintScreen},
     {LS::ReportList, Key::P, printing::PrintReport, HelpTopic::PrintScreen},
@@ -149,7 +147,7 @@ constexpr auto Rows = std::to_array<KeyRow>({
     {LS::File, Key::Right, EnterCodePanel, HelpTopic::CodePanel},
     {LS::File, Key::Tab, EnterCodePanel, HelpTopic::CodePanel},
     {LS::File, Key::AltF1, ShowMemoryBox, HelpTopic::FileScreen},
-    {LS::File, Key::F1, ToCome, HelpTopic::FileScreen},
+    {LS::File, Key::F1, manual::ShowManual, HelpTopic::FileScreen},
     {LS::File, Key::Enter, FileCommand<files::OpenHighlightedFile>, HelpTopic::FileScreen},
     {LS::File, Key::C, FileCommand<files::CreateNewFile>, HelpTopic::FileScreen},
     {LS::File, Key::D, DeleteSetKey, HelpTopic::FileScreen},

@@ -138,6 +138,11 @@ TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
         {"printer = DEVICE: /dev/lp0", PrinterKind::Device, "/dev/lp0", 0},
         {"printer = queue:Office_Laser", PrinterKind::Queue, "Office_Laser", 0},
         {"printer = queue:", PrinterKind::Queue, "", 0},
+        {"printer = pdf:prints", PrinterKind::Pdf, "prints", 0},
+        {"printer = PDF: /home/ann/my prints ", PrinterKind::Pdf, "/home/ann/my prints", 0},
+        {"printer = pdf:", PrinterKind::Pdf, ".", 0},
+        {"printer = pdfqueue:Office_Laser", PrinterKind::PdfQueue, "Office_Laser", 0},
+        {"printer = PdfQueue:", PrinterKind::PdfQueue, "", 0},
         // Refused: the setting stays as it was.
         {"printer = device:/tmp/lp0", PrinterKind::File, "printer.out", 1},
         {"printer = device:dev/lp0", PrinterKind::File, "printer.out", 1},
@@ -148,6 +153,7 @@ TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
         {"printer = device:/dev/usb/", PrinterKind::File, "printer.out", 1},
         {"printer = device:", PrinterKind::File, "printer.out", 1},
         {"printer = queue:two words", PrinterKind::File, "printer.out", 1},
+        {"printer = pdfqueue:two words", PrinterKind::File, "printer.out", 1},
         {"printer = queue:A\nprinter = device:/etc/lp0", PrinterKind::Queue, "A", 1},
         {"printer = device:/dev/lp0\nprinter = out.txt", PrinterKind::File, "out.txt", 0},
     };
@@ -156,6 +162,46 @@ TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
         const platform::HostSettings read = platform::ParseHostSettings(c.text);
         EXPECT_EQ(read.printer.kind, c.kind);
         EXPECT_EQ(read.printer.target, c.target);
+        EXPECT_EQ(read.badLines, c.badLines);
+    }
+}
+
+TEST(ParseHostSettings, ThePaperLinesChooseThePagesOfAPdf)
+{
+    using platform::Paper;
+    struct Case {
+        const char* text;
+        Paper paper;
+        int labelLines;
+        int badLines;
+    };
+    const Case cases[] = {
+        {"", Paper::Letter, 6, 0},
+        {"paper = letter", Paper::Letter, 6, 0},
+        {"paper = A4", Paper::A4, 6, 0},
+        {"Paper = Labels\nlabel lines = 13", Paper::Labels, 13, 0},
+        {"label lines = 1", Paper::Letter, 1, 0},
+        {"label lines = 255", Paper::Letter, 255, 0},
+        // The lines may come in any order, the printer line among them.
+        {"label lines = 13\nprinter = pdf:out\npaper = labels", Paper::Labels, 13, 0},
+        {"paper = labels\nprinter = queue:A", Paper::Labels, 6, 0},
+        // Refused: the setting stays as it was.
+        {"paper = legal", Paper::Letter, 6, 1},
+        {"paper =", Paper::Letter, 6, 1},
+        {"paper = a4\npaper = a5", Paper::A4, 6, 1},
+        {"label lines = 0", Paper::Letter, 6, 1},
+        {"label lines = 256", Paper::Letter, 6, 1},
+        {"label lines = -6", Paper::Letter, 6, 1},
+        {"label lines = 6.5", Paper::Letter, 6, 1},
+        {"label lines = six", Paper::Letter, 6, 1},
+        {"label lines =", Paper::Letter, 6, 1},
+        {"label lines = 00013", Paper::Letter, 6, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const platform::HostSettings read = platform::ParseHostSettings(c.text);
+        EXPECT_EQ(read.printer.page.paper, c.paper);
+        EXPECT_EQ(read.printer.page.labelLines, c.labelLines);
         EXPECT_EQ(read.badLines, c.badLines);
     }
 }

@@ -185,8 +185,9 @@ TEST_F(EnvelopeDialogTest, TypedSettingsAndThePause)
          25,
          "N",
          true},
-        {"F1 edits the same field again",
-         {"7", F1, "8", Down, Down, Down, Down, Down, Enter},
+        // No help file here: a key closes the manual's " File Not Found " box.
+        {"F1 opens the manual, then edits the same field again",
+         {"7", F1, Esc, "8", Down, Down, Down, Down, Down, Enter},
          8,
          40,
          "N",

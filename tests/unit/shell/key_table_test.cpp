@@ -1,6 +1,6 @@
 // The key table against the menu panels: every key a screen's panel shows does something
-// there (or is a feature still to come), and every key of the table is shown on its panel,
-// unless it is one of the few keys that no panel lists on purpose.
+// there, and every key of the table is shown on its panel, unless it is one of the few keys
+// that no panel lists on purpose.
 #include "console/menu_panel.h"
 #include "shell/key_table.h"
 
@@ -82,6 +82,13 @@ TEST(KeyTable, EveryRowIsShownOnItsPanelOrUnlistedOnPurpose)
                 << shell::KeyLabel(row.key) << " works on the " << s.name
                 << " screen but its panel does not show it";
         }
+    }
+}
+
+TEST(KeyTable, EveryRowDoesSomething)
+{
+    for (const shell::KeyRow& row : shell::KeyTable()) {
+        EXPECT_NE(row.action, nullptr) << shell::KeyLabel(row.key) << " has no action";
     }
 }
 

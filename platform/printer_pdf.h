@@ -1,0 +1,92 @@
+// Printer port 1 as PDF: each print run is gathered, drawn as a PDF document when it ends
+// (printer_pdf_render.h) and handed to a destination: a folder that keeps one file per run,
+// or a queue of the system's print service that takes it as one PDF job.
+#pragma once
+
+#include "platform/host_settings.h"
+#include "platform/printer_pdf_render.h"
+#include "platform/printer_port.h"
+#include "platform/printer_queue.h"
+
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// Where a run's document goes.
+class PdfDestination {
+public:
+    virtual ~PdfDestination() = default;
+    virtual PrinterStatus Status() = 0;
+    // Takes the document of one run whole; false when it could not.
+    virtual bool Deliver(const std::string& pdf) = 0;
+};
+
+// Ports 2 and 3 are not connected. A run that could not be drawn or delivered is kept, so
+// that trying its end again tries it again, until the next run's first write. The printer's
+// modes (condensed, emphasized) carry from one delivered run to the next.
+class PdfPrinter : public PrinterPort {
+public:
+    PdfPrinter(std::unique_ptr<PdfDestination> destination, PageSetting page)
+        : destination_(std::move(destination)), page_(page)
+    {
+    }
+    PrinterStatus Status(int port) override;
+    bool Write(int port, const std::string& bytes) override;
+    bool EndJob(int port) override;
+    const PageSetting& page() const { return page_; }
+    PdfDestination& destination() { return *destination_; }
+
+private:
+    std::unique_ptr<PdfDestination> destination_;
+    PageSetting page_;
+    PrintMode mode_;       // the printer's modes where the gathered run begins
+    std::string run_;      // the bytes of the run so far
+    bool refused_ = false; // `run_` could not be drawn or delivered at its end
+};
+
+// A folder that takes each run as a file "tessaly-YYYYMMDD-HHMMSS.pdf" (local time; "-2",
+// "-3", ... before ".pdf" when the name is taken), never replacing a file. The folder is made
+// when it is missing. The file is written under a temporary name, synced, and given its name
+// only when whole; neither name is followed when it is a link.
+class PdfFolder : public PdfDestination {
+public:
+    using Now = std::function<std::time_t()>;
+    explicit PdfFolder(
+        std::string folder, Now now = [] { return std::time(nullptr); })
+        : folder_(std::move(folder)), now_(std::move(now))
+    {
+    }
+    // Ready when the folder is there, or could be made, and can be written.
+    PrinterStatus Status() override;
+    bool Deliver(const std::string& pdf) override;
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    Now now_;
+};
+
+// The name a run's file is given at `when`: the `n`th with that time (n from 1).
+std::string PdfFileName(std::time_t when, int n);
+
+// A queue of the print service that takes each run as one PDF job; ready as a raw queue is
+// (QueueStatus).
+class PdfQueue : public PdfDestination {
+public:
+    PdfQueue(std::unique_ptr<PrintService> service, std::string queue)
+        : service_(std::move(service)), queue_(std::move(queue))
+    {
+    }
+    PrinterStatus Status() override;
+    bool Deliver(const std::string& pdf) override;
+    const std::string& queue() const { return queue_; }
+
+private:
+    std::unique_ptr<PrintService> service_;
+    std::string queue_;
+};
+
+} // namespace platform
