@@ -53,7 +53,7 @@ using Action = void (*)(state::Program&);
 struct KeyRow {
     LoopScreen screen;
     Key key;
-    Action action; // null: a feature still to come; the key does nothing yet
+    Action action; // what the key does there
     state::HelpTopic topic;
 };
 
