@@ -10,6 +10,14 @@
 #include <memory>
 #include <vector>
 
+// fontconfig keeps the configuration it loads for the life of the process; the leak checker
+// of a sanitizer build is told so (in other builds nothing calls this).
+extern "C" const char* __lsan_default_suppressions();
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace platform {
 
 namespace {

@@ -7,13 +7,6 @@
 #include <sstream>
 #include <sys/wait.h>
 
-// fontconfig keeps the configuration it loads for the life of the process; what it holds
-// there is not a leak of the code under test.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
 namespace platformtest {
 
 namespace {
