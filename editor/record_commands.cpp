@@ -313,6 +313,9 @@ void SwitchNameOrder(state::Program& p)
             // A failed write was told; the file itself is saved in its new form.
             static_cast<void>(records::SetCatalogueOrder(p.Store(), m.currentFile, newOrder));
         }
+    } else {
+        // A list without a file keeps its pages in memory: they follow there.
+        records::RekeyUnnamedPages(m, pageKeys);
     }
     p.shell.list = state::ListPosition{};
     views::DrawRecordList(p);

@@ -1436,6 +1436,26 @@ void FollowUnnamedPage(RecordModel& m, std::string_view oldKey, std::string_view
 
 } // namespace
 
+void RekeyUnnamedPages(RecordModel& m, const std::vector<PageKeyChange>& changes)
+{
+    // Every new key from the keys as they were, so that two pages trading keys both follow.
+    const int count = std::min<int>(int(m.unnamedPages.size()), MaxRecords);
+    std::vector<InfoKey> keys(static_cast<std::size_t>(count));
+    for (int k = 1; k <= count; ++k) {
+        keys[std::size_t(k - 1)] = m.infoIndex[std::size_t(k)];
+        for (const PageKeyChange& change : changes) {
+            if (SameInfoKey(m.infoIndex[std::size_t(k)].View(), change.from)) {
+                keys[std::size_t(k - 1)] = InfoKey(change.to);
+                break;
+            }
+        }
+    }
+    for (int k = 1; k <= count; ++k) {
+        m.infoIndex[std::size_t(k)] = keys[std::size_t(k - 1)];
+        m.unnamedPages[std::size_t(k - 1)].key = keys[std::size_t(k - 1)];
+    }
+}
+
 bool ReadUnnamedPage(RecordModel& m, int index)
 {
     if (index < 1 || std::size_t(index) > m.unnamedPages.size()) {

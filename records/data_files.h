@@ -171,6 +171,8 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path);
 // Page `index` of InfoIndex of a list without a file into the info page buffer; false when the
 // list keeps no such page.
 bool ReadUnnamedPage(RecordModel& model, int index);
+// The pages of a list without a file take the new keys of their records (after O).
+void RekeyUnnamedPages(RecordModel& model, const std::vector<PageKeyChange>& changes);
 // After an information entry was stored with a changed key: when the old key has a page, the
 // new key has none and no other record still has the old key (in the table, and on disk when
 // the table is a search result), that page takes the new key, on disk and in InfoIndex, so

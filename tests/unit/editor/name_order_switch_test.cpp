@@ -141,3 +141,32 @@ TEST(NameOrderSwitch, ASaveThatFailsChangesNeitherTheRecordsNorThePages)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NameOrderSwitch, PagesOfAListWithoutANameFollowTheirRecords)
+{
+    Screen s;
+    s.m.currentFile.clear();
+    s.Add({"Cher", "", "", "", "Acme Corp", "", "", "info"});
+    s.Add({"Mary Smith", "", "", "", "", "", "", "info"});
+    for (int slot = 1; slot <= 2; ++slot) {
+        records::ClearInfoLines(s.m);
+        s.m.infoPage.lines[0].Assign(s.Name(slot) + "'s page");
+        ASSERT_TRUE(records::SaveInfoRecord(s.p.Store(), slot));
+    }
+    s.ShowEditScreen();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        editor::SwitchNameOrder(s.p);
+        for (int slot = 1; slot <= 2; ++slot) {
+            const std::string who =
+                s.Name(slot).find("Cher") != std::string::npos ? "Cher" : "Mary";
+            editor::RefreshInfoPanel(s.p, slot);
+            EXPECT_EQ(s.rig.Text(10, 1, 4), who) << s.Name(slot);
+        }
+    }
+    EXPECT_EQ(s.rig.dir.Listing().find(".inf"), std::string::npos) << "nothing written";
+}
+
+} // namespace
