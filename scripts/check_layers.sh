@@ -2,6 +2,7 @@
 # Fails when a source file includes a header of a folder above its own. The layers, top to
 # bottom; a folder may include its own headers and those of every folder below it:
 #
+#   convert    tessaly-convert: contacts in and out as vCard and CSV (nothing includes it)
 #   shell      start-up, the key table, screen switches, the loop
 #   codes      the code panel and the custom sort
 #   files      the file screen, the name prompt, the backup dialog
@@ -22,7 +23,7 @@
 #        check_layers.sh --self-test  show that an upward include is caught
 set -euo pipefail
 
-layers=(platform console ordering records state views printer manual editor search printing files codes shell)
+layers=(platform console ordering records state views printer manual editor search printing files codes shell convert)
 
 rank_of() {
     local i

@@ -7,9 +7,11 @@ set -euo pipefail
 # need no other filter, so the cups meta-package (Ghostscript, the PDF filters) is left out.
 # A run printed as PDF is drawn with cairo in DejaVu Sans Mono, found through fontconfig;
 # poppler-utils (pdftotext, pdfinfo, pdffonts) reads the PDF back in the tests.
+# tessaly-convert reads CSV with libcsv and converts text to code page 437 with ICU.
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
     cups-daemon cups-core-drivers cups-client
-    libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
+    libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
+    libcsv-dev libicu-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the loader fuzz targets (build-fuzz, clang with libFuzzer, AddressSanitizer and
+# Builds the loader fuzz targets and those of the contact readers (build-fuzz, clang with libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each one on a copy of its seed corpus for the given
 # number of seconds (default 20), all at the same time. Fails when any target finds a crash,
 # a hang, a leak or a broken invariant, and prints the reproducer.
@@ -16,7 +16,8 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     echo "usage: scripts/fuzz.sh [seconds]" >&2
     exit 2
 fi
-targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings)
+targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings
+    fuzz_vcard fuzz_csv)
 jobs=$(nproc)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF \

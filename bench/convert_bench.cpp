@@ -1,0 +1,114 @@
+// Contacts in and out: 1,600 contacts of a vCard file imported into 40 full data files (one
+// group commit), the 40 files exported again as vCard and as CSV, beside the same import in a
+// peer address book (bench/convert_peer.sh). Figures only.
+#include "convert/command_line.h"
+#include "convert/stderr_notices.h"
+#include "platform/file_service.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contacts(int count)
+{
+    static const char* const given[] = {"Anna",         "Bj\xC3\xB6rn",  "Chlo\xC3\xAB",
+                                        "D\xC3\xA1vid", "\xC5\x81ukasz", "Fran\xC3\xA7ois",
+                                        "Grace",        "Hiro"};
+    static const char* const family[] = {"Smith",
+                                         "M\xC3\xBCller",
+                                         "Nowak",
+                                         "Garc\xC3\xAD"
+                                         "a",
+                                         "Erd\xC5\x91s",
+                                         "Lee",
+                                         "O'Brien",
+                                         "Ivanova"};
+    std::string text;
+    for (int k = 0; k < count; ++k) {
+        const std::string g = given[k % 8];
+        const std::string f = std::string(family[(k / 8) % 8]) + std::to_string(k);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:" + f + ";" + g + ";;;\r\nFN:" + g + " " + f +
+                "\r\nADR;TYPE=home:;;" + std::to_string(k + 1) +
+                " Long Street\\nFlat 2;Springfield;IL;62701;\r\nORG:Company " +
+                std::to_string(k % 50) + "\r\nTEL;TYPE=cell:555-" + std::to_string(1000 + k) +
+                "\r\nEMAIL:p" + std::to_string(k) + "@example.org\r\nCATEGORIES:Friends,Group" +
+                std::to_string(k % 5) +
+                "\r\nNOTE:Met at the fair in spring\\nA second line for "
+                "the page\r\nEND:VCARD\r\n";
+    }
+    return text;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+} // namespace
+
+int main(int, char** argv)
+{
+    const fs::path dir =
+        fs::temp_directory_path() / ("tessaly-convert-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path input = dir / "contacts.vcf";
+    std::ofstream(input, std::ios::binary) << Contacts(1600);
+
+    platform::FileService files(platform::DriveMap::Default(), dir.string());
+    std::ostringstream report;
+    std::ostringstream errors;
+    convert::StreamNotices notices(errors);
+    convert::Environment env{files, notices, report, errors};
+    env.workingDirectory = dir.string();
+
+    auto start = std::chrono::steady_clock::now();
+    const int imported =
+        convert::RunCommandLine({"import", "--split", input.string(), "BENCH"}, env);
+    const double importSeconds = Seconds(start);
+
+    start = std::chrono::steady_clock::now();
+    int exported = 0;
+    for (int k = 1; k <= 40; ++k) {
+        const std::string name = k == 1 ? "BENCH" : "BENCH" + std::to_string(k);
+        exported +=
+            convert::RunCommandLine({"export", name, (dir / (name + ".vcf")).string()}, env) == 0;
+    }
+    const double exportSeconds = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (int k = 1; k <= 40; ++k) {
+        const std::string name = k == 1 ? "BENCH" : "BENCH" + std::to_string(k);
+        convert::RunCommandLine({"export", name, (dir / (name + ".csv")).string()}, env);
+    }
+    const double csvSeconds = Seconds(start);
+
+    std::printf("tessaly-convert import of 1600 vCard contacts into 40 data files: %.3f s "
+                "(exit %d)\n",
+                importSeconds, imported);
+    std::printf("tessaly-convert export of the 40 data files as vCard: %.3f s (%d files)\n",
+                exportSeconds, exported);
+    std::printf("tessaly-convert export of the 40 data files as CSV: %.3f s\n", csvSeconds);
+    if (!errors.str().empty()) {
+        std::printf("errors:\n%s", errors.str().c_str());
+    }
+    std::fflush(stdout);
+
+    // The peer, on the same file.
+    const fs::path script = fs::path(TESSALY_SOURCE_DIR) / "bench" / "convert_peer.sh";
+    const std::string command = "bash '" + script.string() + "' '" + input.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::printf("peer: the script did not run\n");
+    }
+    fs::remove_all(dir);
+    (void)argv;
+    return 0;
+}

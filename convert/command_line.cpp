@@ -1,0 +1,190 @@
+#include "convert/command_line.h"
+
+#include <ostream>
+
+namespace convert {
+
+const char* const UsageText =
+    "Usage: tessaly-convert import [OPTIONS] FILE DATANAME\n"
+    "       tessaly-convert import [OPTIONS] --vdir DIR DATANAME\n"
+    "       tessaly-convert export [--format vcard|csv] DATANAME FILE\n"
+    "       tessaly-convert export DATANAME --vdir DIR [--delete]\n"
+    "Brings contacts (vCard 2.1/3.0/4.0, CSV) into the data files of tessaly, and out again.\n"
+    "Run it in the program's working directory: the data directory and the catalogue are\n"
+    "those of its mlstfn.dnf and mlstfn.mlt.\n"
+    "\n"
+    "Import options:\n"
+    "  --format vcard|csv  the input's format (else from its name or its first line)\n"
+    "  --columns MAP       CSV columns, e.g. name=Full Name,phone=4 (fields: name given\n"
+    "                      middle family street city region postcode country organisation\n"
+    "                      title phone notes categories; a column by its name or number)\n"
+    "  --no-header         the CSV has no header row (give --columns by number)\n"
+    "  --encoding NAME     the CSV's character set (default: UTF-8, else Latin-1)\n"
+    "  --delimiter C       the CSV's delimiter (default: guessed from , ; or tab)\n"
+    "  --order first|last  store names first name first (default) or last name first\n"
+    "  --split             more than 40 contacts: the rest into DATANAME2, DATANAME3, ...\n"
+    "  --refuse-rest       more than 40 contacts: import the first 40 only\n"
+    "  --replace           write over a data file of that name\n"
+    "Export options:\n"
+    "  --format vcard|csv  the output's format (else from the name: .vcf or .csv)\n"
+    "  --delete            with --vdir: remove the cards of contacts no longer in the list\n";
+
+namespace {
+
+bool TakeValue(const std::vector<std::string>& args, std::size_t& k, std::string& value,
+               std::string& error)
+{
+    if (k + 1 >= args.size()) {
+        error = args[k] + " needs a value";
+        return false;
+    }
+    value = args[++k];
+    return true;
+}
+
+bool FormatOf(const std::string& text, Format& format, std::string& error)
+{
+    if (text == "vcard" || text == "vcf") {
+        format = Format::Vcard;
+    } else if (text == "csv") {
+        format = Format::Csv;
+    } else {
+        error = "unknown format: " + text + " (vcard or csv)";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
+{
+    Command c;
+    if (args.empty() || args[0] == "--help" || args[0] == "-h") {
+        if (args.empty()) {
+            error = "no command";
+            return std::nullopt;
+        }
+        return c;
+    }
+    if (args[0] == "--version") {
+        c.verb = Command::Verb::Version;
+        return c;
+    }
+    if (args[0] != "import" && args[0] != "export") {
+        error = "unknown command: " + args[0];
+        return std::nullopt;
+    }
+    const bool importing = args[0] == "import";
+    c.verb = importing ? Command::Verb::Import : Command::Verb::Export;
+    std::vector<std::string> operands;
+    std::string vdir;
+    bool hasVdir = false;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        std::string value;
+        if (a == "--vdir") {
+            if (!TakeValue(args, k, vdir, error)) {
+                return std::nullopt;
+            }
+            hasVdir = true;
+        } else if (a == "--format") {
+            if (!TakeValue(args, k, value, error) ||
+                !FormatOf(value, importing ? c.import.read.format : c.exportOptions.format,
+                          error)) {
+                return std::nullopt;
+            }
+        } else if (importing && a == "--columns") {
+            if (!TakeValue(args, k, c.import.read.columns, error)) {
+                return std::nullopt;
+            }
+        } else if (importing && a == "--no-header") {
+            c.import.read.noHeader = true;
+        } else if (importing && a == "--encoding") {
+            if (!TakeValue(args, k, c.import.read.encoding, error)) {
+                return std::nullopt;
+            }
+        } else if (importing && a == "--delimiter") {
+            if (!TakeValue(args, k, value, error)) {
+                return std::nullopt;
+            }
+            if (value == "tab" || value == "\\t") {
+                value = "\t";
+            }
+            if (value.size() != 1) {
+                error = "--delimiter takes one character";
+                return std::nullopt;
+            }
+            c.import.read.delimiter = value[0];
+        } else if (importing && a == "--order") {
+            if (!TakeValue(args, k, value, error)) {
+                return std::nullopt;
+            }
+            if (value != "first" && value != "last") {
+                error = "--order takes first or last";
+                return std::nullopt;
+            }
+            c.import.order = value == "last" ? records::NameOrder::Last : records::NameOrder::First;
+        } else if (importing && a == "--split") {
+            c.import.rest = Rest::Split;
+        } else if (importing && a == "--refuse-rest") {
+            c.import.rest = Rest::Refuse;
+        } else if (importing && a == "--replace") {
+            c.import.replace = true;
+        } else if (!importing && a == "--delete") {
+            c.exportOptions.deleteGone = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            error = "unknown option for " + args[0] + ": " + a;
+            return std::nullopt;
+        } else {
+            operands.push_back(a);
+        }
+    }
+    const std::size_t wanted = hasVdir ? 1 : 2;
+    if (operands.size() != wanted) {
+        error = args[0] + " takes " +
+                (hasVdir     ? std::string("a data file name beside --vdir DIR")
+                 : importing ? std::string("FILE and DATANAME")
+                             : std::string("DATANAME and FILE"));
+        return std::nullopt;
+    }
+    if (!importing && c.exportOptions.deleteGone && !hasVdir) {
+        error = "--delete goes with --vdir";
+        return std::nullopt;
+    }
+    if (importing) {
+        c.import.vdir = hasVdir;
+        c.import.input = hasVdir ? vdir : operands[0];
+        c.import.dataName = operands.back();
+    } else {
+        c.exportOptions.vdir = hasVdir;
+        c.exportOptions.dataName = operands[0];
+        c.exportOptions.output = hasVdir ? vdir : operands[1];
+    }
+    return c;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, Environment& env)
+{
+    std::string error;
+    const auto command = ParseCommandLine(args, error);
+    if (!command) {
+        env.err << "tessaly-convert: " << error << "\n" << UsageText;
+        return 2;
+    }
+    switch (command->verb) {
+    case Command::Verb::Help:
+        env.out << UsageText;
+        return 0;
+    case Command::Verb::Version:
+        env.out << "tessaly-convert " << TESSALY_CONVERT_VERSION << "\n";
+        return 0;
+    case Command::Verb::Import:
+        return Import(env, command->import);
+    case Command::Verb::Export:
+        return Export(env, command->exportOptions);
+    }
+    return 2;
+}
+
+} // namespace convert

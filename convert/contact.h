@@ -1,0 +1,41 @@
+// A contact as address books hold it, in UTF-8, between the outside formats (vCard, CSV) and
+// the records of a data file.
+#pragma once
+
+#include "convert/vcard.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace convert {
+
+struct Contact {
+    std::string formattedName;
+    std::string givenName;
+    std::string additionalNames;
+    std::string familyName;
+    std::vector<std::string> streetLines; // the street of the address, line by line
+    std::string locality;
+    std::string region;
+    std::string postcode;
+    std::string country;
+    std::string organisation;
+    std::string title;
+    std::vector<std::string> phones; // the preferred first
+    std::string note;                // may hold line breaks
+    std::vector<std::string> categories;
+    std::vector<std::string> codeWords; // the codes the categories had when they were exported
+    std::string uid;
+    std::string where; // for the report: "line 12" or a file name
+    // Properties or columns with a value that has no place in a record, by name.
+    std::vector<std::string> leftOut;
+};
+
+// The contact of a card: FN (else N), the first address (the preferred one when marked),
+// ORG or TITLE, the telephones, NOTE, CATEGORIES, UID.
+Contact ContactFromVcard(const Vcard& card);
+// A vCard 3.0 of the contact, CR LF line ends, folded.
+std::string VcardOfContact(const Contact& contact);
+
+} // namespace convert

@@ -1,0 +1,421 @@
+#include "convert/csv_contacts.h"
+
+#include "console/utilities.h"
+
+#include <algorithm>
+#include <csv.h>
+#include <map>
+
+namespace convert {
+
+namespace {
+
+std::string Trim(std::string_view text)
+{
+    std::size_t a = 0;
+    std::size_t b = text.size();
+    while (a < b && std::isspace((unsigned char)text[a])) {
+        ++a;
+    }
+    while (b > a && std::isspace((unsigned char)text[b - 1])) {
+        --b;
+    }
+    return std::string(text.substr(a, b - a));
+}
+
+struct Collector {
+    std::vector<std::vector<std::string>>* rows;
+    std::vector<std::string> row;
+};
+
+void OnField(void* data, std::size_t size, void* context)
+{
+    auto* c = static_cast<Collector*>(context);
+    c->row.emplace_back(static_cast<const char*>(data), data ? size : 0);
+}
+
+void OnRow(int, void* context)
+{
+    auto* c = static_cast<Collector*>(context);
+    c->rows->push_back(std::move(c->row));
+    c->row.clear();
+}
+
+// The address kinds of the common layouts, as groups: the first is used when it has a value.
+int AddressGroup(const std::string& prefix)
+{
+    static const std::map<std::string, int> groups = {
+        {"home", 1}, {"business", 2}, {"work", 2}, {"other", 3}};
+    const auto it = groups.find(prefix);
+    return it == groups.end() ? 0 : it->second;
+}
+
+ColumnUse Recognise(const std::string& header)
+{
+    const std::string h = console::LowerCased(Trim(header));
+    static const std::map<std::string, Column> plain = {
+        {"name", Column::Name},
+        {"display name", Column::Name},
+        {"full name", Column::Name},
+        {"formatted name", Column::Name},
+        {"given name", Column::Given},
+        {"first name", Column::Given},
+        {"additional name", Column::Middle},
+        {"middle name", Column::Middle},
+        {"family name", Column::Family},
+        {"last name", Column::Family},
+        {"surname", Column::Family},
+        {"organization 1 - name", Column::Organisation},
+        {"organization name", Column::Organisation},
+        {"organization", Column::Organisation},
+        {"organisation", Column::Organisation},
+        {"company", Column::Organisation},
+        {"organization 1 - title", Column::Title},
+        {"organization title", Column::Title},
+        {"job title", Column::Title},
+        {"title", Column::Title},
+        {"notes", Column::Note},
+        {"note", Column::Note},
+        {"group membership", Column::Categories},
+        {"labels", Column::Categories},
+        {"categories", Column::Categories},
+        {"groups", Column::Categories},
+        {"phone", Column::Phone},
+        {"telephone", Column::Phone},
+        {"street", Column::Street},
+        {"address", Column::Street},
+        {"city", Column::Locality},
+        {"state", Column::Region},
+        {"zip", Column::Postcode},
+        {"zip code", Column::Postcode},
+        {"postal code", Column::Postcode},
+        {"postcode", Column::Postcode},
+        {"country", Column::Country},
+    };
+    if (const auto it = plain.find(h); it != plain.end()) {
+        const Column c = it->second;
+        const bool address = c == Column::Street || c == Column::Locality || c == Column::Region ||
+                             c == Column::Postcode || c == Column::Country;
+        return {c, address ? 1 : 0};
+    }
+    // Telephones: "Phone 1 - Value" (Google), "Home Phone", "Mobile Number", "Work Phone".
+    if ((h.rfind("phone ", 0) == 0 && h.size() > 8 && h.substr(h.size() - 8) == " - value") ||
+        (h.size() > 6 &&
+         (h.substr(h.size() - 6) == " phone" || h.substr(h.size() - 7) == " number") &&
+         h.find("fax") == std::string::npos && h.find("pager") == std::string::npos)) {
+        return {Column::Phone, 0};
+    }
+    // Google: "Address 2 - City".
+    if (h.rfind("address ", 0) == 0) {
+        const auto dash = h.find(" - ");
+        if (dash != std::string::npos) {
+            const int group = std::atoi(h.substr(8, dash - 8).c_str());
+            const std::string part = h.substr(dash + 3);
+            static const std::map<std::string, Column> parts = {
+                {"street", Column::Street},  {"extended address", Column::Street},
+                {"po box", Column::Street},  {"city", Column::Locality},
+                {"region", Column::Region},  {"postal code", Column::Postcode},
+                {"country", Column::Country}};
+            if (const auto it = parts.find(part); it != parts.end() && group > 0) {
+                return {it->second, group};
+            }
+        }
+        return {};
+    }
+    // Outlook "Home Street 2", "Business Postal Code"; Thunderbird "Work Address 2",
+    // "Home ZipCode".
+    const auto blank = h.find(' ');
+    if (blank != std::string::npos) {
+        const int group = AddressGroup(h.substr(0, blank));
+        const std::string part = h.substr(blank + 1);
+        static const std::map<std::string, Column> parts = {
+            {"street", Column::Street},         {"street 2", Column::Street},
+            {"street 3", Column::Street},       {"address", Column::Street},
+            {"address 2", Column::Street},      {"city", Column::Locality},
+            {"state", Column::Region},          {"postal code", Column::Postcode},
+            {"zipcode", Column::Postcode},      {"country", Column::Country},
+            {"country/region", Column::Country}};
+        if (const auto it = parts.find(part); group > 0 && it != parts.end()) {
+            return {it->second, group};
+        }
+    }
+    return {};
+}
+
+std::vector<std::string> SplitOn(const std::string& text, std::string_view separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const auto at = text.find(separator, start);
+        parts.push_back(Trim(text.substr(start, at == std::string::npos ? at : at - start)));
+        if (at == std::string::npos) {
+            return parts;
+        }
+        start = at + separator.size();
+    }
+}
+
+std::string Quoted(const std::string& field)
+{
+    std::string out(field.size() * 2 + 2, '\0');
+    out.resize(csv_write(out.data(), out.size(), field.data(), field.size()));
+    return out;
+}
+
+} // namespace
+
+bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
+                 std::string& error)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    csv_parser parser{};
+    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        error = "out of memory";
+        return false;
+    }
+    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
+    Collector collector{&rows, {}};
+    bool ok =
+        csv_parse(&parser, text.data(), text.size(), OnField, OnRow, &collector) == text.size();
+    ok = ok && csv_fini(&parser, OnField, OnRow, &collector) == 0;
+    if (!ok) {
+        error = csv_strerror(csv_error(&parser));
+    }
+    csv_free(&parser);
+    return ok;
+}
+
+char GuessDelimiter(std::string_view text)
+{
+    int comma = 0;
+    int semicolon = 0;
+    int tab = 0;
+    bool quoted = false;
+    for (const char ch : text) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (ch == '\n' || ch == '\r')) {
+            break;
+        } else if (!quoted) {
+            comma += ch == ',';
+            semicolon += ch == ';';
+            tab += ch == '\t';
+        }
+    }
+    if (semicolon > comma && semicolon >= tab) {
+        return ';';
+    }
+    return tab > comma ? '\t' : ',';
+}
+
+std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header)
+{
+    std::vector<ColumnUse> uses;
+    bool jobTitle = false;
+    for (const auto& h : header) {
+        uses.push_back(Recognise(h));
+        jobTitle = jobTitle || console::LowerCased(Trim(h)) == "job title";
+    }
+    // Outlook's "Title" is the name's prefix (Mr., Dr.) when a "Job Title" is there too.
+    for (std::size_t k = 0; jobTitle && k < header.size(); ++k) {
+        if (console::LowerCased(Trim(header[k])) == "title") {
+            uses[k] = {};
+        }
+    }
+    return uses;
+}
+
+std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
+                                                        const std::vector<std::string>& header,
+                                                        std::size_t columns, std::string& error)
+{
+    static const std::map<std::string, Column> fields = {
+        {"name", Column::Name},       {"given", Column::Given},
+        {"middle", Column::Middle},   {"family", Column::Family},
+        {"street", Column::Street},   {"city", Column::Locality},
+        {"region", Column::Region},   {"postcode", Column::Postcode},
+        {"country", Column::Country}, {"organisation", Column::Organisation},
+        {"title", Column::Title},     {"phone", Column::Phone},
+        {"notes", Column::Note},      {"categories", Column::Categories}};
+    std::vector<ColumnUse> uses(std::max(columns, header.size()));
+    for (const std::string& item : SplitOn(std::string(option), ",")) {
+        const auto eq = item.find('=');
+        const std::string field = console::LowerCased(Trim(item.substr(0, eq)));
+        const auto f = fields.find(field);
+        if (eq == std::string::npos || f == fields.end()) {
+            error = "unknown field in --columns: " + item;
+            return std::nullopt;
+        }
+        const std::string which = Trim(item.substr(eq + 1));
+        std::size_t index = uses.size();
+        if (!which.empty() && std::all_of(which.begin(), which.end(), ::isdigit)) {
+            const auto n = std::stoul(which.substr(0, 6));
+            index = n >= 1 ? n - 1 : uses.size();
+        } else {
+            for (std::size_t k = 0; k < header.size(); ++k) {
+                if (console::LowerCased(Trim(header[k])) == console::LowerCased(which)) {
+                    index = k;
+                    break;
+                }
+            }
+        }
+        if (index >= uses.size()) {
+            error = "--columns names a column the file does not have: " + which;
+            return std::nullopt;
+        }
+        const bool address = f->second == Column::Street || f->second == Column::Locality ||
+                             f->second == Column::Region || f->second == Column::Postcode ||
+                             f->second == Column::Country;
+        uses[index] = {f->second, address ? 1 : 0};
+    }
+    return uses;
+}
+
+bool MappingHasName(const std::vector<ColumnUse>& uses)
+{
+    return std::any_of(uses.begin(), uses.end(), [](const ColumnUse& u) {
+        return u.column == Column::Name || u.column == Column::Given ||
+               u.column == Column::Family || u.column == Column::Organisation;
+    });
+}
+
+Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
+                       const std::vector<std::string>& header, int rowNumber)
+{
+    Contact c;
+    c.where = "row " + std::to_string(rowNumber);
+    // The first address group that has anything in this row.
+    int group = 0;
+    for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
+        if (uses[k].group > 0 && !Trim(row[k]).empty() && (group == 0 || uses[k].group < group)) {
+            group = uses[k].group;
+        }
+    }
+    for (std::size_t k = 0; k < row.size(); ++k) {
+        const std::string value = Trim(row[k]);
+        if (value.empty()) {
+            continue;
+        }
+        const ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
+        if (use.group > 0 && use.group != group) {
+            continue; // another address of the contact
+        }
+        auto add = [](std::string& to, const std::string& text) {
+            to += (to.empty() ? "" : " ") + text;
+        };
+        switch (use.column) {
+        case Column::Ignored:
+            if (k < header.size() && !Trim(header[k]).empty()) {
+                const std::string name = Trim(header[k]);
+                if (std::find(c.leftOut.begin(), c.leftOut.end(), name) == c.leftOut.end()) {
+                    c.leftOut.push_back(name);
+                }
+            }
+            break;
+        case Column::Name:
+            add(c.formattedName, value);
+            break;
+        case Column::Given:
+            add(c.givenName, value);
+            break;
+        case Column::Middle:
+            add(c.additionalNames, value);
+            break;
+        case Column::Family:
+            add(c.familyName, value);
+            break;
+        case Column::Street:
+            for (const auto& line : SplitOn(value, "\n")) {
+                if (!line.empty()) {
+                    c.streetLines.push_back(line);
+                }
+            }
+            break;
+        case Column::Locality:
+            add(c.locality, value);
+            break;
+        case Column::Region:
+            add(c.region, value);
+            break;
+        case Column::Postcode:
+            add(c.postcode, value);
+            break;
+        case Column::Country:
+            add(c.country, value);
+            break;
+        case Column::Organisation:
+            add(c.organisation, value);
+            break;
+        case Column::Title:
+            add(c.title, value);
+            break;
+        case Column::Phone:
+            for (const auto& number : SplitOn(value, ":::")) {
+                if (!number.empty()) {
+                    c.phones.push_back(number);
+                }
+            }
+            break;
+        case Column::Note:
+            c.note += (c.note.empty() ? "" : "\n") + value;
+            break;
+        case Column::Categories: {
+            // Google joins labels with " ::: " and marks its own with "*"; Outlook uses ";".
+            std::string text = value;
+            for (const char* sep : {";", ","}) {
+                for (std::size_t at = 0; (at = text.find(sep, at)) != std::string::npos;) {
+                    text.replace(at, 1, ":::");
+                }
+            }
+            for (const auto& cat : SplitOn(text, ":::")) {
+                if (!cat.empty() && cat[0] != '*') {
+                    c.categories.push_back(cat);
+                }
+            }
+            break;
+        }
+        }
+    }
+    return c;
+}
+
+std::string CsvHeaderRow()
+{
+    return "Name,Given Name,Family Name,Street,City,State,Postal Code,Country,Organization,"
+           "Title,Phone,Notes,Categories\r\n";
+}
+
+std::string CsvRowOfContact(const Contact& c)
+{
+    std::string street;
+    for (const auto& s : c.streetLines) {
+        street += (street.empty() ? "" : "\n") + s;
+    }
+    std::string cats;
+    for (const auto& cat : c.categories) {
+        cats += (cats.empty() ? "" : ";") + cat;
+    }
+    const std::vector<std::string> fields = {c.formattedName,
+                                             c.givenName,
+                                             c.familyName,
+                                             street,
+                                             c.locality,
+                                             c.region,
+                                             c.postcode,
+                                             c.country,
+                                             c.organisation,
+                                             c.title,
+                                             c.phones.empty() ? std::string() : c.phones.front(),
+                                             c.note,
+                                             cats};
+    std::string row;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        row += (k ? "," : "") + Quoted(fields[k]);
+    }
+    return row + "\r\n";
+}
+
+} // namespace convert

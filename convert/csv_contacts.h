@@ -1,0 +1,68 @@
+// Contacts from CSV as address books and spreadsheets export it: a header row (Google
+// Contacts, Outlook, Thunderbird, and plain layouts of a spreadsheet), quoted fields with
+// line breaks and doubled quotes, a byte order mark, comma, semicolon or tab as the
+// delimiter. The columns are recognised by their names, or given.
+#pragma once
+
+#include "convert/contact.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace convert {
+
+// The rows of a CSV text (already UTF-8) split into fields by libcsv; false with `error` set
+// when the text is not CSV (a quote left open).
+bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
+                 std::string& error);
+// The delimiter of the first line: the most frequent of , ; and tab outside quotes.
+char GuessDelimiter(std::string_view text);
+
+// What a column feeds.
+enum class Column {
+    Ignored,
+    Name,
+    Given,
+    Middle,
+    Family,
+    Street,
+    Locality,
+    Region,
+    Postcode,
+    Country,
+    Organisation,
+    Title,
+    Phone,
+    Note,
+    Categories,
+};
+
+struct ColumnUse {
+    Column column = Column::Ignored;
+    int group = 0; // which address a street, city, ... column belongs to (1 the first)
+};
+
+// The use of each column of a header row; Ignored for a name not known.
+std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header);
+// A mapping given as "name=Full Name,phone=4,...": field names (name given middle family
+// street city region postcode country organisation title phone notes categories), each with
+// a column's name in the header or its number from 1. Nothing, with `error` set, when it
+// names an unknown field or a column the header does not have.
+std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
+                                                        const std::vector<std::string>& header,
+                                                        std::size_t columns, std::string& error);
+// True when the mapping can give a contact a name.
+bool MappingHasName(const std::vector<ColumnUse>& uses);
+
+// The contact of one row.
+Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
+                       const std::vector<std::string>& header, int rowNumber);
+
+// The CSV the export writes: one header row and a row per contact, CR LF, every field in
+// double quotes (a quote doubled).
+std::string CsvHeaderRow();
+std::string CsvRowOfContact(const Contact& contact);
+
+} // namespace convert

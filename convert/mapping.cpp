@@ -1,0 +1,423 @@
+#include "convert/mapping.h"
+
+#include "codes/code_entry.h"
+#include "console/utilities.h"
+#include "convert/code_page.h"
+#include "ordering/name_order.h"
+#include "records/data_files.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace convert {
+
+namespace {
+
+using records::FieldWidth;
+
+constexpr std::size_t Width = std::size_t(FieldWidth);
+constexpr std::size_t PageWidth = std::size_t(records::InfoLineBytes);
+constexpr std::size_t PageLines = std::size_t(records::InfoLineCount);
+constexpr std::string_view InfoMark = "info";
+
+std::string Label(const Contact& c)
+{
+    std::string name = c.formattedName;
+    if (name.empty()) {
+        name = console::Trimmed(c.givenName + " " + c.familyName);
+    }
+    return c.where + (name.empty() ? "" : " (" + name + ")");
+}
+
+// The text in code page 437, what changed told.
+std::string InCodePage(const std::string& utf8, const std::string& what, const Contact& c,
+                       Report& report)
+{
+    CodePageText t = ToCodePage437(utf8);
+    if (t.changed) {
+        report.changed.push_back(Label(c) + ": " + what + " \"" + utf8 + "\" is now \"" +
+                                 FromCodePage437(t.bytes) + "\"");
+    }
+    if (!t.lost.empty()) {
+        report.lost.push_back(Label(c) + ": " + what + ": left out \"" + t.lost + "\"");
+    }
+    return t.bytes;
+}
+
+// A text cut to `width`, what was cut told.
+std::string Cut(std::string text, std::size_t width, const std::string& what, const Contact& c,
+                Report& report)
+{
+    text = console::Trimmed(text);
+    if (text.size() > width) {
+        report.lost.push_back(Label(c) + ": " + what + " cut at " + std::to_string(width) +
+                              " characters, left out \"" + FromCodePage437(text.substr(width)) +
+                              "\"");
+        text.resize(width);
+    }
+    return text;
+}
+
+// The longest head of the text of at most `width` characters that ends before a blank (or the
+// whole text when it fits); a word longer than the width is cut.
+std::size_t WrapPoint(std::string_view text, std::size_t width)
+{
+    if (text.size() <= width) {
+        return text.size();
+    }
+    const auto blank = text.substr(0, width + 1).rfind(' ');
+    return blank == std::string_view::npos || blank == 0 ? width : blank;
+}
+
+std::vector<std::string> WrapLines(const std::string& text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::string_view rest = text;
+    do {
+        const std::size_t at = WrapPoint(rest, width);
+        lines.emplace_back(console::Trimmed(rest.substr(0, at)));
+        rest = console::TrimmedView(rest.substr(at));
+    } while (!rest.empty());
+    return lines;
+}
+
+bool StartsWithInfo(std::string_view text)
+{
+    return console::LowerCased(text.substr(0, InfoMark.size())) == InfoMark;
+}
+
+std::string CodeWordOf(const records::CodeEntry& entry)
+{
+    std::string text = entry.Text();
+    return ordering::SplitAtLastBlank(text).lastWord;
+}
+
+std::string DescriptionOf(const records::CodeEntry& entry)
+{
+    std::string text = entry.Text();
+    std::string rest = ordering::SplitAtLastBlank(text).rest;
+    while (!rest.empty() && (rest.back() == '-' || rest.back() == ' ')) {
+        rest.pop_back();
+    }
+    return console::Trimmed(rest);
+}
+
+std::vector<std::string> Words(std::string_view text)
+{
+    std::vector<std::string> words;
+    std::string word;
+    for (const char ch : text) {
+        if (ch == ' ') {
+            if (!word.empty()) {
+                words.push_back(word);
+            }
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts, Report& report)
+{
+    std::vector<CategoryCode> codes;
+    auto known = [&codes](const std::string& category) {
+        return std::any_of(codes.begin(), codes.end(), [&](const CategoryCode& c) {
+            return console::LowerCased(c.category) == console::LowerCased(category);
+        });
+    };
+    auto taken = [&codes](const std::string& word) {
+        return std::any_of(codes.begin(), codes.end(),
+                           [&](const CategoryCode& c) { return c.word == word; });
+    };
+    for (const Contact& contact : contacts) {
+        for (std::size_t k = 0; k < contact.categories.size(); ++k) {
+            const std::string& category = contact.categories[k];
+            if (known(category)) {
+                continue;
+            }
+            if (codes.size() >= std::size_t(records::MaxRecords)) {
+                report.lost.push_back(Label(contact) + ": category \"" + category +
+                                      "\" has no code: a data file holds 40 codes");
+                continue;
+            }
+            std::string word;
+            if (contact.codeWords.size() == contact.categories.size()) {
+                word = console::UpperCased(ToCodePage437(contact.codeWords[k]).bytes);
+                word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
+                word.resize(std::min<std::size_t>(word.size(), codes::CodeWidth));
+            }
+            if (word.empty() || taken(word)) {
+                word.clear();
+                for (const char ch : ToCodePage437(category).bytes) {
+                    if (std::isalnum(static_cast<unsigned char>(ch)) &&
+                        word.size() < std::size_t(codes::CodeWidth)) {
+                        word += char(std::toupper(static_cast<unsigned char>(ch)));
+                    }
+                }
+                if (word.empty()) {
+                    word = "C";
+                }
+                const std::string stem = word.substr(0, codes::CodeWidth - 2);
+                for (int n = 2; taken(word); ++n) {
+                    word = stem + std::to_string(n);
+                }
+            }
+            codes.push_back({category, word});
+        }
+    }
+    return codes;
+}
+
+bool RecordOfContact(const Contact& c, records::NameOrder order,
+                     const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
+{
+    out = ImportedRecord{};
+    records::ContactRecord& r = out.record;
+
+    std::string natural = c.formattedName;
+    if (natural.empty()) {
+        natural = console::Trimmed(c.givenName + " " + c.additionalNames);
+        natural = console::Trimmed(natural + " " + c.familyName);
+    }
+    if (natural.empty()) {
+        natural = c.organisation;
+    }
+    std::string name = InCodePage(natural, "name", c, report);
+    name = console::Trimmed(name);
+    if (name.empty()) {
+        report.refused.push_back(c.where + ": no name, not imported");
+        return false;
+    }
+    if (order == records::NameOrder::Last) {
+        name = ordering::LastNameFirstFormOf(name);
+    }
+    r.field(records::PrimaryName).Assign(Cut(name, Width, "name", c, report));
+
+    // The street, then what of the address has no line of its own.
+    std::vector<std::string> lines;
+    for (const auto& line : c.streetLines) {
+        lines.push_back(InCodePage(line, "address", c, report));
+    }
+    if (!c.country.empty()) {
+        lines.push_back(InCodePage(c.country, "country", c, report));
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (k < 2) {
+            r.field(records::AddressLine1 + int(k))
+                .Assign(Cut(lines[k], Width, "address line " + std::to_string(k + 1), c, report));
+        } else {
+            report.lost.push_back(Label(c) + ": address line \"" + FromCodePage437(lines[k]) +
+                                  "\" left out: a record has two");
+        }
+    }
+
+    std::string region = console::Trimmed(c.region + " " + c.postcode);
+    std::string city = c.locality;
+    if (!region.empty()) {
+        city = city.empty() ? region : city + ", " + region;
+    }
+    r.field(records::CityStateZip)
+        .Assign(Cut(InCodePage(city, "city line", c, report), Width, "city line", c, report));
+
+    std::string attention;
+    if (!c.organisation.empty()) {
+        attention = c.organisation;
+        if (!c.title.empty()) {
+            report.lost.push_back(Label(c) + ": title \"" + c.title +
+                                  "\" left out: the attention line holds the organisation");
+        }
+    } else if (!c.title.empty()) {
+        attention = "Title: " + c.title;
+    }
+    r.field(records::Attention)
+        .Assign(Cut(InCodePage(attention, "attention", c, report), Width, "attention", c, report));
+
+    if (!c.phones.empty()) {
+        r.field(records::Phone)
+            .Assign(
+                Cut(InCodePage(c.phones.front(), "phone", c, report), Width, "phone", c, report));
+        for (std::size_t k = 1; k < c.phones.size(); ++k) {
+            report.lost.push_back(Label(c) + ": phone " + c.phones[k] +
+                                  " left out: a record has one");
+        }
+    }
+
+    // Notes: the codes, then the first line of the note; further lines are the page.
+    std::string text;
+    for (const auto& category : c.categories) {
+        for (const auto& code : codes) {
+            const std::vector<std::string> words = Words(text);
+            if (console::LowerCased(code.category) == console::LowerCased(category) &&
+                std::find(words.begin(), words.end(), code.word) == words.end()) {
+                text = console::Trimmed(text + " " + code.word);
+            }
+        }
+    }
+    std::vector<std::string> noteLines;
+    {
+        std::size_t start = 0;
+        const std::string& note = c.note;
+        for (std::size_t i = 0; i <= note.size(); ++i) {
+            if (i == note.size() || note[i] == '\n') {
+                noteLines.push_back(note.substr(start, i - start));
+                start = i + 1;
+            }
+        }
+        while (!noteLines.empty() && console::Trimmed(noteLines.back()).empty()) {
+            noteLines.pop_back();
+        }
+    }
+    if (!noteLines.empty()) {
+        const std::string first = console::Trimmed(InCodePage(noteLines[0], "note", c, report));
+        text = console::Trimmed(text + " " + first);
+    }
+    std::vector<std::string> pageText;
+    for (std::size_t k = 1; k < noteLines.size(); ++k) {
+        std::string line = InCodePage(noteLines[k], "note", c, report);
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        for (const auto& piece : WrapLines(line, PageWidth)) {
+            pageText.push_back(piece);
+        }
+    }
+    const std::size_t at1 = WrapPoint(text, Width);
+    const std::string notes1 = console::Trimmed(text.substr(0, at1));
+    std::string rest = console::Trimmed(text.substr(at1));
+    const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
+    std::string notes2 = rest;
+    if (!pageText.empty() || !fitsTwo) {
+        // The second line carries the page's mark; what it cannot hold opens the page.
+        const std::size_t room = Width - InfoMark.size() - 1;
+        const std::size_t at2 = WrapPoint(rest, room);
+        notes2 = console::Trimmed(std::string(InfoMark) + " " + rest.substr(0, at2));
+        const std::string over = console::Trimmed(rest.substr(at2));
+        if (!over.empty()) {
+            const auto pieces = WrapLines(over, PageWidth);
+            pageText.insert(pageText.begin(), pieces.begin(), pieces.end());
+        }
+        out.hasPage = true;
+    }
+    r.field(records::Notes1).Assign(notes1);
+    r.field(records::Notes2).Assign(notes2);
+    for (std::size_t k = 0; k < pageText.size(); ++k) {
+        if (k < PageLines) {
+            out.page.lines[k].Assign(pageText[k]);
+        } else {
+            report.lost.push_back(Label(c) + ": note line \"" + FromCodePage437(pageText[k]) +
+                                  "\" left out: a page has twelve lines");
+        }
+    }
+    for (const auto& property : c.leftOut) {
+        report.lost.push_back(Label(c) + ": " + property +
+                              " left out: a record has no place for it");
+    }
+    return true;
+}
+
+Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder order,
+                        const std::vector<records::CodeEntry>& codes,
+                        const records::InfoRecord* page)
+{
+    Contact c;
+    const auto field = [&r](int n) { return console::Trimmed(r.field(n).View()); };
+    std::string natural = order == records::NameOrder::Last
+                              ? ordering::NaturalFormOf(r.primaryName().View())
+                              : field(records::PrimaryName);
+    c.formattedName = FromCodePage437(natural);
+    std::string split = natural;
+    const ordering::LastWordSplit parts = ordering::SplitAtLastBlank(split);
+    c.familyName = FromCodePage437(console::Trimmed(parts.lastWord));
+    c.givenName = FromCodePage437(console::Trimmed(parts.rest));
+    for (const int n : {int(records::AddressLine1), int(records::AddressLine2)}) {
+        if (!field(n).empty()) {
+            c.streetLines.push_back(FromCodePage437(field(n)));
+        }
+    }
+    const std::string city = field(records::CityStateZip);
+    if (const auto comma = city.find(','); comma != std::string::npos) {
+        c.locality = FromCodePage437(console::Trimmed(city.substr(0, comma)));
+        std::string after = console::Trimmed(city.substr(comma + 1));
+        const auto blank = after.find(' ');
+        c.region = FromCodePage437(after.substr(0, blank));
+        if (blank != std::string::npos) {
+            c.postcode = FromCodePage437(console::Trimmed(after.substr(blank)));
+        }
+    } else {
+        c.locality = FromCodePage437(city);
+    }
+    const std::string attention = field(records::Attention);
+    if (attention.rfind("Title: ", 0) == 0) {
+        c.title = FromCodePage437(console::Trimmed(attention.substr(7)));
+    } else {
+        c.organisation = FromCodePage437(attention);
+    }
+    if (!field(records::Phone).empty()) {
+        c.phones.push_back(FromCodePage437(field(records::Phone)));
+    }
+    // The notes lines without the code words and the page's mark, then the page.
+    std::string notes2 = field(records::Notes2);
+    const bool info = StartsWithInfo(r.notes2().View());
+    if (info) {
+        notes2 = console::Trimmed(r.notes2().View().substr(InfoMark.size()));
+    }
+    std::string text;
+    for (const std::string& word : Words(field(records::Notes1) + " " + notes2)) {
+        bool isCode = false;
+        for (const auto& code : codes) {
+            const std::string w = CodeWordOf(code);
+            if (!console::Trimmed(w).empty() &&
+                console::UpperCased(w) == console::UpperCased(word)) {
+                isCode = true;
+                if (std::find(c.codeWords.begin(), c.codeWords.end(), w) == c.codeWords.end()) {
+                    c.codeWords.push_back(w);
+                    const std::string d = DescriptionOf(code);
+                    c.categories.push_back(FromCodePage437(d.empty() ? w : d));
+                }
+            }
+        }
+        if (!isCode) {
+            text += (text.empty() ? "" : " ") + word;
+        }
+    }
+    std::vector<std::string> lines{FromCodePage437(text)};
+    if (info && page != nullptr) {
+        for (const auto& line : page->lines) {
+            lines.push_back(FromCodePage437(console::Trimmed(line.View())));
+        }
+    }
+    while (!lines.empty() && lines.back().empty()) {
+        lines.pop_back();
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        c.note += (k ? "\n" : "") + lines[k];
+    }
+    c.uid = StableUid(r, order);
+    return c;
+}
+
+std::string StableUid(const records::ContactRecord& r, records::NameOrder order)
+{
+    const std::string natural = order == records::NameOrder::Last
+                                    ? ordering::NaturalFormOf(r.primaryName().View())
+                                    : console::Trimmed(r.primaryName().View());
+    const std::string identity = console::LowerCased(natural) + "\x1f" +
+                                 console::LowerCased(console::Trimmed(r.attention().View()));
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char ch : identity) {
+        hash = (hash ^ std::uint8_t(ch)) * 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("tessaly-") + hex;
+}
+
+} // namespace convert

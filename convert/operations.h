@@ -1,0 +1,73 @@
+// The commands of tessaly-convert: importing contacts into data file sets, exporting a set
+// as vCard or CSV, and keeping a vdir (a folder of one .vcf per contact) in step with a set.
+// Every file of the program's formats is written through the record layer: the sets of one
+// import in one group commit, the catalogue through its own locked change.
+#pragma once
+
+#include "convert/contact.h"
+#include "convert/mapping.h"
+#include "platform/file_service.h"
+#include "records/notices.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace convert {
+
+enum class Format { Guess, Vcard, Csv };
+// What happens to contacts past the 40 a data file holds.
+enum class Rest { Ask, Split, Refuse };
+
+struct ReadOptions {
+    Format format = Format::Guess;
+    std::string columns;   // a CSV mapping (MappingFromOption), empty: from the header
+    bool noHeader = false; // the CSV has no header row (then columns are needed)
+    std::string encoding;  // the input's character set; empty: UTF-8, else Latin-1
+    char delimiter = 0;    // 0: guessed
+};
+
+// The contacts of a file's bytes. `name` (the file's name) helps guess the format. False, with
+// `error` set, for an unknown format or a CSV whose columns give no name.
+bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOptions& options,
+                  std::vector<Contact>& contacts, std::vector<std::string>& problems,
+                  std::string& error);
+
+struct ImportOptions {
+    std::string input; // a file, or a directory with `vdir`
+    bool vdir = false;
+    std::string dataName;
+    ReadOptions read;
+    records::NameOrder order = records::NameOrder::First;
+    Rest rest = Rest::Ask;
+    bool replace = false; // a set of that name may be written over
+};
+
+struct ExportOptions {
+    std::string dataName;
+    std::string output; // a file, or a directory with `vdir`
+    bool vdir = false;
+    Format format = Format::Guess;
+    bool deleteGone = false; // vdir: remove the files of contacts no longer in the set
+};
+
+// The machine the commands work on: the working directory's files (mlstfn.dnf, mlstfn.mlt)
+// and the data directory they name, through the program's file service.
+struct Environment {
+    platform::FileService& files;
+    records::Notices& notices;
+    std::ostream& out; // the report
+    std::ostream& err; // errors
+    // The host directory relative paths of the command line start from (the process's own
+    // when empty), and the file service's path of an absolute host path (the path itself when
+    // unset: drive C: is the root of the file system).
+    std::string workingDirectory = {};
+    std::function<std::string(const std::string&)> servicePath = {};
+};
+
+// Exit codes: 0 done (what changed or was left out is reported), 1 nothing was written.
+int Import(Environment& env, const ImportOptions& options);
+int Export(Environment& env, const ExportOptions& options);
+
+} // namespace convert

@@ -1,0 +1,361 @@
+#include "convert/vcard.h"
+
+#include "console/utilities.h"
+#include "convert/code_page.h"
+
+#include <cctype>
+
+namespace convert {
+
+namespace {
+
+std::string Upper(std::string_view text)
+{
+    return console::UpperCased(text);
+}
+
+bool SameWord(std::string_view a, std::string_view b)
+{
+    return Upper(console::TrimmedView(a)) == Upper(b);
+}
+
+// A physical line of the text, without its line break.
+struct Physical {
+    std::string_view text;
+    int number;
+};
+
+std::vector<Physical> SplitLines(std::string_view text)
+{
+    std::vector<Physical> lines;
+    int number = 1;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
+            if (i < text.size() || start < i) {
+                lines.push_back({text.substr(start, i - start), number});
+            }
+            if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                ++i;
+            }
+            ++number;
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+// The name part of a content line (up to the first ':' outside quotes) and the raw value.
+bool SplitContentLine(std::string_view line, std::string_view& head, std::string_view& value)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+        } else if (line[i] == ':' && !quoted) {
+            head = line.substr(0, i);
+            value = line.substr(i + 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ParseHead(std::string_view head, VcardProperty& p)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    bool quoted = false;
+    for (const char ch : head) {
+        if (ch == '"') {
+            quoted = !quoted;
+        } else if (ch == ';' && !quoted) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += ch;
+        }
+    }
+    parts.push_back(part);
+    std::string name = Upper(console::TrimmedView(parts.front()));
+    if (const auto dot = name.find('.'); dot != std::string::npos) {
+        p.group = parts.front().substr(0, dot);
+        name = name.substr(dot + 1);
+    }
+    p.name = name;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+        const std::string& text = parts[k];
+        const auto eq = text.find('=');
+        if (eq == std::string::npos) {
+            // vCard 2.1: TEL;HOME;VOICE, or ;QUOTED-PRINTABLE alone
+            const std::string word = Upper(console::TrimmedView(text));
+            if (word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" ||
+                word == "7BIT") {
+                p.parameters.push_back({"ENCODING", word});
+            } else if (!word.empty()) {
+                p.parameters.push_back({"TYPE", word});
+            }
+        } else {
+            p.parameters.push_back(
+                {Upper(console::TrimmedView(text.substr(0, eq))), text.substr(eq + 1)});
+        }
+    }
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::string DecodeQuotedPrintable(std::string_view value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+            HexDigit(value[i + 2]) >= 0) {
+            out += char(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+            i += 2;
+        } else if (value[i] == '=' && i + 1 == value.size()) {
+            // a soft line break left at the very end
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+bool IsQuotedPrintable(std::string_view head)
+{
+    return Upper(head).find("QUOTED-PRINTABLE") != std::string::npos;
+}
+
+} // namespace
+
+std::string VcardProperty::Parameter(std::string_view upperName) const
+{
+    for (const auto& p : parameters) {
+        if (p.name == upperName) {
+            return p.value;
+        }
+    }
+    return {};
+}
+
+bool VcardProperty::HasType(std::string_view upperType) const
+{
+    for (const auto& p : parameters) {
+        if (p.name != "TYPE") {
+            continue;
+        }
+        std::size_t start = 0;
+        const std::string& v = p.value;
+        for (std::size_t i = 0; i <= v.size(); ++i) {
+            if (i == v.size() || v[i] == ',') {
+                if (SameWord(std::string_view(v).substr(start, i - start), upperType)) {
+                    return true;
+                }
+                start = i + 1;
+            }
+        }
+    }
+    return false;
+}
+
+const VcardProperty* Vcard::Find(std::string_view upperName) const
+{
+    for (const auto& p : properties) {
+        if (p.name == upperName) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+VcardText ParseVcards(std::string_view text)
+{
+    VcardText result;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    const std::vector<Physical> lines = SplitLines(text);
+    // Logical lines: a physical line that begins with a blank or a tab continues the one
+    // before it; so does the line after a quoted-printable line that ends in "=".
+    struct Logical {
+        std::string text;
+        int number;
+    };
+    std::vector<Logical> logical;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i].text;
+        if (!logical.empty()) {
+            // A soft line break of quoted-printable: the next line goes on whole.
+            Logical& last = logical.back();
+            const auto colon = last.text.find(':');
+            if (colon != std::string::npos && IsQuotedPrintable(last.text.substr(0, colon)) &&
+                last.text.back() == '=') {
+                last.text.pop_back();
+                last.text.append(line);
+                continue;
+            }
+        }
+        const bool continues = !line.empty() && (line[0] == ' ' || line[0] == '\t');
+        if (continues && !logical.empty()) {
+            logical.back().text.append(line.substr(1));
+            continue;
+        }
+        if (console::TrimmedView(line).empty()) {
+            continue;
+        }
+        logical.push_back({std::string(line), lines[i].number});
+    }
+
+    Vcard* card = nullptr;
+    for (const Logical& l : logical) {
+        std::string_view head;
+        std::string_view raw;
+        const std::string where = "line " + std::to_string(l.number) + ": ";
+        if (!SplitContentLine(l.text, head, raw)) {
+            result.problems.push_back(where + "not a vCard line, passed over");
+            continue;
+        }
+        VcardProperty p;
+        ParseHead(head, p);
+        p.line = l.number;
+        if (p.name == "BEGIN" && SameWord(raw, "VCARD")) {
+            if (card != nullptr) {
+                result.problems.push_back(where + "a card begins before the one before ended");
+            }
+            result.cards.emplace_back();
+            card = &result.cards.back();
+            card->line = l.number;
+            continue;
+        }
+        if (p.name == "END" && SameWord(raw, "VCARD")) {
+            if (card == nullptr) {
+                result.problems.push_back(where + "END:VCARD without BEGIN:VCARD");
+            }
+            card = nullptr;
+            continue;
+        }
+        if (card == nullptr) {
+            result.problems.push_back(where + "outside a card, passed over");
+            continue;
+        }
+        std::string value(raw);
+        const std::string encoding = Upper(p.Parameter("ENCODING"));
+        if (encoding == "QUOTED-PRINTABLE") {
+            value = DecodeQuotedPrintable(value);
+        }
+        const std::string charset = p.Parameter("CHARSET");
+        if (!charset.empty() && !SameWord(charset, "UTF-8")) {
+            if (auto decoded = ToUtf8(value, charset)) {
+                value = *decoded;
+            } else {
+                result.problems.push_back(where + "unknown character set " + charset +
+                                          ", read as Latin-1");
+                value = ToUtf8(value, "ISO-8859-1").value_or("");
+            }
+        } else if (!IsValidUtf8(value)) {
+            // Older phones write Latin-1 without saying so.
+            value = ToUtf8(value, "windows-1252").value_or("");
+        }
+        p.value = std::move(value);
+        card->properties.push_back(std::move(p));
+    }
+    if (card != nullptr) {
+        result.problems.push_back("line " + std::to_string(card->line) +
+                                  ": a card without END:VCARD, read as far as it goes");
+    }
+    return result;
+}
+
+std::string UnescapeText(std::string_view value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            out += (next == 'n' || next == 'N') ? '\n' : next;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> SplitValue(std::string_view value, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\') {
+            ++i; // the escaped character is part of the value
+        } else if (value[i] == separator) {
+            parts.push_back(UnescapeText(value.substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    parts.push_back(UnescapeText(value.substr(std::min(start, value.size()))));
+    return parts;
+}
+
+std::string EscapeText(std::string_view text)
+{
+    std::string out;
+    for (const char ch : text) {
+        switch (ch) {
+        case '\\':
+        case ',':
+        case ';':
+            out += '\\';
+            out += ch;
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string FoldedLine(std::string_view line)
+{
+    std::string out;
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        std::size_t length = 1;
+        const auto lead = std::uint8_t(line[i]);
+        if (lead >= 0xF0) {
+            length = 4;
+        } else if (lead >= 0xE0) {
+            length = 3;
+        } else if (lead >= 0xC0) {
+            length = 2;
+        }
+        length = std::min(length, line.size() - i);
+        if (width + length > 75) {
+            out += "\r\n ";
+            width = 1;
+        }
+        out.append(line.substr(i, length));
+        width += length;
+        i += length;
+    }
+    out += "\r\n";
+    return out;
+}
+
+} // namespace convert
