@@ -1,11 +1,5 @@
 #include "platform/posix_devices.h"
 
-#include "platform/printer_cups.h"
-#include "platform/printer_device.h"
-#include "platform/printer_file.h"
-#include "platform/printer_pdf.h"
-#include "platform/printer_queue.h"
-
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -38,15 +32,6 @@ void SleepNs(long long ns)
 
 constexpr double NsPerTick = 1e9 / TicksPerSecond;
 
-// A host path the settings give: absolute, or relative to the working directory.
-std::string FromWorkingDirectory(const std::string& path, const std::string& workingDirectory)
-{
-    if (!path.empty() && path[0] == '/') {
-        return path;
-    }
-    return workingDirectory + "/" + path;
-}
-
 } // namespace
 
 MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
@@ -67,28 +52,6 @@ void MonotonicClock::WaitNextTick()
 void MonotonicClock::WaitRetraces(std::uint32_t periods)
 {
     SleepNs((long long)periods * RetracePeriodNanoseconds);
-}
-
-std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
-                                             const std::string& workingDirectory)
-{
-    switch (setting.kind) {
-    case PrinterKind::Device:
-        return std::make_unique<DevicePrinter>(setting.target);
-    case PrinterKind::Queue:
-        return std::make_unique<QueuePrinter>(std::make_unique<CupsService>(), setting.target);
-    case PrinterKind::PdfQueue:
-        return std::make_unique<PdfPrinter>(
-            std::make_unique<PdfQueue>(std::make_unique<CupsService>(), setting.target),
-            setting.page);
-    case PrinterKind::Pdf:
-        return std::make_unique<PdfPrinter>(
-            std::make_unique<PdfFolder>(FromWorkingDirectory(setting.target, workingDirectory)),
-            setting.page);
-    case PrinterKind::File:
-        break;
-    }
-    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory));
 }
 
 std::int64_t HostSystemInfo::FreeMemoryBytes()

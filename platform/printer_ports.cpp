@@ -1,0 +1,47 @@
+// The destination of printer port 1 the settings choose. Kept apart from the other host
+// devices so that a program that prints nothing links none of the printing libraries.
+#include "platform/posix_devices.h"
+#include "platform/printer_cups.h"
+#include "platform/printer_device.h"
+#include "platform/printer_file.h"
+#include "platform/printer_pdf.h"
+#include "platform/printer_queue.h"
+
+namespace platform {
+
+namespace {
+
+// A host path the settings give: absolute, or relative to the working directory.
+std::string FromWorkingDirectory(const std::string& path, const std::string& workingDirectory)
+{
+    if (!path.empty() && path[0] == '/') {
+        return path;
+    }
+    return workingDirectory + "/" + path;
+}
+
+} // namespace
+
+std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
+                                             const std::string& workingDirectory)
+{
+    switch (setting.kind) {
+    case PrinterKind::Device:
+        return std::make_unique<DevicePrinter>(setting.target);
+    case PrinterKind::Queue:
+        return std::make_unique<QueuePrinter>(std::make_unique<CupsService>(), setting.target);
+    case PrinterKind::PdfQueue:
+        return std::make_unique<PdfPrinter>(
+            std::make_unique<PdfQueue>(std::make_unique<CupsService>(), setting.target),
+            setting.page);
+    case PrinterKind::Pdf:
+        return std::make_unique<PdfPrinter>(
+            std::make_unique<PdfFolder>(FromWorkingDirectory(setting.target, workingDirectory)),
+            setting.page);
+    case PrinterKind::File:
+        break;
+    }
+    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory));
+}
+
+} // namespace platform
