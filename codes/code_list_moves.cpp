@@ -1,6 +1,7 @@
 #include "codes/code_list_moves.h"
 
 #include "console/screen_writer.h"
+#include "records/record_table.h"
 #include "views/code_list.h"
 #include "views/layout.h"
 
@@ -44,6 +45,28 @@ int ShownTop(const state::Program& p)
 }
 
 } // namespace
+
+bool OnEntry(const state::Program& p)
+{
+    const int index = p.shell.codes.currentIndex;
+    return index >= 1 && index <= p.model.codeCount && index <= records::MaxRecords;
+}
+
+std::string CurrentCode(const state::Program& p)
+{
+    const int index = p.shell.codes.currentIndex;
+    if (index < 1 || index > records::MaxRecords) {
+        return " ";
+    }
+    return std::string(records::CodeWord(p.model.codes[std::size_t(index)]));
+}
+
+void ClearCodeMarks(state::Program& p)
+{
+    for (auto& mark : p.model.codeMarks) {
+        mark = 0;
+    }
+}
 
 void CodeUp(state::Program& p)
 {

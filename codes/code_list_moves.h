@@ -1,9 +1,19 @@
-// Moving the highlight through the code list window: one entry, or ten at a time.
+// The highlight in the code list window: the entry it is on, and moving it one entry or ten at
+// a time.
 #pragma once
 
 #include "state/program.h"
 
+#include <string>
+
 namespace codes {
+
+// True when the highlight is on an entry, not on a blank slot past the end of the list.
+bool OnEntry(const state::Program& p);
+// The code word of the highlighted entry (a blank for a blank slot).
+std::string CurrentCode(const state::Program& p);
+// Every code's custom sort mark back to none.
+void ClearCodeMarks(state::Program& p);
 
 // One entry up or down; the window scrolls at its edges, never above entry 1 or below
 // CodeCount.

@@ -47,29 +47,6 @@ constexpr std::string_view DeleteYesNoLine =
 static_assert(DescriptionLine.size() == 57 && CodeLine.size() == 57 &&
               DeleteYesNoLine.size() == 59);
 
-// True when the highlight is on an entry, not on a blank slot past the end of the list.
-bool OnEntry(const state::Program& p)
-{
-    const int index = p.shell.codes.currentIndex;
-    return index >= 1 && index <= p.model.codeCount;
-}
-
-std::string CurrentCode(const state::Program& p)
-{
-    const int index = p.shell.codes.currentIndex;
-    if (index < 1 || index > records::MaxRecords) {
-        return " ";
-    }
-    return std::string(records::CodeWord(p.model.codes[std::size_t(index)]));
-}
-
-void ClearCodeMarks(state::Program& p)
-{
-    for (int k = 1; k <= p.model.codeCount && k <= records::MaxRecords; ++k) {
-        p.model.codeMarks[std::size_t(k)] = 0;
-    }
-}
-
 void RedrawCurrentPlain(state::Program& p)
 {
     views::DrawCodeEntry(p, p.shell.codes.barRow, p.shell.codes.currentIndex);

@@ -40,19 +40,6 @@ constexpr int HeadingColumn = 15;
 constexpr int HeadingBlanks = 49;
 constexpr int HeadingWidth = 50;
 
-void ClearMarks(state::Program& p)
-{
-    for (auto& mark : p.model.codeMarks) {
-        mark = 0;
-    }
-}
-
-bool OnEntry(const state::Program& p)
-{
-    const int index = p.shell.codes.currentIndex;
-    return index >= 1 && index <= p.model.codeCount && index <= records::MaxRecords;
-}
-
 // Item k (1-based) in the box: four columns of twenty.
 void ShowItem(state::Program& p, const CustomSelection& selection, std::size_t k)
 {
@@ -101,7 +88,7 @@ void EndSelection(state::Program& p, CustomSelection& selection)
 {
     selection.items.clear();
     selection.displayColumn = 3;
-    ClearMarks(p);
+    ClearCodeMarks(p);
     p.con.customSortActive = false;
 }
 
@@ -179,7 +166,7 @@ void SelectCode(state::Program& p, CustomSelection& selection, bool exclusive)
 void AddResetStep(state::Program& p, CustomSelection& selection)
 {
     // The marks go from the screen; the step starts a new, independent selection.
-    ClearMarks(p);
+    ClearCodeMarks(p);
     views::ShowCodeList(p);
     AddItem(p, selection, ResetItem);
     views::HighlightCode(p);
