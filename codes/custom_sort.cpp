@@ -35,10 +35,6 @@ constexpr const char* YesNoLine = "( Y / N )";
 constexpr const char* HeadingTitle = " Custom Sort Report ";
 constexpr const char* HeadingQuestion = " Enter a Heading For This Summary Report ";
 constexpr int QuestionRow = 10;
-constexpr int HeadingRow = 14;
-constexpr int HeadingColumn = 15;
-constexpr int HeadingBlanks = 49;
-constexpr int HeadingWidth = 50;
 
 // Item k (1-based) in the box: four columns of twenty.
 void ShowItem(state::Program& p, const CustomSelection& selection, std::size_t k)
@@ -121,16 +117,9 @@ SummaryChoice AskSummary(state::Program& p)
     if (choice.on) {
         console::RestoreScreen(con, ScreenSlot::Message);
         console::SaveScreen(con, ScreenSlot::Message);
-        console::MessageText box;
-        box.title = HeadingTitle;
-        box.line[3] = HeadingQuestion;
-        ShowNormalBox(p, box);
-        const int white = con.C(Colour::BrightWhite);
-        console::PrintAt(con, std::string(HeadingBlanks, ' '), HeadingRow, HeadingColumn, white,
-                         white);
         choice.headingLeftWithEsc =
-            console::LineEditor::Edit(con, choice.heading, HeadingWidth, HeadingRow, HeadingColumn,
-                                      console::CharClass::RecordText) == console::ExitCode::Escape;
+            printing::AskReportHeading(con, HeadingTitle, HeadingQuestion, choice.heading) ==
+            console::ExitCode::Escape;
     }
     console::RestoreScreen(con, ScreenSlot::Message);
     return choice;

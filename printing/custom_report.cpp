@@ -8,6 +8,7 @@
 #include "editor/info_panel.h"
 #include "printer/printer_check.h"
 #include "records/record_table.h"
+#include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
 
@@ -163,20 +164,29 @@ std::string PercentText(int found, int before)
     return negative && magnitude != 0 ? "-" + text : text;
 }
 
+int AskReportHeading(console::Console& con, std::string_view title, std::string_view question,
+                     std::string& heading)
+{
+    console::MessageText box;
+    box.title = title;
+    box.line[3] = question;
+    {
+        const state::ScopedChange<bool> normalForm(con.customSortActive, false);
+        console::MessageBox(con, box, views::BoxRow, console::MessageMode::NoWait);
+    }
+    const int white = con.C(Colour::BrightWhite);
+    console::PrintAt(con, std::string(HeadingBlanks, ' '), HeadingRow, HeadingColumn, white, white);
+    return console::LineEditor::Edit(con, heading, HeadingWidth, HeadingRow, HeadingColumn,
+                                     console::CharClass::RecordText);
+}
+
 void PrintCustomReport(state::Program& p)
 {
     auto& con = p.con;
     auto& m = p.model;
     std::string heading;
     console::SaveScreen(con, console::ScreenSlot::Message);
-    console::MessageText box;
-    box.title = ReportTitle;
-    box.line[3] = HeadingQuestion;
-    console::MessageBox(con, box, views::BoxRow, console::MessageMode::NoWait);
-    const int white = con.C(Colour::BrightWhite);
-    console::PrintAt(con, std::string(HeadingBlanks, ' '), HeadingRow, HeadingColumn, white, white);
-    const int exit = console::LineEditor::Edit(con, heading, HeadingWidth, HeadingRow,
-                                               HeadingColumn, console::CharClass::RecordText);
+    const int exit = AskReportHeading(con, ReportTitle, HeadingQuestion, heading);
     console::RestoreScreen(con, console::ScreenSlot::Message);
 
     bool ready = false;

@@ -44,6 +44,13 @@ std::string PrintedNumber(long long n);
 // trailing zeros: 25, 33.33, 12.5, 100. With `before` 0 it is 0.
 std::string PercentText(int found, int before);
 
+// The heading prompt of a report: a box at row 10 with `title` and `question` on its third
+// line (drawn in its normal form, also during a custom sort selection), the 50-character field
+// at row 14, column 15. Returns the line editor's exit code; the caller saves and restores
+// the screen.
+int AskReportHeading(console::Console& con, std::string_view title, std::string_view question,
+                     std::string& heading);
+
 // P in the report field list: asks for a heading, checks the printer and prints the custom
 // report of records 1..RecordCount.
 void PrintCustomReport(state::Program& p);
