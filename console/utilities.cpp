@@ -130,4 +130,9 @@ std::string LowerCased(std::string_view text)
     return out;
 }
 
+std::string NumberText(long long n)
+{
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
+
 } // namespace console

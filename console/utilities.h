@@ -35,6 +35,9 @@ using platform::UpperAscii;
 // The text with a..z turned into A..Z (no other byte changes), and the other way round.
 std::string UpperCased(std::string_view text);
 std::string LowerCased(std::string_view text);
+// A number as the screens and the printer write numbers: the sign position (a blank when not
+// negative), then the digits.
+std::string NumberText(long long n);
 // Copies count bytes one at a time in ascending address order.
 void MemMove(const void* source, void* destination, std::size_t count);
 

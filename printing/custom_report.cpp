@@ -144,7 +144,7 @@ void ReportPage::FillPage()
 
 std::string PrintedNumber(long long n)
 {
-    return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n) + " ";
+    return console::NumberText(n) + " ";
 }
 
 std::string PercentText(int found, int before)

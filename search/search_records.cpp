@@ -52,11 +52,6 @@ constexpr int QuestionRow = 1;
 // How a match is replaced: at once, after asking, or in the record editor.
 enum class VerifyMode { Off, On, Edit };
 
-std::string DigitsWithSign(int n)
-{
-    return (n < 0 ? "-" : " ") + std::to_string(n < 0 ? -n : n);
-}
-
 // The " Search List " box with the given lines and the blank field; the screen is saved
 // first. Returns the exit code of the edit of `text`.
 int AskText(state::Program& p, std::string& text, const char* line3, bool exclusiveHelp)
@@ -214,7 +209,7 @@ void ShowMatchCount(state::Program& p, std::string_view typed, int count)
     console::PrintAt(con, typed.substr(0, std::min(typed.size(), room)), TypedRow, TypedColumn,
                      black, cyan);
     console::PrintAt(con, MatchesLabel, LabelRow, views::MenuColumn, black, cyan);
-    console::PrintAt(con, DigitsWithSign(count), CountRow, CountColumn, black, cyan);
+    console::PrintAt(con, console::NumberText(count), CountRow, CountColumn, black, cyan);
 }
 
 char VerifyReplacement(state::Program& p, int slot, int category, std::string_view fieldText,

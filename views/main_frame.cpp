@@ -26,17 +26,11 @@ constexpr const char* FieldHeadings[8] = {"   Name    ", " Address 1 ", " Addres
                                           " C, S  Zip ", "Attn/Title ", "  Phone #  ",
                                           "Notes/Codes", "Notes/Codes"};
 
-// BASIC-style number text: a leading blank when not negative.
-std::string NumberText(int n)
-{
-    return (n >= 0 ? " " : "") + std::to_string(n);
-}
-
 } // namespace
 
 std::string PositionText(int index, int count)
 {
-    return NumberText(index) + " /" + NumberText(count);
+    return console::NumberText(index) + " /" + console::NumberText(count);
 }
 
 console::PanelConditions CurrentPanelConditions(const state::Program& p)
