@@ -170,21 +170,30 @@ FileStatus WriteBlocks(FileService& files, FileHandle h, std::initializer_list<B
 
 // Creates the file anew with the blocks one after another (safe replace) and reports a
 // failure.
-bool WriteNewFile(const Storage& s, const std::string& path, std::initializer_list<Block> blocks)
+// Closes a file written with `status` and reports the first failure of the write and the
+// close.
+bool CloseAfterWrite(const Storage& s, const std::string& path, FileHandle h, FileStatus status)
 {
-    auto& files = s.files;
-    FileHandle h = 0;
-    FileStatus status = files.CreateFile(path, NormalAttributes, h);
+    const FileStatus closed = s.files.CloseFile(h);
     if (status == St::Ok) {
-        const FileStatus written = WriteBlocks(files, h, blocks);
-        const FileStatus closed = files.CloseFile(h);
-        status = written != St::Ok ? written : closed;
+        status = closed;
     }
     if (status != St::Ok) {
         ReportFailure(s, path, status, Direction::Write);
         return false;
     }
     return true;
+}
+
+bool WriteNewFile(const Storage& s, const std::string& path, std::initializer_list<Block> blocks)
+{
+    auto& files = s.files;
+    FileHandle h = 0;
+    if (const FileStatus created = files.CreateFile(path, NormalAttributes, h); created != St::Ok) {
+        ReportFailure(s, path, created, Direction::Write);
+        return false;
+    }
+    return CloseAfterWrite(s, path, h, WriteBlocks(files, h, blocks));
 }
 
 bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
@@ -313,15 +322,7 @@ bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle 
         std::uint32_t moved = 0;
         files.WriteBlock(h, bytes, count * length, moved, status);
     }
-    const FileStatus closed = files.CloseFile(h);
-    if (status == St::Ok) {
-        status = closed;
-    }
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Write);
-        return false;
-    }
-    return true;
+    return CloseAfterWrite(s, path, h, status);
 }
 
 // Writes the table's entries, then those kept aside (entries of `length` bytes): replace
@@ -349,15 +350,7 @@ bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::ui
     if (status == St::Ok) {
         status = WriteBlocks(files, h, {table, aside});
     }
-    const FileStatus closed = files.CloseFile(h);
-    if (status == St::Ok) {
-        status = closed;
-    }
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Write);
-        return false;
-    }
-    return true;
+    return CloseAfterWrite(s, path, h, status);
 }
 
 bool WriteRecordFile(const Storage& s, const std::string& path, SaveMode mode)
