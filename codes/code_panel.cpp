@@ -324,15 +324,15 @@ void RunCodePanel(state::Program& p)
 bool EnterSortView(state::Program& p)
 {
     auto& m = p.model;
-    // On the sort screen the table is a search result, never saved over its source. Elsewhere
-    // pending changes are saved first; a list without a name asks the save question.
-    if (m.unsavedChanges && p.shell.screen != Screen::Sort &&
-        !files::GoesOn(files::SaveOpenFile(p))) {
-        return false; // told or cancelled; the changes stay in memory on this screen
-    }
-    if (!console::TrimmedView(m.currentFile).empty()) {
-        m.sourceFile = m.currentFile;
-        p.shell.savedCurrentFile = m.currentFile;
+    // On the sort screen the table already is a search result: nothing is saved or moves.
+    if (p.shell.screen != Screen::Sort) {
+        // Pending changes are saved first; a list without a name asks the save question.
+        if (m.unsavedChanges && !files::GoesOn(files::SaveOpenFile(p))) {
+            return false; // told or cancelled; the changes stay in memory on this screen
+        }
+        // The open file becomes the source of the result; a list without a name has none.
+        m.sourceFile = console::Trimmed(m.currentFile);
+        p.shell.savedCurrentFile = m.sourceFile;
         m.currentFile.clear();
     }
     records::ClearPrintCounts(m);

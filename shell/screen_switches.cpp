@@ -48,15 +48,12 @@ files::SaveOutcome SaveIfChanged(state::Program& p)
 bool EditToSort(state::Program& p)
 {
     p.shell.pickedCode.clear();
-    if (!files::GoesOn(SaveIfChanged(p))) {
+    if (!codes::EnterSortView(p)) {
         return false;
     }
     p.shell.helpTopic = HelpTopic::SortScreen;
-    ParkCurrentFile(p);
-    p.shell.screen = Screen::Sort;
     p.shell.categoryListShown = false;
     views::ShowPanel(p, Panel::SortMode);
-    records::ClearPrintCounts(p.model);
     views::DrawHeader(p);
     return true;
 }

@@ -600,3 +600,21 @@ TEST(CodePanelQuickSort, AListWithoutANameAsksTheSaveQuestionFirst)
 }
 
 } // namespace
+
+namespace {
+
+// A list without a name on the edit screen enters the sort view as a result of no file: the
+// source of an earlier file is not kept, so that no later write of the result goes there.
+TEST(EnterSortView, AListWithoutANameLeavesNoEarlierSource)
+{
+    codestest::Screen s;
+    s.m.currentFile.clear();
+    s.m.sourceFile = "TEST";
+    s.m.unsavedChanges = false;
+    ASSERT_TRUE(codes::EnterSortView(s.p));
+    EXPECT_EQ(s.p.shell.screen, state::Screen::Sort);
+    EXPECT_EQ(s.m.sourceFile, "");
+    EXPECT_EQ(s.m.currentFile, "");
+}
+
+} // namespace
