@@ -1,6 +1,7 @@
 // Loading, sorting and saving a full data file set (40 records, 40 codes, 40 information
 // pages) on the headless machine in a temporary directory, and searching 40 pages. Saves
 // include the fsync of each file and its directory, so their figures depend on the disk.
+#include "bench/aborting_notices.h"
 #include "platform/file_service.h"
 #include "records/data_files.h"
 #include "records/notices.h"
@@ -24,21 +25,6 @@ std::string Field(const std::string& text)
     f.resize(37, ' ');
     return f;
 }
-
-// Failures end the run: a benchmark of a failing disk measures nothing.
-class AbortingNotices : public records::Notices {
-public:
-    void FileError(const std::string&, platform::FileStatus, records::Direction) override
-    {
-        std::abort();
-    }
-    void TooManyRecords(const std::string&) override { std::abort(); }
-    void CodesLeftOut(const std::string&) override { std::abort(); }
-    void NotSaved(const std::string&) override { std::abort(); }
-    void CatalogueNotSaved() override { std::abort(); }
-    void ReadOnly(const std::string&) override { std::abort(); }
-    void ShowBusy(records::Busy) override {}
-};
 
 // The tables over a fresh temporary directory holding the set C:\DATA\FULL.
 class Bench {
@@ -103,7 +89,7 @@ private:
     }
 
     fs::path root_;
-    AbortingNotices notices_;
+    bench::AbortingNotices notices_;
     std::unique_ptr<platform::FileService> files_;
 };
 
@@ -125,7 +111,7 @@ void SortFullTable(benchmark::State& state)
     Bench bench;
     auto& model = bench.model;
     const auto loaded = model.records;
-    AbortingNotices notices;
+    bench::AbortingNotices notices;
     for (auto _ : state) {
         model.records = loaded;
         records::SortRecordsByName(model, notices);

@@ -2,6 +2,7 @@
 // pages (category 9) read from a file of 40 pages, on the headless machine in a temporary
 // directory. The search runs as a custom sort runs it: the text in PickedCode, no prompt, and
 // the pauses on the virtual clock, which returns at once. A quarter of the records match.
+#include "bench/aborting_notices.h"
 #include "platform/file_service.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -20,21 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// Failures end the run: a benchmark of a failing disk measures nothing.
-class AbortingNotices : public records::Notices {
-public:
-    void FileError(const std::string&, platform::FileStatus, records::Direction) override
-    {
-        std::abort();
-    }
-    void TooManyRecords(const std::string&) override { std::abort(); }
-    void CodesLeftOut(const std::string&) override { std::abort(); }
-    void NotSaved(const std::string&) override { std::abort(); }
-    void CatalogueNotSaved() override { std::abort(); }
-    void ReadOnly(const std::string&) override { std::abort(); }
-    void ShowBusy(records::Busy) override {}
-};
 
 // What each category is searched for; every fourth record holds it.
 struct Probe {
@@ -88,7 +74,7 @@ public:
         machine_ = std::make_unique<platform::Machine>(
             platform::Machine{display_, keys_, clock_, printer_, system_, *files_});
         program = std::make_unique<state::Program>(*machine_);
-        program->notices = std::make_unique<AbortingNotices>();
+        program->notices = std::make_unique<bench::AbortingNotices>();
 
         std::string cif;
         std::string inf;
