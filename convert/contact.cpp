@@ -3,10 +3,9 @@
 #include "console/utilities.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace convert {
-
-namespace {
 
 std::string Trim(std::string_view text)
 {
@@ -20,6 +19,8 @@ std::string Trim(std::string_view text)
     }
     return std::string(text.substr(a, b - a));
 }
+
+namespace {
 
 std::string Part(const std::vector<std::string>& parts, std::size_t k)
 {

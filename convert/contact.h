@@ -6,9 +6,13 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace convert {
+
+// The text without blanks, tabs and line ends at either end.
+std::string Trim(std::string_view text);
 
 struct Contact {
     std::string formattedName;

@@ -10,19 +10,6 @@ namespace convert {
 
 namespace {
 
-std::string Trim(std::string_view text)
-{
-    std::size_t a = 0;
-    std::size_t b = text.size();
-    while (a < b && std::isspace((unsigned char)text[a])) {
-        ++a;
-    }
-    while (b > a && std::isspace((unsigned char)text[b - 1])) {
-        --b;
-    }
-    return std::string(text.substr(a, b - a));
-}
-
 struct Collector {
     std::vector<std::vector<std::string>>* rows;
     std::vector<std::string> row;
