@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -47,6 +48,57 @@ bool AppendDirect(std::string& out, UChar32 c)
     }
     out += char(byte);
     return true;
+}
+
+// A letter with accents the code page lacks, as its base letter: the compatibility
+// decomposition without its combining marks, when the code page has all that is left. Most
+// Latin letters go this way, without the cost of building the transliterator.
+bool AppendWithoutMarks(std::string& out, UChar32 c)
+{
+    UErrorCode error = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(error);
+    icu::UnicodeString parts;
+    if (U_FAILURE(error) || !nfkd->getDecomposition(c, parts)) {
+        return false;
+    }
+    std::string kept;
+    for (std::int32_t k = 0; k < parts.length();) {
+        const UChar32 p = parts.char32At(k);
+        k += U16_LENGTH(p);
+        if (u_charType(p) == U_NON_SPACING_MARK) {
+            continue;
+        }
+        if (!AppendDirect(kept, p)) {
+            return false;
+        }
+    }
+    if (kept.empty()) {
+        return false;
+    }
+    out += kept;
+    return true;
+}
+
+// The Latin letters that have no decomposition (a stroke, a ligature), as plain letters.
+bool AppendPlainLatin(std::string& out, UChar32 c)
+{
+    struct Plain {
+        UChar32 letter;
+        const char* text;
+    };
+    static constexpr Plain Letters[] = {
+        {0x00D0, "D"},  {0x00D8, "O"},  {0x00DE, "TH"}, {0x00F0, "d"}, {0x00F8, "o"},
+        {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"}, {0x0127, "h"},
+        {0x0131, "i"},  {0x0141, "L"},  {0x0142, "l"},  {0x014A, "N"}, {0x014B, "n"},
+        {0x0152, "OE"}, {0x0153, "oe"}, {0x0166, "T"},  {0x0167, "t"}, {0x1E9E, "SS"},
+    };
+    for (const Plain& p : Letters) {
+        if (p.letter == c) {
+            out += p.text;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -94,12 +146,17 @@ CodePageText ToCodePage437(std::string_view utf8)
         if (AppendDirect(result.bytes, c)) {
             continue;
         }
+        std::string kept;
+        if (AppendWithoutMarks(kept, c) || AppendPlainLatin(kept, c)) {
+            result.bytes += kept;
+            result.changed = true;
+            continue;
+        }
         icu::UnicodeString one(c);
         icu::UnicodeString plain = one;
         if (icu::Transliterator* t = Plainer()) {
             t->transliterate(plain);
         }
-        std::string kept;
         bool whole = plain != one && plain.length() > 0;
         for (std::int32_t k = 0; whole && k < plain.length();) {
             const UChar32 p = plain.char32At(k);

@@ -1,5 +1,7 @@
 #include "convert/command_line.h"
 
+#include "platform/file_service.h"
+
 #include <ostream>
 
 namespace convert {
@@ -179,10 +181,16 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env)
     case Command::Verb::Version:
         env.out << "tessaly-convert " << TESSALY_CONVERT_VERSION << "\n";
         return 0;
-    case Command::Verb::Import:
+    case Command::Verb::Import: {
+        // A command is one short run that holds the locks of the sets it writes: each
+        // directory is listed once for it.
+        const platform::FileService::KeptListings kept(env.files);
         return Import(env, command->import);
-    case Command::Verb::Export:
+    }
+    case Command::Verb::Export: {
+        const platform::FileService::KeptListings kept(env.files);
         return Export(env, command->exportOptions);
+    }
     }
     return 2;
 }

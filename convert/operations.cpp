@@ -443,45 +443,30 @@ int Import(Environment& env, const ImportOptions& given)
         }
         held.push_back(m.setLock);
     }
-    // One group commit names at most 64 files: 21 sets of three. A longer import commits
-    // group after group, and a failure removes the new sets the groups before it made.
-    constexpr std::size_t SetsPerGroup = 21;
-    for (std::size_t first = 0; first < sets.size(); first += SetsPerGroup) {
-        records::SetWrite write(t.store);
-        bool ok = true;
-        const std::size_t last = std::min(sets.size(), first + SetsPerGroup);
-        for (std::size_t k = first; k < last; ++k) {
-            const NewSet& set = sets[k];
-            const std::string path = records::SetPath(m, set.name, "");
-            ok = ok &&
-                 write.Add(path + ".cif", set.records.data(),
-                           std::uint32_t(set.records.size() * records::RecordBytes)) &&
-                 write.Add(path + ".mgr", set.codes.data(),
-                           std::uint32_t(set.codes.size() * records::CodeEntryBytes)) &&
-                 write.Add(path + ".inf", set.pages.data(),
-                           std::uint32_t(set.pages.size() * records::InfoRecordBytes));
-        }
-        if (!ok || !write.Commit()) {
-            for (std::size_t k = 0; k < first; ++k) {
-                if (!sets[k].known) {
-                    records::DeleteSetFiles(t.store, records::SetPath(m, sets[k].name, ""));
-                } else {
-                    env.err << "tessaly-convert: " << sets[k].name
-                            << " holds the imported records already\n";
-                }
-            }
-            env.err << "tessaly-convert: nothing was written\n";
-            return 1;
-        }
-    }
-    bool catalogued = true;
+    // All the files of all the sets take their names in one group commit: the import is
+    // there whole or not at all.
+    records::SetWrite write(t.store);
+    bool ok = true;
     for (const NewSet& set : sets) {
-        const records::CatalogueChange change =
-            records::FindCatalogueEntry(m, set.name) != 0
-                ? records::SetCatalogueOrder(t.store, set.name, o.order)
-                : records::AddCatalogueFile(t.store, set.name, o.order);
-        catalogued = catalogued && change == records::CatalogueChange::Saved;
+        const std::string path = records::SetPath(m, set.name, "");
+        ok = ok &&
+             write.Add(path + ".cif", set.records.data(),
+                       std::uint32_t(set.records.size() * records::RecordBytes)) &&
+             write.Add(path + ".mgr", set.codes.data(),
+                       std::uint32_t(set.codes.size() * records::CodeEntryBytes)) &&
+             write.Add(path + ".inf", set.pages.data(),
+                       std::uint32_t(set.pages.size() * records::InfoRecordBytes));
     }
+    if (!ok || !write.Commit()) {
+        env.err << "tessaly-convert: nothing was written\n";
+        return 1;
+    }
+    std::vector<std::string> names;
+    for (const NewSet& set : sets) {
+        names.push_back(set.name);
+    }
+    const bool catalogued =
+        records::CatalogueFiles(t.store, names, o.order) == records::CatalogueChange::Saved;
     PrintReport(env.out, report);
     for (const NewSet& set : sets) {
         env.out << "Imported " << set.records.size() << " records into " << set.name << " ("

@@ -44,6 +44,7 @@
 
 #include "platform/ascii.h"
 #include "platform/host_io.h"
+#include "platform/kept_listings.h"
 
 #include <algorithm>
 #include <array>
@@ -74,7 +75,8 @@ constexpr const char* TempSuffix = ".tmp";
 constexpr const char* JournalSuffix = ".jnl";
 constexpr const char* JournalHeader = "tessaly commit 1\n";
 constexpr const char* JournalEnd = "end ";
-constexpr std::size_t JournalMaxFiles = 64;
+// Room for the three files of each of 40 sets, the most one import writes.
+constexpr std::size_t JournalMaxFiles = 128;
 constexpr std::int64_t JournalMaxBytes = 64 * 1024;
 
 bool IsSeparator(char c)
@@ -385,11 +387,13 @@ struct FileService::Impl {
         std::string requested; // the host path asked for, before a link was followed
     };
 
-    // A file written, synced and closed under its temporary name, waiting for its group.
+    // A file written under its temporary name, waiting for its group. It stays open so that
+    // the commit syncs the whole group at once.
     struct Pending {
         std::string requested;
         std::string tempPath;
         std::string finalPath;
+        int fd = -1;
     };
 
     struct Resolved {
@@ -402,6 +406,7 @@ struct FileService::Impl {
     std::map<char, std::vector<std::string>> currentDirs;
     char currentDrive = 'C';
     std::shared_ptr<HostIo> io;
+    std::shared_ptr<KeptListingsIo> listings; // the same as io
     std::map<FileHandle, OpenEntry> handles;
     std::vector<Pending> pending;
     std::vector<FoundEntry> results;
@@ -430,8 +435,11 @@ struct FileService::Impl {
     FileStatus OpenRegular(const std::string& host, HostOpen how, int& fd, HostStat& st);
     FileStatus Copy(const std::string& source, const std::string& destination, bool followLinks);
     // Permissions, fsync and close of a created file's temporary, after checking that the
-    // real name is still one it may replace.
-    FileStatus Prepare(OpenEntry& entry);
+    // real name is still one it may replace. With `keepOpen` the data is only started on
+    // its way to the disk and the descriptor stays open, for the sync of its group.
+    FileStatus Prepare(OpenEntry& entry, bool keepOpen = false);
+    // Gives a pending file up: closes it and removes its temporary.
+    void Release(Pending& p);
     FileStatus Commit(OpenEntry& entry);
     void Abandon(OpenEntry& entry);
     void SyncDirectory(const std::string& directory, FileStatus& status);
@@ -637,7 +645,16 @@ void FileService::Impl::SyncDirectory(const std::string& directory, FileStatus& 
     }
 }
 
-FileStatus FileService::Impl::Prepare(OpenEntry& entry)
+void FileService::Impl::Release(Pending& p)
+{
+    if (p.fd >= 0) {
+        io->Close(p.fd);
+        p.fd = -1;
+    }
+    io->Unlink(p.tempPath);
+}
+
+FileStatus FileService::Impl::Prepare(OpenEntry& entry, bool keepOpen)
 {
     if (entry.failure != Status::Ok) {
         Abandon(entry);
@@ -670,6 +687,10 @@ FileStatus FileService::Impl::Prepare(OpenEntry& entry)
             Abandon(entry);
             return StatusForHostError(-r);
         }
+    }
+    if (keepOpen) {
+        io->StartWriteback(entry.fd);
+        return Status::Ok;
     }
     int r = io->Fsync(entry.fd);
     if (r < 0) {
@@ -902,7 +923,7 @@ void FileService::Impl::DropPending(const std::string& requested)
 {
     for (auto it = pending.begin(); it != pending.end();) {
         if (it->requested == requested) {
-            io->Unlink(it->tempPath);
+            Release(*it);
             it = pending.erase(it);
         } else {
             ++it;
@@ -1065,7 +1086,9 @@ FileService::FileService(DriveMap drives, std::string currentHostDirectory,
                          std::shared_ptr<HostIo> io)
     : impl_(std::make_unique<Impl>())
 {
-    impl_->io = io ? std::move(io) : std::make_shared<PosixHostIo>();
+    impl_->listings =
+        std::make_shared<KeptListingsIo>(io ? std::move(io) : std::make_shared<PosixHostIo>());
+    impl_->io = impl_->listings;
     for (auto& [letter, root] : drives.roots) {
         std::string clean = root;
         while (clean.size() > 1 && clean.back() == '/') {
@@ -1114,9 +1137,19 @@ FileService::~FileService()
         }
     }
     // Pending files never committed are given up with the service.
-    for (const Impl::Pending& p : impl_->pending) {
-        impl_->io->Unlink(p.tempPath);
+    for (Impl::Pending& p : impl_->pending) {
+        impl_->Release(p);
     }
+}
+
+FileService::KeptListings::KeptListings(FileService& files) : files_(files)
+{
+    files_.impl_->listings->Keep();
+}
+
+FileService::KeptListings::~KeptListings()
+{
+    files_.impl_->listings->Release();
 }
 
 std::string FileService::HostPath(const std::string& dosPath, FileStatus& status) const
@@ -1222,12 +1255,12 @@ FileStatus FileService::CloseFile(FileHandle handle)
         return impl_->Commit(entry);
     }
     if (entry.created) {
-        if (const FileStatus prepared = impl_->Prepare(entry); prepared != Status::Ok) {
+        if (const FileStatus prepared = impl_->Prepare(entry, true); prepared != Status::Ok) {
             return prepared;
         }
         // A newer pending file of one name replaces an older one.
         impl_->DropPending(entry.requested);
-        impl_->pending.push_back({entry.requested, entry.tempPath, entry.finalPath});
+        impl_->pending.push_back({entry.requested, entry.tempPath, entry.finalPath, entry.fd});
         return Status::Ok;
     }
     FileStatus status = Status::Ok;
@@ -1372,9 +1405,9 @@ FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
         impl_->pending.erase(it);
     }
     HostIo& io = *impl_->io;
-    auto giveUp = [&group, &io](FileStatus status) {
-        for (const Impl::Pending& p : group) {
-            io.Unlink(p.tempPath);
+    auto giveUp = [&group, this](FileStatus status) {
+        for (Impl::Pending& p : group) {
+            impl_->Release(p);
         }
         return status;
     };
@@ -1383,6 +1416,18 @@ FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
     }
     if (group.empty()) {
         return Status::Ok;
+    }
+    // Every file's data on the disk before any name changes: their writing was started at
+    // their close, so this waits about once for the whole group.
+    for (Impl::Pending& p : group) {
+        int r = io.Fsync(p.fd);
+        if (r == 0) {
+            r = io.Close(p.fd);
+            p.fd = -1;
+        }
+        if (r < 0) {
+            return giveUp(StatusForHostError(-r));
+        }
     }
     const std::string directory = ParentOf(group.front().requested);
     std::vector<JournalEntry> entries;

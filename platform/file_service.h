@@ -104,6 +104,21 @@ public:
     FileService(const FileService&) = delete;
     FileService& operator=(const FileService&) = delete;
 
+    // For a run of many operations on the same directories (an import writing forty sets):
+    // while one of these lives, each directory is listed once, the listing kept up to date
+    // with the service's own changes. A file another program makes meanwhile under a name
+    // that differs from one asked for only in case is then not found.
+    class KeptListings {
+    public:
+        explicit KeptListings(FileService& files);
+        ~KeptListings();
+        KeptListings(const KeptListings&) = delete;
+        KeptListings& operator=(const KeptListings&) = delete;
+
+    private:
+        FileService& files_;
+    };
+
     // Mapping of a DOS path onto the host; status 3 (or 15 for an unmapped drive) when the
     // path cannot be mapped. Exposed for messages and tests.
     std::string HostPath(const std::string& dosPath, FileStatus& status) const;
@@ -116,19 +131,20 @@ public:
     FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
     // Closes the handle; for a created file this is where it takes its real name. A failed
     // commit (an earlier failed write, fsync, rename) returns its status and leaves the old
-    // file unchanged. A pending file is written, synced and closed here, and keeps its
-    // temporary name until its group is committed; a failure removes it.
+    // file unchanged. A pending file keeps its temporary name (and stays open, its data on
+    // its way to the disk) until its group is committed; a failure removes it.
     FileStatus CloseFile(FileHandle handle);
 
-    // Files saved together, all or nothing (the files of one set): each is made with
-    // CreatePending, written and closed with CloseFile; then CommitPending gives every one of
-    // them its real name, so that the group is wholly old or wholly new even across a crash.
-    // The paths name the real files, all in one directory. A commit that fails before its
-    // journal is in place removes the group's temporary files and leaves every old file; one
-    // that fails after it leaves the journal for RollForward, which completes it. A group whose
-    // paths are not all pending is given up (InvalidHandle), as is one over more than one
-    // directory (InvalidFunction) or one where a name is no longer a regular file
-    // (AccessDenied). After the call none of the named files is pending any more.
+    // Files saved together, all or nothing (the files of one set, or of every set an import
+    // writes, at most 128 files): each is made with CreatePending, written and closed with
+    // CloseFile; then CommitPending syncs them all and gives every one of them its real name, so
+    // that the group is wholly old or wholly new even across a crash. The paths name the real
+    // files, all in one directory. A commit that fails before its journal is in place removes the
+    // group's temporary files and leaves every old file; one that fails after it leaves the journal
+    // for RollForward, which completes it. A group whose paths are not all pending is given up
+    // (InvalidHandle), as is one over more than one directory (InvalidFunction) or one where a name
+    // is no longer a regular file (AccessDenied). After the call none of the named files is pending
+    // any more.
     FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
     FileStatus CommitPending(const std::vector<std::string>& paths);
     // Gives the pending files of the paths up: their temporary files are removed.

@@ -102,6 +102,16 @@ int PosixHostIo::Fsync(int fd)
     return ::fsync(fd) == 0 ? 0 : Fail();
 }
 
+int PosixHostIo::StartWriteback(int fd)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    return ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE) == 0 ? 0 : Fail();
+#else
+    (void)fd;
+    return 0;
+#endif
+}
+
 int PosixHostIo::Close(int fd)
 {
     return ::close(fd) == 0 ? 0 : Fail();

@@ -58,6 +58,9 @@ public:
     virtual std::int64_t Write(int fd, const void* buffer, std::size_t count) = 0;
     virtual std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) = 0;
     virtual int Fsync(int fd) = 0;
+    // Starts writing the file's data to the disk without waiting for it, so that a later
+    // Fsync of many files waits once rather than file after file. Only a hint.
+    virtual int StartWriteback(int fd) = 0;
     virtual int Close(int fd) = 0;
     virtual int Fstat(int fd, HostStat& out) = 0;
     virtual int Fchmod(int fd, unsigned permissions) = 0;
@@ -88,6 +91,7 @@ public:
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override;
     std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) override;
     int Fsync(int fd) override;
+    int StartWriteback(int fd) override;
     int Close(int fd) override;
     int Fstat(int fd, HostStat& out) override;
     int Fchmod(int fd, unsigned permissions) override;

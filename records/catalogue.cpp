@@ -242,6 +242,32 @@ CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name, NameOr
     });
 }
 
+CatalogueChange CatalogueFiles(const Storage& s, const std::vector<std::string>& names,
+                               NameOrder order)
+{
+    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+        int added = 0;
+        for (const std::string& name : names) {
+            added += FindCatalogueEntry(m, name) == 0 ? 1 : 0;
+        }
+        if (EntryCount(m) + added > MaxRecords) {
+            return false;
+        }
+        for (const std::string& name : names) {
+            const int entry = FindCatalogueEntry(m, name);
+            if (entry == 0) {
+                AddCatalogueEntry(m, console::Trimmed(name), order);
+                changed = true;
+            } else if (console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
+                       OrderWord(order)) {
+                m.catalogue[std::size_t(entry)].order.Assign(OrderWord(order));
+                changed = true;
+            }
+        }
+        return true;
+    });
+}
+
 CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name)
 {
     return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace records {
 
@@ -60,6 +61,11 @@ enum class CatalogueChange {
 // A new entry of that name and order, the catalogue sorted; none when the name has one.
 [[nodiscard]] CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name,
                                                NameOrder order);
+// Every name with an entry of that order, in one write: a new entry (the catalogue sorted)
+// for a name without one, the order of the entry of a name that has one. Full, and nothing
+// changed, when the new entries do not all fit.
+[[nodiscard]] CatalogueChange
+CatalogueFiles(const Storage& s, const std::vector<std::string>& names, NameOrder order);
 // Removes every entry of that name (blanks at both ends and case ignored, so a blank or
 // damaged name goes as well).
 [[nodiscard]] CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name);
