@@ -5,15 +5,19 @@
 #include "convert/stderr_notices.h"
 #include "platform/file_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -54,6 +58,30 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The import as a user runs it: the command started in a fresh working directory, timed from
+// the start of the process to its end. Seconds, or a negative figure when it failed.
+double CommandSeconds(const fs::path& directory, const fs::path& input)
+{
+    fs::create_directories(directory);
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        if (::chdir(directory.c_str()) == 0) {
+            ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "import", "--split",
+                    input.c_str(), "BENCH", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return Seconds(start);
+}
+
 } // namespace
 
 int main(int, char** argv)
@@ -91,8 +119,8 @@ int main(int, char** argv)
     }
     const double csvSeconds = Seconds(start);
 
-    std::printf("tessaly-convert import of 1600 vCard contacts into 40 data files: %.3f s "
-                "(exit %d)\n",
+    std::printf("tessaly-convert import of 1600 vCard contacts into 40 data files, in this "
+                "process: %.3f s (exit %d)\n",
                 importSeconds, imported);
     std::printf("tessaly-convert export of the 40 data files as vCard: %.3f s (%d files)\n",
                 exportSeconds, exported);
@@ -102,9 +130,35 @@ int main(int, char** argv)
     }
     std::fflush(stdout);
 
-    // The peer, on the same file.
+    // The command as a user runs it (the start of the program included, the 120 files synced
+    // to the disk), beside the peer on the same file.
+    constexpr int Runs = 5;
+    const auto timeCommand = [&input](const fs::path& base, const char* where) {
+        std::vector<double> runs;
+        for (int k = 0; k < Runs; ++k) {
+            runs.push_back(CommandSeconds(base / ("run" + std::to_string(k)), input));
+        }
+        std::sort(runs.begin(), runs.end());
+        if (runs.front() < 0) {
+            std::printf("tessaly-convert import as a command %s: a run failed\n", where);
+        } else {
+            std::printf("tessaly-convert import as a command %s: best %.3f s, median %.3f s of %d "
+                        "runs\n",
+                        where, runs.front(), runs[Runs / 2], Runs);
+        }
+    };
+    timeCommand(dir, "(its 120 files synced to the disk)");
+    // The same where a sync costs nothing: what is left is the program's own work.
+    const fs::path memory = fs::path("/dev/shm") / dir.filename();
+    std::error_code error;
+    if (fs::create_directories(memory, error)) {
+        timeCommand(memory, "in memory (/dev/shm)");
+        fs::remove_all(memory, error);
+    }
+    std::fflush(stdout);
     const fs::path script = fs::path(TESSALY_SOURCE_DIR) / "bench" / "convert_peer.sh";
-    const std::string command = "bash '" + script.string() + "' '" + input.string() + "'";
+    const std::string command =
+        "bash '" + script.string() + "' '" + input.string() + "' " + std::to_string(Runs);
     if (std::system(command.c_str()) != 0) {
         std::printf("peer: the script did not run\n");
     }

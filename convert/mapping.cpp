@@ -253,10 +253,13 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     // Notes: the codes, then the first line of the note; further lines are the page.
     std::string text;
     for (const auto& category : c.categories) {
+        const std::string lower = console::LowerCased(category);
         for (const auto& code : codes) {
+            if (console::LowerCased(code.category) != lower) {
+                continue;
+            }
             const std::vector<std::string> words = Words(text);
-            if (console::LowerCased(code.category) == console::LowerCased(category) &&
-                std::find(words.begin(), words.end(), code.word) == words.end()) {
+            if (std::find(words.begin(), words.end(), code.word) == words.end()) {
                 text = console::Trimmed(text + " " + code.word);
             }
         }

@@ -5,6 +5,7 @@
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
 #include "convert/vcard.h"
+#include "platform/file_service.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/file_sets.h"
@@ -14,6 +15,7 @@
 #include "records/table_order.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,6 +105,28 @@ struct NewSet {
     std::vector<records::InfoRecord> pages;
     bool known = false; // the catalogue or the directory has the name already
 };
+
+// Whether the file holds exactly these bytes.
+bool HoldsBytes(platform::FileService& files, const std::string& path, const void* bytes,
+                std::size_t count)
+{
+    platform::FileHandle h = 0;
+    if (files.OpenFile(path, platform::Access::Read, 0, h) != platform::Status::Ok) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    bool same = files.FileSize(h, size) == platform::Status::Ok && size == count;
+    if (same && count > 0) {
+        std::string read(count, '\0');
+        std::uint32_t moved = 0;
+        platform::FileStatus status = platform::Status::Ok;
+        files.ReadBlock(h, read.data(), std::uint32_t(count), moved, status);
+        same = status == platform::Status::Ok && moved == count &&
+               std::memcmp(read.data(), bytes, count) == 0;
+    }
+    files.CloseFile(h);
+    return same;
+}
 
 NewSet BuildSet(Tables& t, const std::string& name, const std::vector<Contact>& contacts,
                 records::NameOrder order, Report& report)
@@ -457,7 +481,23 @@ int Import(Environment& env, const ImportOptions& given)
              write.Add(path + ".inf", set.pages.data(),
                        std::uint32_t(set.pages.size() * records::InfoRecordBytes));
     }
-    if (!ok || !write.Commit()) {
+    bool inPlace = ok && write.Commit();
+    const bool committed = inPlace;
+    if (ok && !committed) {
+        // A failure the disk reported after the commit was decided leaves the new files in
+        // place all the same (a failed commit is completed or undone before Commit returns):
+        // what the files hold tells which.
+        inPlace = std::all_of(sets.begin(), sets.end(), [&](const NewSet& set) {
+            const std::string path = records::SetPath(m, set.name, "");
+            return HoldsBytes(env.files, path + ".cif", set.records.data(),
+                              set.records.size() * records::RecordBytes) &&
+                   HoldsBytes(env.files, path + ".mgr", set.codes.data(),
+                              set.codes.size() * records::CodeEntryBytes) &&
+                   HoldsBytes(env.files, path + ".inf", set.pages.data(),
+                              set.pages.size() * records::InfoRecordBytes);
+        });
+    }
+    if (!inPlace) {
         env.err << "tessaly-convert: nothing was written\n";
         return 1;
     }
@@ -473,12 +513,15 @@ int Import(Environment& env, const ImportOptions& given)
                 << set.codes.size() << " codes, " << set.pages.size() << " information pages) in "
                 << m.dataPath << "\n";
     }
+    if (!committed) {
+        env.err << "tessaly-convert: the disk reported a failure as the data files took their "
+                   "names; they hold the imported records\n";
+    }
     if (!catalogued) {
         env.err << "tessaly-convert: the data files were written, but the catalogue "
                 << records::CatalogueFileName << " could not be changed\n";
-        return 1;
     }
-    return 0;
+    return committed && catalogued ? 0 : 1;
 }
 
 namespace {

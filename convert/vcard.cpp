@@ -3,6 +3,7 @@
 #include "console/utilities.h"
 #include "convert/code_page.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace convert {
@@ -16,7 +17,10 @@ std::string Upper(std::string_view text)
 
 bool SameWord(std::string_view a, std::string_view b)
 {
-    return Upper(console::TrimmedView(a)) == Upper(b);
+    a = console::TrimmedView(a);
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper((unsigned char)x) == std::toupper((unsigned char)y);
+           });
 }
 
 // A physical line of the text, without its line break.
@@ -70,13 +74,13 @@ void ParseHead(std::string_view head, VcardProperty& p)
         if (ch == '"') {
             quoted = !quoted;
         } else if (ch == ';' && !quoted) {
-            parts.push_back(part);
+            parts.push_back(std::move(part));
             part.clear();
         } else {
             part += ch;
         }
     }
-    parts.push_back(part);
+    parts.push_back(std::move(part));
     std::string name = Upper(console::TrimmedView(parts.front()));
     if (const auto dot = name.find('.'); dot != std::string::npos) {
         p.group = parts.front().substr(0, dot);
@@ -194,14 +198,15 @@ VcardText ParseVcards(std::string_view text)
         int number;
     };
     std::vector<Logical> logical;
+    logical.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = lines[i].text;
         if (!logical.empty()) {
             // A soft line break of quoted-printable: the next line goes on whole.
             Logical& last = logical.back();
             const auto colon = last.text.find(':');
-            if (colon != std::string::npos && IsQuotedPrintable(last.text.substr(0, colon)) &&
-                last.text.back() == '=') {
+            if (last.text.back() == '=' && colon != std::string::npos &&
+                IsQuotedPrintable(last.text.substr(0, colon))) {
                 last.text.pop_back();
                 last.text.append(line);
                 continue;
@@ -222,9 +227,9 @@ VcardText ParseVcards(std::string_view text)
     for (const Logical& l : logical) {
         std::string_view head;
         std::string_view raw;
-        const std::string where = "line " + std::to_string(l.number) + ": ";
+        const auto where = [&l] { return "line " + std::to_string(l.number) + ": "; };
         if (!SplitContentLine(l.text, head, raw)) {
-            result.problems.push_back(where + "not a vCard line, passed over");
+            result.problems.push_back(where() + "not a vCard line, passed over");
             continue;
         }
         VcardProperty p;
@@ -232,22 +237,23 @@ VcardText ParseVcards(std::string_view text)
         p.line = l.number;
         if (p.name == "BEGIN" && SameWord(raw, "VCARD")) {
             if (card != nullptr) {
-                result.problems.push_back(where + "a card begins before the one before ended");
+                result.problems.push_back(where() + "a card begins before the one before ended");
             }
             result.cards.emplace_back();
             card = &result.cards.back();
             card->line = l.number;
+            card->properties.reserve(16);
             continue;
         }
         if (p.name == "END" && SameWord(raw, "VCARD")) {
             if (card == nullptr) {
-                result.problems.push_back(where + "END:VCARD without BEGIN:VCARD");
+                result.problems.push_back(where() + "END:VCARD without BEGIN:VCARD");
             }
             card = nullptr;
             continue;
         }
         if (card == nullptr) {
-            result.problems.push_back(where + "outside a card, passed over");
+            result.problems.push_back(where() + "outside a card, passed over");
             continue;
         }
         std::string value(raw);
@@ -260,7 +266,7 @@ VcardText ParseVcards(std::string_view text)
             if (auto decoded = ToUtf8(value, charset)) {
                 value = *decoded;
             } else {
-                result.problems.push_back(where + "unknown character set " + charset +
+                result.problems.push_back(where() + "unknown character set " + charset +
                                           ", read as Latin-1");
                 value = ToUtf8(value, "ISO-8859-1").value_or("");
             }

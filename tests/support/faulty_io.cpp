@@ -185,6 +185,7 @@ int FaultyIo::Lstat(const std::string& path, platform::HostStat& out)
 
 int FaultyIo::ListDirectory(const std::string& path, std::vector<std::string>& names)
 {
+    ++listCalls;
     if (int e = Hit(Call::List, path)) {
         return -e;
     }

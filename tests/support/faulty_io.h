@@ -65,6 +65,7 @@ public:
 
     // What was asked.
     int fsyncCalls = 0;
+    int listCalls = 0;
     int renameCalls = 0;
     std::vector<std::string> statFsPaths;
 

@@ -2,6 +2,7 @@
 // catalogue entries, exports read back, vdirs kept in step, and failures that leave the data
 // directory as it was.
 #include "convert/command_line.h"
+#include "support/faulty_io.h"
 #include "support/storage_rig.h"
 
 #include <filesystem>
@@ -83,6 +84,11 @@ TEST_F(Commands, ImportWritesTheSetAndItsCatalogueEntry)
     ASSERT_EQ(catalogue.size(), 68u);
     EXPECT_EQ(catalogue.substr(0, 12), "LIST    last");
     EXPECT_NE(out.str().find("Imported 2 records into LIST"), std::string::npos);
+
+    // Imported again in the other order: the entry changes its order and stays the only one.
+    ASSERT_EQ(Run({"import", "--replace", "--order", "first", file, "LIST"}), 0) << err.str();
+    EXPECT_EQ(Data("mlstfn.mlt"), "LIST    first" + std::string(55, ' '));
+    EXPECT_EQ(Data("LIST.cif").substr(0, 8), "Ann Lee ");
 }
 
 TEST_F(Commands, ExportThenImportGivesTheSameRecords)
@@ -219,6 +225,62 @@ TEST_F(Commands, AFailedWriteLeavesTheDataDirectoryAsItWas)
     auto after = Snapshot(rig.dir.path());
     after.erase("in/b.vcf");
     EXPECT_EQ(after, before);
+}
+
+TEST(ImportFaults, WhicheverHostCallFailsTheImportIsThereWholeOrNotAtAll)
+{
+    std::string cards;
+    for (int k = 0; k < 81; ++k) {
+        cards += Card("Person " + std::to_string(100 + k), "CATEGORIES:Friends\r\nNOTE:a\r\n");
+    }
+    const std::vector<std::string> sets = {"ALL", "ALL2", "ALL3"};
+    bool completed = false;
+    for (int k = 1; !completed && k < 2000; ++k) {
+        SCOPED_TRACE("host call " + std::to_string(k) + " fails");
+        auto io = std::make_shared<testsupport::FaultyIo>();
+        testsupport::RigOptions options;
+        options.io = io;
+        testsupport::StorageRig rig(options);
+        const std::string input = rig.dir.Write("in/all.vcf", cards).string();
+        const auto before = Snapshot(rig.dir.path());
+        std::ostringstream out;
+        std::ostringstream err;
+        Environment env{*rig.files, rig.notices, out, err};
+        env.workingDirectory = rig.dir.path().string();
+        io->failAt = io->calls + k;
+        const int code = RunCommandLine({"import", "--split", input, "ALL"}, env);
+        completed = io->calls < io->failAt;
+        io->failAt = 0;
+        // What the next start sees, once it has finished what a journal names.
+        rig.files->RollForward(".");
+        auto after = Snapshot(rig.dir.path());
+        std::erase_if(after, [](const auto& f) { return f.first.rfind(".~tsy", 0) == 0; });
+
+        int whole = 0;
+        for (const std::string& set : sets) {
+            const bool there = after.count(set + ".cif") != 0;
+            EXPECT_EQ(there, after.count(set + ".mgr") != 0) << set;
+            EXPECT_EQ(there, after.count(set + ".inf") != 0) << set;
+            if (there) {
+                EXPECT_EQ(after[set + ".cif"].size(), (set == "ALL3" ? 1u : 40u) * 296) << set;
+                ++whole;
+            }
+        }
+        EXPECT_TRUE(whole == 0 || whole == 3) << "a part of the import: " << whole << " sets";
+        if (code == 0) {
+            EXPECT_EQ(whole, 3);
+            EXPECT_EQ(after["mlstfn.mlt"].size(), 3u * 68);
+        } else if (whole == 0) {
+            EXPECT_EQ(after, before);
+        } else if (err.str().find("hold the imported records") != std::string::npos) {
+            // The disk failed after the commit was decided: told, and catalogued all the same.
+            EXPECT_EQ(after["mlstfn.mlt"].size(), 3u * 68);
+        } else {
+            // The sets are whole; only the catalogue could not follow, and that is told.
+            EXPECT_NE(err.str().find("could not be changed"), std::string::npos) << err.str();
+        }
+    }
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(Commands, VdirExportUpdatesTheSameFilesAndDeletesOnlyWhenAsked)

@@ -86,6 +86,34 @@ TEST_F(PathTest, NewFileTakesTheSpellingAskedForAndIsFoundInAnyCase)
     EXPECT_EQ(dir.Read("Home/Ann/Lists/Fresh.Cif"), "defg");
 }
 
+TEST_F(PathTest, KeptListingsAreReadOnceAndFollowTheServicesOwnChanges)
+{
+    {
+        const platform::FileService::KeptListings kept(*files);
+        const int before = io->listCalls;
+        EXPECT_FALSE(files->FileExists("LISTS\\NEW1.CIF"));
+        EXPECT_FALSE(files->FileExists("LISTS\\NEW2.CIF"));
+        EXPECT_TRUE(files->FileExists("lists\\name.cif"));
+        EXPECT_EQ(io->listCalls, before + 2) << "Ann and Lists, each listed once for all three";
+
+        // What the service itself creates, renames and deletes is found in any case.
+        ASSERT_EQ(Save("LISTS\\Made.Cif", "abc"), St::Ok);
+        EXPECT_TRUE(files->FileExists("lists\\MADE.CIF"));
+        ASSERT_EQ(files->RenameFile("LISTS\\MADE.CIF", "LISTS\\Moved.Cif"), St::Ok);
+        EXPECT_FALSE(files->FileExists("lists\\made.cif"));
+        EXPECT_TRUE(files->FileExists("lists\\MOVED.CIF"));
+        ASSERT_EQ(files->DeleteFile("lists\\moved.cif"), St::Ok);
+        EXPECT_FALSE(files->FileExists("LISTS\\MOVED.CIF"));
+
+        // Another program's new file: found in its own spelling only, while the listing is kept.
+        dir.Write("Home/Ann/Lists/Other.Cif", "x");
+        EXPECT_TRUE(files->FileExists("LISTS\\Other.Cif"));
+        EXPECT_FALSE(files->FileExists("LISTS\\OTHER.CIF"));
+    }
+    EXPECT_TRUE(files->FileExists("LISTS\\OTHER.CIF"));
+    EXPECT_EQ(Listing("Home/Ann/Lists"), "Name.CIF\nOther.Cif\n");
+}
+
 TEST_F(PathTest, CurrentDriveIsTheLongestRootHoldingTheWorkingDirectory)
 {
     EXPECT_EQ(files->CurrentDrive(), 'C');
