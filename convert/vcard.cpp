@@ -65,43 +65,57 @@ bool SplitContentLine(std::string_view line, std::string_view& head, std::string
     return false;
 }
 
-void ParseHead(std::string_view head, VcardProperty& p)
+// A part of the head without its quotes.
+std::string Unquoted(std::string_view part)
 {
-    std::vector<std::string> parts;
-    std::string part;
-    bool quoted = false;
-    for (const char ch : head) {
-        if (ch == '"') {
-            quoted = !quoted;
-        } else if (ch == ';' && !quoted) {
-            parts.push_back(std::move(part));
-            part.clear();
-        } else {
-            part += ch;
+    std::string out;
+    out.reserve(part.size());
+    for (const char ch : part) {
+        if (ch != '"') {
+            out += ch;
         }
     }
-    parts.push_back(std::move(part));
-    std::string name = Upper(console::TrimmedView(parts.front()));
-    if (const auto dot = name.find('.'); dot != std::string::npos) {
-        p.group = parts.front().substr(0, dot);
-        name = name.substr(dot + 1);
-    }
-    p.name = name;
-    for (std::size_t k = 1; k < parts.size(); ++k) {
-        const std::string& text = parts[k];
+    return out;
+}
+
+void ParseHead(std::string_view head, VcardProperty& p)
+{
+    bool quoted = false;
+    bool first = true;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= head.size(); ++i) {
+        if (i < head.size() && head[i] == '"') {
+            quoted = !quoted;
+        }
+        if (i < head.size() && (head[i] != ';' || quoted)) {
+            continue;
+        }
+        const std::string text = Unquoted(head.substr(start, i - start));
+        start = i + 1;
+        if (first) {
+            first = false;
+            std::string name = Upper(console::TrimmedView(text));
+            if (const auto dot = name.find('.'); dot != std::string::npos) {
+                p.group = text.substr(0, dot);
+                name = name.substr(dot + 1);
+            }
+            p.name = std::move(name);
+            continue;
+        }
         const auto eq = text.find('=');
         if (eq == std::string::npos) {
             // vCard 2.1: TEL;HOME;VOICE, or ;QUOTED-PRINTABLE alone
-            const std::string word = Upper(console::TrimmedView(text));
+            std::string word = Upper(console::TrimmedView(text));
             if (word == "QUOTED-PRINTABLE" || word == "BASE64" || word == "8BIT" ||
                 word == "7BIT") {
-                p.parameters.push_back({"ENCODING", word});
+                p.parameters.push_back({"ENCODING", std::move(word)});
             } else if (!word.empty()) {
-                p.parameters.push_back({"TYPE", word});
+                p.parameters.push_back({"TYPE", std::move(word)});
             }
         } else {
             p.parameters.push_back(
-                {Upper(console::TrimmedView(text.substr(0, eq))), text.substr(eq + 1)});
+                {Upper(console::TrimmedView(std::string_view(text).substr(0, eq))),
+                 text.substr(eq + 1)});
         }
     }
 }
