@@ -301,13 +301,20 @@ VcardText ParseVcards(std::string_view text)
 std::string UnescapeText(std::string_view value)
 {
     std::string out;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size()) {
-            const char next = value[++i];
-            out += (next == 'n' || next == 'N') ? '\n' : next;
-        } else {
-            out += value[i];
+    out.reserve(value.size());
+    while (!value.empty()) {
+        const std::size_t slash = value.find('\\');
+        out.append(value.substr(0, slash));
+        if (slash == std::string_view::npos) {
+            break;
         }
+        if (slash + 1 == value.size()) {
+            out += '\\'; // a backslash at the very end stands for itself
+            break;
+        }
+        const char next = value[slash + 1];
+        out += (next == 'n' || next == 'N') ? '\n' : next;
+        value.remove_prefix(slash + 2);
     }
     return out;
 }

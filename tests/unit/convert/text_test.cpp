@@ -81,6 +81,7 @@ TEST(VcardLines, StructuredValuesSplitAtUnescapedSeparators)
     const std::vector<std::string> expected = {"Doe;Jr", "John", "", "x,y", ""};
     EXPECT_EQ(parts, expected);
     EXPECT_EQ(SplitValue("ends in a backslash\\", ';').size(), 1u);
+    EXPECT_EQ(UnescapeText("a\\nb\\Nc\\\\d\\,e\\"), "a\nb\nc\\d,e\\");
 }
 
 TEST(VcardLines, FoldedLinesUnfoldToTheSameTextAndKeepLettersWhole)
