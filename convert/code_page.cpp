@@ -129,6 +129,23 @@ CodePageText ToCodePage437(std::string_view utf8)
         result.bytes = std::string(utf8);
         return result;
     }
+    // Most texts hold only characters the code page has: they need neither the normalisation
+    // (no such character changes under it or combines with another) nor ICU's strings.
+    {
+        std::int32_t i = 0;
+        const auto length = std::int32_t(utf8.size());
+        const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
+        bool direct = true;
+        while (direct && i < length) {
+            UChar32 c = 0;
+            U8_NEXT(s, i, length, c);
+            direct = c >= 0 && AppendDirect(result.bytes, c);
+        }
+        if (direct) {
+            return result;
+        }
+        result.bytes.clear();
+    }
     icu::UnicodeString text =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), std::int32_t(utf8.size())));
     UErrorCode error = U_ZERO_ERROR;
