@@ -1418,13 +1418,17 @@ FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
         return Status::Ok;
     }
     // Every file's data on the disk before any name changes: their writing was started at
-    // their close, so this waits about once for the whole group.
+    // their close, and they are synced side by side.
+    std::vector<int> fds;
+    for (const Impl::Pending& p : group) {
+        fds.push_back(p.fd);
+    }
+    if (const int r = io.FsyncAll(fds); r < 0) {
+        return giveUp(StatusForHostError(-r));
+    }
     for (Impl::Pending& p : group) {
-        int r = io.Fsync(p.fd);
-        if (r == 0) {
-            r = io.Close(p.fd);
-            p.fd = -1;
-        }
+        const int r = io.Close(p.fd);
+        p.fd = -1;
         if (r < 0) {
             return giveUp(StatusForHostError(-r));
         }

@@ -3,6 +3,7 @@
 // resuming short transfers and EINTR is the service's job, so a test seam sees every call.
 #include "platform/host_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -100,6 +103,54 @@ std::int64_t PosixHostIo::Seek(int fd, std::int64_t offset, HostSeek whence)
 int PosixHostIo::Fsync(int fd)
 {
     return ::fsync(fd) == 0 ? 0 : Fail();
+}
+
+int HostIo::FsyncAll(const std::vector<int>& fds)
+{
+    int first = 0;
+    for (const int fd : fds) {
+        const int r = Fsync(fd);
+        first = first == 0 ? r : first;
+    }
+    return first;
+}
+
+int PosixHostIo::FsyncAll(const std::vector<int>& fds)
+{
+    // A few threads, each syncing every k-th file: the file system joins syncs that wait at
+    // the same time into one commit of its journal.
+    constexpr std::size_t Threads = 8;
+    const std::size_t count = std::min(Threads, fds.size() / 2);
+    if (count < 2) {
+        return HostIo::FsyncAll(fds);
+    }
+    std::vector<int> results(fds.size(), 0);
+    auto work = [this, &fds, &results](std::size_t from, std::size_t step) {
+        for (std::size_t k = from; k < fds.size(); k += step) {
+            results[k] = PosixHostIo::Fsync(fds[k]);
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t t = 1; t < count; ++t) {
+            threads.emplace_back(work, t, count);
+        }
+    } catch (const std::system_error&) {
+        // No thread to be had: the files the missing threads would have synced are synced here.
+        for (std::size_t t = threads.size() + 1; t < count; ++t) {
+            work(t, count);
+        }
+    }
+    work(0, count);
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const int r : results) {
+        if (r != 0) {
+            return r;
+        }
+    }
+    return 0;
 }
 
 int PosixHostIo::StartWriteback(int fd)

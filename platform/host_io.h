@@ -58,6 +58,10 @@ public:
     virtual std::int64_t Write(int fd, const void* buffer, std::size_t count) = 0;
     virtual std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) = 0;
     virtual int Fsync(int fd) = 0;
+    // Fsync of every descriptor; 0, or the negated error of the first that failed (all are
+    // tried). Here one after another; the real system syncs them side by side, so that their
+    // waits for the disk overlap.
+    virtual int FsyncAll(const std::vector<int>& fds);
     // Starts writing the file's data to the disk without waiting for it, so that a later
     // Fsync of many files waits once rather than file after file. Only a hint.
     virtual int StartWriteback(int fd) = 0;
@@ -91,6 +95,7 @@ public:
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override;
     std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) override;
     int Fsync(int fd) override;
+    int FsyncAll(const std::vector<int>& fds) override;
     int StartWriteback(int fd) override;
     int Close(int fd) override;
     int Fstat(int fd, HostStat& out) override;

@@ -72,6 +72,11 @@ int KeptListingsIo::Fsync(int fd)
     return inner_->Fsync(fd);
 }
 
+int KeptListingsIo::FsyncAll(const std::vector<int>& fds)
+{
+    return inner_->FsyncAll(fds);
+}
+
 int KeptListingsIo::StartWriteback(int fd)
 {
     return inner_->StartWriteback(fd);

@@ -27,6 +27,7 @@ public:
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override;
     std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) override;
     int Fsync(int fd) override;
+    int FsyncAll(const std::vector<int>& fds) override;
     int StartWriteback(int fd) override;
     int Close(int fd) override;
     int Fstat(int fd, HostStat& out) override;

@@ -4,6 +4,7 @@
 #include "files_fixture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -456,6 +457,61 @@ TEST_F(GroupCommitTest, AGroupGivenUpOrRefusedLeavesTheOldSet)
     files.reset();
     EXPECT_EQ(ReadSet(), OldSet);
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// On the real system (its syncs side by side): the files of forty sets take their names in
+// one commit; one file more than a journal names refuses the whole group.
+TEST(LargeGroups, FortySetsCommitTogetherOnTheRealSystemAndOneFileTooManyRefusesAll)
+{
+    testsupport::TempDir dir;
+    platform::DriveMap drives;
+    drives.roots['C'] = dir.path().string();
+    platform::FileService files(drives, dir.path().string());
+    auto group = [&files](int count) {
+        std::vector<std::string> paths;
+        for (int k = 0; k < count; ++k) {
+            const std::string path = "C:\\F" + std::to_string(k) + ".CIF";
+            FileHandle h = 0;
+            EXPECT_EQ(files.CreatePending(path, 0, h), St::Ok);
+            const std::string bytes = "file " + std::to_string(k);
+            std::uint32_t moved = 0;
+            FileStatus written = St::Ok;
+            files.WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, written);
+            EXPECT_EQ(written, St::Ok);
+            EXPECT_EQ(files.CloseFile(h), St::Ok);
+            paths.push_back(path);
+        }
+        return paths;
+    };
+    EXPECT_EQ(files.CommitPending(group(129)), St::InvalidFunction);
+    EXPECT_EQ(dir.Listing(), "");
+    EXPECT_EQ(files.CommitPending(group(120)), St::Ok);
+    for (int k = 0; k < 120; ++k) {
+        EXPECT_EQ(dir.Read("F" + std::to_string(k) + ".CIF"), "file " + std::to_string(k));
+    }
+    const std::string listing = dir.Listing();
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 120) << "nothing else is left";
+}
+
+TEST(LargeGroups, ASyncThatFailsAmongManyIsTold)
+{
+    testsupport::TempDir dir;
+    platform::PosixHostIo io;
+    std::vector<int> fds;
+    for (int k = 0; k < 20; ++k) {
+        fds.push_back(io.Open((dir.path() / ("f" + std::to_string(k))).string(),
+                              platform::HostOpen::CreateNew, 0644));
+        ASSERT_GE(fds.back(), 0);
+    }
+    EXPECT_EQ(io.FsyncAll(fds), 0);
+    const int closed = fds[13];
+    io.Close(closed);
+    EXPECT_EQ(io.FsyncAll(fds), -EBADF);
+    for (const int fd : fds) {
+        if (fd != closed) {
+            io.Close(fd);
+        }
+    }
 }
 
 } // namespace
