@@ -2,6 +2,7 @@
 
 #include "platform/cp437.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <unicode/normalizer2.h>
@@ -105,6 +106,9 @@ bool AppendPlainLatin(std::string& out, UChar32 c)
 
 bool IsValidUtf8(std::string_view text)
 {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+        return true;
+    }
     std::int32_t i = 0;
     const auto length = std::int32_t(text.size());
     const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());

@@ -31,29 +31,32 @@ std::string Label(const Contact& c)
 }
 
 // The text in code page 437, what changed told.
-std::string InCodePage(const std::string& utf8, const std::string& what, const Contact& c,
+std::string InCodePage(const std::string& utf8, std::string_view what, const Contact& c,
                        Report& report)
 {
     CodePageText t = ToCodePage437(utf8);
     if (t.changed) {
-        report.changed.push_back(Label(c) + ": " + what + " \"" + utf8 + "\" is now \"" +
-                                 FromCodePage437(t.bytes) + "\"");
+        report.changed.push_back(Label(c) + ": " + std::string(what) + " \"" + utf8 +
+                                 "\" is now \"" + FromCodePage437(t.bytes) + "\"");
     }
     if (!t.lost.empty()) {
-        report.lost.push_back(Label(c) + ": " + what + ": left out \"" + t.lost + "\"");
+        report.lost.push_back(Label(c) + ": " + std::string(what) + ": left out \"" + t.lost +
+                              "\"");
     }
     return t.bytes;
 }
 
 // A text cut to `width`, what was cut told.
-std::string Cut(std::string text, std::size_t width, const std::string& what, const Contact& c,
+std::string Cut(std::string text, std::size_t width, std::string_view what, const Contact& c,
                 Report& report)
 {
-    text = console::Trimmed(text);
+    if (console::TrimmedView(text).size() != text.size()) {
+        text = console::Trimmed(text);
+    }
     if (text.size() > width) {
-        report.lost.push_back(Label(c) + ": " + what + " cut at " + std::to_string(width) +
-                              " characters, left out \"" + FromCodePage437(text.substr(width)) +
-                              "\"");
+        report.lost.push_back(Label(c) + ": " + std::string(what) + " cut at " +
+                              std::to_string(width) + " characters, left out \"" +
+                              FromCodePage437(text.substr(width)) + "\"");
         text.resize(width);
     }
     return text;
@@ -212,7 +215,8 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (k < 2) {
             r.field(records::AddressLine1 + int(k))
-                .Assign(Cut(lines[k], Width, "address line " + std::to_string(k + 1), c, report));
+                .Assign(
+                    Cut(lines[k], Width, k == 0 ? "address line 1" : "address line 2", c, report));
         } else {
             report.lost.push_back(Label(c) + ": address line \"" + FromCodePage437(lines[k]) +
                                   "\" left out: a record has two");

@@ -302,6 +302,7 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         for (auto& p : text.problems) {
             problems.push_back(name + ": " + p);
         }
+        contacts.reserve(contacts.size() + text.cards.size());
         for (const Vcard& card : text.cards) {
             contacts.push_back(ContactFromVcard(card));
         }
@@ -391,6 +392,7 @@ int Import(Environment& env, const ImportOptions& given)
     }
     Report report;
     std::vector<Contact> named;
+    named.reserve(contacts.size());
     for (Contact& c : contacts) {
         if (NameOf(c).empty()) {
             report.refused.push_back(c.where + ": no name, not imported");
@@ -405,8 +407,10 @@ int Import(Environment& env, const ImportOptions& given)
     }
     std::vector<std::vector<Contact>> chunks;
     for (std::size_t k = 0; k < named.size(); k += MaxRecords) {
-        chunks.emplace_back(named.begin() + std::ptrdiff_t(k),
-                            named.begin() + std::ptrdiff_t(std::min(named.size(), k + MaxRecords)));
+        chunks.emplace_back(
+            std::make_move_iterator(named.begin() + std::ptrdiff_t(k)),
+            std::make_move_iterator(named.begin() +
+                                    std::ptrdiff_t(std::min(named.size(), k + MaxRecords))));
     }
     if (chunks.size() > 1 && o.rest == Rest::Ask) {
         env.err << "tessaly-convert: " << named.size()

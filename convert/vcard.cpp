@@ -208,8 +208,19 @@ VcardText ParseVcards(std::string_view text)
     // Logical lines: a physical line that begins with a blank or a tab continues the one
     // before it; so does the line after a quoted-printable line that ends in "=".
     struct Logical {
-        std::string text;
-        int number;
+        std::string_view line; // the physical line, while nothing continues it
+        std::string joined;    // the line with what continues it
+        bool continued = false;
+        int number = 0;
+        std::string_view Text() const { return continued ? std::string_view(joined) : line; }
+        void Append(std::string_view more)
+        {
+            if (!continued) {
+                joined.assign(line);
+                continued = true;
+            }
+            joined.append(more);
+        }
     };
     std::vector<Logical> logical;
     logical.reserve(lines.size());
@@ -218,23 +229,28 @@ VcardText ParseVcards(std::string_view text)
         if (!logical.empty()) {
             // A soft line break of quoted-printable: the next line goes on whole.
             Logical& last = logical.back();
-            const auto colon = last.text.find(':');
-            if (last.text.back() == '=' && colon != std::string::npos &&
-                IsQuotedPrintable(last.text.substr(0, colon))) {
-                last.text.pop_back();
-                last.text.append(line);
+            const std::string_view lastText = last.Text();
+            const auto colon = lastText.find(':');
+            if (lastText.back() == '=' && colon != std::string_view::npos &&
+                IsQuotedPrintable(lastText.substr(0, colon))) {
+                last.Append({});
+                last.joined.pop_back();
+                last.Append(line);
                 continue;
             }
         }
         const bool continues = !line.empty() && (line[0] == ' ' || line[0] == '\t');
         if (continues && !logical.empty()) {
-            logical.back().text.append(line.substr(1));
+            logical.back().Append(line.substr(1));
             continue;
         }
         if (console::TrimmedView(line).empty()) {
             continue;
         }
-        logical.push_back({std::string(line), lines[i].number});
+        Logical l;
+        l.line = line;
+        l.number = lines[i].number;
+        logical.push_back(std::move(l));
     }
 
     Vcard* card = nullptr;
@@ -242,7 +258,7 @@ VcardText ParseVcards(std::string_view text)
         std::string_view head;
         std::string_view raw;
         const auto where = [&l] { return "line " + std::to_string(l.number) + ": "; };
-        if (!SplitContentLine(l.text, head, raw)) {
+        if (!SplitContentLine(l.Text(), head, raw)) {
             result.problems.push_back(where() + "not a vCard line, passed over");
             continue;
         }
@@ -322,6 +338,7 @@ std::string UnescapeText(std::string_view value)
 std::vector<std::string> SplitValue(std::string_view value, char separator)
 {
     std::vector<std::string> parts;
+    parts.reserve(std::size_t(std::count(value.begin(), value.end(), separator)) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < value.size(); ++i) {
         if (value[i] == '\\') {
