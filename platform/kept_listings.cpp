@@ -144,24 +144,23 @@ int KeptListingsIo::StatFs(const std::string& path, HostFsInfo& out)
     return inner_->StatFs(path, out);
 }
 
-int KeptListingsIo::Rename(const std::string& from, const std::string& to)
+int KeptListingsIo::Moved(int result, const std::string& from, const std::string& to)
 {
-    const int r = inner_->Rename(from, to);
-    if (r == 0) {
+    if (result == 0) {
         Removed(from);
         Added(to);
     }
-    return r;
+    return result;
+}
+
+int KeptListingsIo::Rename(const std::string& from, const std::string& to)
+{
+    return Moved(inner_->Rename(from, to), from, to);
 }
 
 int KeptListingsIo::RenameNoReplace(const std::string& from, const std::string& to)
 {
-    const int r = inner_->RenameNoReplace(from, to);
-    if (r == 0) {
-        Removed(from);
-        Added(to);
-    }
-    return r;
+    return Moved(inner_->RenameNoReplace(from, to), from, to);
 }
 
 int KeptListingsIo::Link(const std::string& from, const std::string& to)

@@ -47,6 +47,8 @@ public:
 private:
     void Added(const std::string& path);
     void Removed(const std::string& path);
+    // A rename's result, the listings following it when it succeeded.
+    int Moved(int result, const std::string& from, const std::string& to);
 
     std::shared_ptr<HostIo> inner_;
     int holds_ = 0;
