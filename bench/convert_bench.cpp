@@ -1,6 +1,7 @@
 // Contacts in and out: 1,600 contacts of a vCard file imported into 40 full data files (one
 // group commit), the 40 files exported again as vCard and as CSV, beside the same import in a
 // peer address book (bench/convert_peer.sh). Figures only.
+#include "bench/bench_directory.h"
 #include "convert/command_line.h"
 #include "convert/stderr_notices.h"
 #include "platform/file_service.h"
@@ -86,11 +87,10 @@ double CommandSeconds(const fs::path& directory, const fs::path& input)
 
 int main(int, char** argv)
 {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tessaly-convert-bench-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const bench::BenchDirectory root;
+    const fs::path& dir = root.path();
+    root.Write("contacts.vcf", Contacts(1600));
     const fs::path input = dir / "contacts.vcf";
-    std::ofstream(input, std::ios::binary) << Contacts(1600);
 
     platform::FileService files(platform::DriveMap::Default(), dir.string());
     std::ostringstream report;
@@ -162,7 +162,6 @@ int main(int, char** argv)
     if (std::system(command.c_str()) != 0) {
         std::printf("peer: the script did not run\n");
     }
-    fs::remove_all(dir);
     (void)argv;
     return 0;
 }

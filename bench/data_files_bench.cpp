@@ -2,6 +2,7 @@
 // pages) on the headless machine in a temporary directory, and searching 40 pages. Saves
 // include the fsync of each file and its directory, so their figures depend on the disk.
 #include "bench/aborting_notices.h"
+#include "bench/bench_directory.h"
 #include "platform/file_service.h"
 #include "records/data_files.h"
 #include "records/notices.h"
@@ -31,15 +32,10 @@ class Bench {
 public:
     Bench()
     {
-        std::string pattern = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        root_ = pattern;
-        fs::create_directories(root_ / "DATA");
+        fs::create_directories(root_.path() / "DATA");
         platform::DriveMap drives;
-        drives.roots['C'] = root_.string();
-        files_ = std::make_unique<platform::FileService>(drives, root_.string());
+        drives.roots['C'] = root_.path().string();
+        files_ = std::make_unique<platform::FileService>(drives, root_.path().string());
         model.dataPath = "C:\\DATA";
         model.currentFile = "FULL";
         model.nameOrder = records::NameOrder::First;
@@ -74,8 +70,6 @@ public:
     ~Bench()
     {
         model = records::RecordModel{}; // lets the set's lock go before its folder does
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     records::Storage store() { return {model, *files_, notices_}; }
@@ -84,11 +78,10 @@ public:
 private:
     void Write(const std::string& relative, const std::string& bytes)
     {
-        std::ofstream out(root_ / relative, std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
+        root_.Write(relative, bytes);
     }
 
-    fs::path root_;
+    bench::BenchDirectory root_;
     bench::AbortingNotices notices_;
     std::unique_ptr<platform::FileService> files_;
 };

@@ -3,6 +3,7 @@
 // directory. The search runs as a custom sort runs it: the text in PickedCode, no prompt, and
 // the pauses on the virtual clock, which returns at once. A quarter of the records match.
 #include "bench/aborting_notices.h"
+#include "bench/bench_directory.h"
 #include "platform/file_service.h"
 #include "platform/headless.h"
 #include "platform/machine.h"
@@ -63,14 +64,9 @@ class Bench {
 public:
     Bench()
     {
-        std::string pattern = (fs::temp_directory_path() / "tessaly-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        root_ = pattern;
         platform::DriveMap drives;
-        drives.roots['C'] = root_.string();
-        files_ = std::make_unique<platform::FileService>(drives, root_.string());
+        drives.roots['C'] = root_.path().string();
+        files_ = std::make_unique<platform::FileService>(drives, root_.path().string());
         machine_ = std::make_unique<platform::Machine>(
             platform::Machine{display_, keys_, clock_, printer_, system_, *files_});
         program = std::make_unique<state::Program>(*machine_);
@@ -110,8 +106,6 @@ public:
     ~Bench()
     {
         program.reset(); // lets the set's lock go before its folder does
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
 
     // The full table back, as each search narrows it.
@@ -125,13 +119,9 @@ public:
     records::Table<records::ContactRecord> loaded{};
 
 private:
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        std::ofstream out(root_ / name, std::ios::binary);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-    }
+    void Write(const std::string& name, const std::string& bytes) { root_.Write(name, bytes); }
 
-    fs::path root_;
+    bench::BenchDirectory root_;
     platform::HeadlessDisplay display_;
     platform::ScriptedKeyboard keys_;
     platform::VirtualClock clock_;
