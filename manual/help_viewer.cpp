@@ -52,6 +52,20 @@ constexpr char BarChar = char(176);
 constexpr int PrintLinesBefore = 10;
 constexpr int PrintLinesAfter = 36;
 
+// Closes the help file, its failure counting when nothing failed before, and shows the file
+// error box for a failure; with `shortIsEnd` a short read is the end of the file, no failure.
+void EndRead(console::Console& con, platform::OpenFile& file, const std::string& path,
+             platform::FileStatus status, bool shortIsEnd)
+{
+    const platform::FileStatus closed = file.Close();
+    if (status == platform::Status::Ok) {
+        status = closed;
+    }
+    if (status != platform::Status::Ok && !(shortIsEnd && status == platform::Status::Short)) {
+        views::ShowFileError(con, path, status, records::Direction::Read);
+    }
+}
+
 std::string Blank70()
 {
     return std::string(LineChars, ' ');
@@ -117,15 +131,7 @@ void HelpViewer::ReadPage(int page, std::string_view fileName)
             page_[k / LineChars][k % LineChars] = raw[k];
         }
     }
-    if (file.IsOpen()) {
-        const platform::FileStatus closed = file.Close();
-        if (status == platform::Status::Ok) {
-            status = closed;
-        }
-    }
-    if (status != platform::Status::Ok && status != platform::Status::Short) {
-        views::ShowFileError(p_.con, path, status, records::Direction::Read);
-    }
+    EndRead(p_.con, file, path, status, true);
 }
 
 void HelpViewer::PageCount(int& count)
@@ -144,15 +150,7 @@ void HelpViewer::PageCount(int& count)
     if (status == platform::Status::Ok) {
         count = int(size / PageBytes);
     }
-    if (file.IsOpen()) {
-        const platform::FileStatus closed = file.Close();
-        if (status == platform::Status::Ok) {
-            status = closed;
-        }
-    }
-    if (status != platform::Status::Ok) {
-        views::ShowFileError(p_.con, path, status, records::Direction::Read);
-    }
+    EndRead(p_.con, file, path, status, false);
 }
 
 void HelpViewer::DrawBox()
@@ -208,15 +206,7 @@ void HelpViewer::LoadTopics(std::array<std::string, MaxTopics + 1>& topics)
             p_.machine.files.ReadText(file.Handle(), topics[std::size_t(k)], moved, status);
         }
     }
-    if (file.IsOpen()) {
-        const platform::FileStatus closed = file.Close();
-        if (status == platform::Status::Ok) {
-            status = closed;
-        }
-    }
-    if (status != platform::Status::Ok && status != platform::Status::Short) {
-        views::ShowFileError(p_.con, path, status, records::Direction::Read);
-    }
+    EndRead(p_.con, file, path, status, true);
 }
 
 int HelpViewer::TopicList()
