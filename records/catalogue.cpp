@@ -212,6 +212,19 @@ CatalogueChange ChangeCatalogue(const Storage& s, const Change& change)
     return WriteCatalogue(s) ? CatalogueChange::Saved : CatalogueChange::Failed;
 }
 
+// Gives the name's entry (the last one) that order; false when it had it already or there is
+// no entry.
+bool OrderEntry(RecordModel& m, std::string_view name, NameOrder order)
+{
+    const int entry = FindCatalogueEntry(m, name);
+    if (entry == 0 ||
+        console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) == OrderWord(order)) {
+        return false;
+    }
+    m.catalogue[std::size_t(entry)].order.Assign(OrderWord(order));
+    return true;
+}
+
 } // namespace
 
 void LoadCatalogue(const Storage& s)
@@ -254,14 +267,11 @@ CatalogueChange CatalogueFiles(const Storage& s, const std::vector<std::string>&
             return false;
         }
         for (const std::string& name : names) {
-            const int entry = FindCatalogueEntry(m, name);
-            if (entry == 0) {
+            if (FindCatalogueEntry(m, name) == 0) {
                 AddCatalogueEntry(m, console::Trimmed(name), order);
                 changed = true;
-            } else if (console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
-                       OrderWord(order)) {
-                m.catalogue[std::size_t(entry)].order.Assign(OrderWord(order));
-                changed = true;
+            } else {
+                changed = OrderEntry(m, name, order) || changed;
             }
         }
         return true;
@@ -279,12 +289,7 @@ CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name)
 CatalogueChange SetCatalogueOrder(const Storage& s, std::string_view name, NameOrder order)
 {
     return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
-        const int entry = FindCatalogueEntry(m, name);
-        if (entry != 0 && console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
-                              OrderWord(order)) {
-            m.catalogue[std::size_t(entry)].order.Assign(OrderWord(order));
-            changed = true;
-        }
+        changed = OrderEntry(m, name, order);
         return true;
     });
 }
