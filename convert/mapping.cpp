@@ -179,12 +179,8 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
     return codes;
 }
 
-bool RecordOfContact(const Contact& c, records::NameOrder order,
-                     const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
+std::string NaturalNameOf(const Contact& c)
 {
-    out = ImportedRecord{};
-    records::ContactRecord& r = out.record;
-
     std::string natural = c.formattedName;
     if (natural.empty()) {
         natural = console::Trimmed(c.givenName + " " + c.additionalNames);
@@ -193,7 +189,16 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     if (natural.empty()) {
         natural = c.organisation;
     }
-    std::string name = InCodePage(natural, "name", c, report);
+    return natural;
+}
+
+bool RecordOfContact(const Contact& c, records::NameOrder order,
+                     const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
+{
+    out = ImportedRecord{};
+    records::ContactRecord& r = out.record;
+
+    std::string name = InCodePage(NaturalNameOf(c), "name", c, report);
     name = console::Trimmed(name);
     if (name.empty()) {
         report.refused.push_back(c.where + ": no name, not imported");

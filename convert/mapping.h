@@ -35,6 +35,10 @@ struct ImportedRecord {
     records::InfoRecord page; // its key is set when the set's name order is known
 };
 
+// The name a contact's record gets, in natural order and still in UTF-8: the formatted name,
+// else the given, middle and family names, else the organisation.
+std::string NaturalNameOf(const Contact& contact);
+
 // The record of a contact, its name in `order`. The codes of its categories come first in the
 // notes lines, then the first line of its note; the further lines of the note go to its
 // information page (and the second notes line then begins with "info"). Empty name: nothing,

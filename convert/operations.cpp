@@ -4,6 +4,7 @@
 #include "console/utilities.h"
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
+#include "convert/mapping.h"
 #include "convert/vcard.h"
 #include "platform/file_service.h"
 #include "records/catalogue.h"
@@ -72,15 +73,7 @@ bool LooksLikeVcard(std::string_view bytes)
 // The natural name a contact's record would get, in code page 437; empty when it has none.
 std::string NameOf(const Contact& c)
 {
-    std::string natural = c.formattedName;
-    if (natural.empty()) {
-        natural = console::Trimmed(console::Trimmed(c.givenName + " " + c.additionalNames) + " " +
-                                   c.familyName);
-    }
-    if (natural.empty()) {
-        natural = c.organisation;
-    }
-    return console::Trimmed(ToCodePage437(natural).bytes);
+    return console::Trimmed(ToCodePage437(NaturalNameOf(c)).bytes);
 }
 
 // The tables of the data directory that mlstfn.dnf names (the working directory when it names
