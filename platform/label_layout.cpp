@@ -169,7 +169,8 @@ public:
             }
             if (chars > 0) {
                 const double top = y + double(k) * pitch;
-                out.lines.push_back({x, top, top + font_.ascent * size, lines_[k].substr(0, chars)});
+                out.lines.push_back(
+                    {x, top, top + font_.ascent * size, lines_[k].substr(0, chars)});
             }
         }
         return out;

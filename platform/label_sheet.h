@@ -65,13 +65,14 @@ SheetFound FindLabelSheet(std::string_view name, const std::string& folder = Lab
 std::string SheetTroubleText(SheetTrouble trouble, std::string_view name);
 
 struct SheetListing {
-    std::vector<LabelSheet> sheets; // in the database's order
+    std::vector<LabelSheet> sheets;  // in the database's order
     std::vector<std::string> sameAs; // for each, the part it is the same as, or empty
     std::string problem;             // not empty when the database could not be read
 };
 
-// The sheets whose name or description contains `text` without regard to case; all of them
-// for an empty text.
-SheetListing ListLabelSheets(std::string_view text, const std::string& folder = LabelTemplateFolder);
+// The sheets whose name, description or the name of the part they are the same as contains
+// `text` without regard to case; all of them for an empty text.
+SheetListing ListLabelSheets(std::string_view text,
+                             const std::string& folder = LabelTemplateFolder);
 
 } // namespace platform

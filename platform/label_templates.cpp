@@ -3,10 +3,9 @@
 // templates name. Lengths are written with a unit (pt, in, mm, cm, pc); a bare number is in
 // points. A template of several label kinds is taken by its first; its labels are numbered
 // across all its layouts together, top to bottom and left to right.
+#include "platform/ascii.h"
 #include "platform/label_settings.h"
 #include "platform/label_sheet.h"
-
-#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +20,7 @@ namespace platform {
 
 namespace {
 
-constexpr int MaxSameAs = 8;         // links of equiv followed before a template is given up
+constexpr int MaxSameAs = 8;           // links of equiv followed before a template is given up
 constexpr double SameRowPoints = 0.01; // labels this near in height are one row
 constexpr std::size_t MaxLabels = 10000;
 constexpr std::size_t MaxReasonChars = 57;
@@ -111,7 +110,7 @@ struct Database {
     std::map<std::string, std::pair<double, double>> papers; // by id
     std::vector<Template> templates;
     std::map<std::string, std::vector<std::size_t>> byName; // folded name: templates
-    bool found = false; // any template file at all
+    bool found = false;                                     // any template file at all
 };
 
 DocPtr ReadXml(const std::filesystem::path& path)
@@ -297,7 +296,8 @@ const Template* Origin(const Database& db, const Template& t)
         const Template* next = nullptr;
         for (std::size_t k : named->second) {
             const Template& other = db.templates[k];
-            if (&other != at && (next == nullptr || (!next->equiv.empty() && other.equiv.empty()))) {
+            if (&other != at &&
+                (next == nullptr || (!next->equiv.empty() && other.equiv.empty()))) {
                 next = &other;
             }
         }
@@ -355,8 +355,8 @@ SheetFound FindLabelSheet(std::string_view name, const std::string& folder)
         return found;
     }
     found.trouble = SheetTrouble::NotFound;
-    found.problem = "no label template " + std::string(name) +
-                    " (tessaly --list-label-sheets lists them)";
+    found.problem =
+        "no label template " + std::string(name) + " (tessaly --list-label-sheets lists them)";
     return found;
 }
 
@@ -395,8 +395,11 @@ SheetListing ListLabelSheets(std::string_view text, const std::string& folder)
         if (!sheet) {
             continue;
         }
-        if (!wanted.empty() && Folded(sheet->name).find(wanted) == std::string::npos &&
-            Folded(sheet->description).find(wanted) == std::string::npos) {
+        const auto has = [&wanted](const std::string& field) {
+            return Folded(field).find(wanted) != std::string::npos;
+        };
+        if (!wanted.empty() && !has(sheet->name) && !has(sheet->description) &&
+            (t.equiv.empty() || !has(t.brand + " " + t.equiv))) {
             continue;
         }
         listing.sameAs.push_back(t.equiv);

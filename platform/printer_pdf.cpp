@@ -163,8 +163,7 @@ bool PdfPrinter::EndJob(int port)
         refused_ = true;
         return false;
     }
-    const PdfRun drawn =
-        RenderPrintRun(run_, page_, mode_, marks_, sheet_ ? &*sheet_ : nullptr);
+    const PdfRun drawn = RenderPrintRun(run_, page_, mode_, marks_, sheet_ ? &*sheet_ : nullptr);
     if (!drawn.ok || (drawn.pages > 0 && !destination_->Deliver(drawn.pdf))) {
         refused_ = true;
         return false;

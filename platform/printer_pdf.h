@@ -61,10 +61,10 @@ private:
     PageSetting page_;
     std::string templateFolder_;
     std::optional<LabelSheet> sheet_;
-    PrintMode mode_;           // the printer's modes where the gathered run begins
-    std::string run_;          // the bytes of the run so far
+    PrintMode mode_;            // the printer's modes where the gathered run begins
+    std::string run_;           // the bytes of the run so far
     std::vector<MarkAt> marks_; // and its marks
-    bool refused_ = false;     // `run_` could not be drawn or delivered at its end
+    bool refused_ = false;      // `run_` could not be drawn or delivered at its end
     std::vector<std::string> cut_;
 };
 

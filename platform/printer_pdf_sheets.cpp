@@ -172,10 +172,10 @@ PdfRun RenderLabelTestSheet(const LabelSheet& sheet, const PageSetting& page)
     }
     const FontMeasures& font = doc.Font(false).measures;
     const double line = font.height * CaptionPoints;
-    const std::string caption =
-        sheet.name + ": label 1 at " + Millimetres(sheet.labels.front().x) + " from the left, " +
-        Millimetres(sheet.labels.front().y) + " from the top; label offset " +
-        Millimetres(page.offsetXPoints) + " " + Millimetres(page.offsetYPoints);
+    const std::string caption = sheet.name + ": label 1 at " + Millimetres(sheet.labels.front().x) +
+                                " from the left, " + Millimetres(sheet.labels.front().y) +
+                                " from the top; label offset " + Millimetres(page.offsetXPoints) +
+                                " " + Millimetres(page.offsetYPoints);
     if (std::max(top, bottom) >= line) {
         const double y = top >= bottom ? (top - line) / 2 : sheet.paperHeight - (bottom + line) / 2;
         const double width = double(caption.size()) * font.advance * CaptionPoints;

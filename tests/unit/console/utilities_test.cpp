@@ -166,8 +166,8 @@ TEST(PrinterReady, ReadyOnlyWhenSelectedWithoutAnyError)
         bool ready;
     };
     const Case cases[] = {
-        {{true, false, false, false, ""}, true},  {{false, false, false, false, ""}, false},
-        {{true, true, false, false, ""}, false},  {{true, false, true, false, ""}, false},
+        {{true, false, false, false, ""}, true}, {{false, false, false, false, ""}, false},
+        {{true, true, false, false, ""}, false}, {{true, false, true, false, ""}, false},
         {{true, false, false, true, ""}, false},
     };
     for (const Case& c : cases) {

@@ -58,8 +58,7 @@ TEST(PrintedManual, EachPageOfTheManualIsOneSheet)
             if (words[k].text == "Page" && words[k + 1].text == std::to_string(words[k].page) &&
                 words[k + 1].yMin == words[k].yMin) {
                 numbered.push_back(words[k].page);
-                EXPECT_LE(words[k].yMax,
-                          pdf.pages()[std::size_t(words[k].page - 1)].height - 18);
+                EXPECT_LE(words[k].yMax, pdf.pages()[std::size_t(words[k].page - 1)].height - 18);
             }
         }
         std::vector<int> expected;

@@ -51,8 +51,8 @@ TEST(FitLabel, TheSizeIsTheLargestThatFitsFromSevenToTwelvePoints)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const LabelText t = FitLabel(Label(LabelShape::Rectangle, c.width, c.height, 5), c.lines,
-                                     Font);
+        const LabelText t =
+            FitLabel(Label(LabelShape::Rectangle, c.width, c.height, 5), c.lines, Font);
         EXPECT_NEAR(t.sizePoints, c.size, 1e-4);
         EXPECT_FALSE(t.cut);
         double last = 0;
@@ -68,13 +68,13 @@ TEST(FitLabel, TheSizeIsTheLargestThatFitsFromSevenToTwelvePoints)
         }
     }
     // The block is centred from top to bottom; a blank line inside is a line of space.
-    const LabelText gap = FitLabel(Label(LabelShape::Rectangle, 200, 100, 5),
-                                   {Text(3), "", Text(3)}, Font);
+    const LabelText gap =
+        FitLabel(Label(LabelShape::Rectangle, 200, 100, 5), {Text(3), "", Text(3)}, Font);
     ASSERT_EQ(gap.lines.size(), 2u);
     EXPECT_NEAR(gap.lines[0].top, 5 + (90 - 3 * 14.4) / 2, Near);
     EXPECT_NEAR(gap.lines[1].top - gap.lines[0].top, 2 * 14.4, Near);
-    EXPECT_TRUE(FitLabel(Label(LabelShape::Rectangle, 200, 100, 5), {"", "   "}, Font)
-                    .lines.empty());
+    EXPECT_TRUE(
+        FitLabel(Label(LabelShape::Rectangle, 200, 100, 5), {"", "   "}, Font).lines.empty());
 }
 
 TEST(FitLabel, BelowSevenPointsTheLinesAreCutAtTheEdge)

@@ -38,13 +38,13 @@ struct Layout {
     int Labels() const { return nx * ny; }
 };
 
-const Layout Avery5160{"Avery 5160", 8.5 * In, 11 * In, 3, 10, 0.15625 * In, 0.5 * In,
-                       2.78125 * In, 1 * In, 2.625 * In, 1 * In, false};
-const Layout AveryL7160{"Avery L7160", 210 * Mm, 297 * Mm, 3, 7, 21.2, 43.9, 187.2, 108.0,
-                        181.4, 108.0, false};
+const Layout Avery5160{"Avery 5160", 8.5 * In,     11 * In, 3,          10,     0.15625 * In,
+                       0.5 * In,     2.78125 * In, 1 * In,  2.625 * In, 1 * In, false};
+const Layout AveryL7160{"Avery L7160", 210 * Mm, 297 * Mm, 3,     7,     21.2,
+                        43.9,          187.2,    108.0,    181.4, 108.0, false};
 // Round labels 1 5/8" across, 24 a sheet; 5293 is the same as 5193.
-const Layout Avery5293{"Avery 5293", 8.5 * In, 11 * In, 4, 6, 0.4157 * In, 0.549 * In,
-                       2.0145 * In, 1.6554 * In, 1.625 * In, 1.625 * In, true};
+const Layout Avery5293{"Avery 5293", 8.5 * In,    11 * In,     4,          6,          0.4157 * In,
+                       0.549 * In,   2.0145 * In, 1.6554 * In, 1.625 * In, 1.625 * In, true};
 
 platform::LabelSheet Sheet(const char* name)
 {
@@ -142,8 +142,8 @@ TEST(LabelSheets, EveryLabelLandsInItsLabelOfTheSheetInReadingOrder)
     };
     // More labels than one sheet holds; and a half-used sheet begun at its fifth label.
     const Case cases[] = {
-        {Avery5160, 1, 35, 2},  {AveryL7160, 1, 25, 2}, {Avery5293, 1, 30, 2},
-        {Avery5160, 5, 30, 2},  {AveryL7160, 5, 17, 1},
+        {Avery5160, 1, 35, 2}, {AveryL7160, 1, 25, 2}, {Avery5293, 1, 30, 2},
+        {Avery5160, 5, 30, 2}, {AveryL7160, 5, 17, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout.sheet) + " from label " + std::to_string(c.firstLabel));
@@ -192,7 +192,8 @@ TEST(LabelSheets, ARowOfSheetLabelsIsThreeLabelsAndTheOffsetMovesThemAll)
     ASSERT_EQ(ann.size(), 3u);
     ASSERT_EQ(bo.size(), 3u);
     for (int k = 0; k < 3; ++k) {
-        for (const auto& [word, slot] : {std::pair{ann[std::size_t(k)], k}, {bo[std::size_t(k)], 3 + k}}) {
+        for (const auto& [word, slot] :
+             {std::pair{ann[std::size_t(k)], k}, {bo[std::size_t(k)], 3 + k}}) {
             const Box box = SlotBox(Avery5160, slot, 2 * Mm, -1 * Mm);
             EXPECT_GE(word.xMin, box.left) << slot;
             EXPECT_LE(word.xMax, box.right) << slot;

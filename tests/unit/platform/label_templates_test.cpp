@@ -188,6 +188,10 @@ TEST(LabelTemplates, TheListingHoldsWhatMatchesTheText)
     const platform::SheetListing r = platform::ListLabelSheets("acme r-", folder.path());
     ASSERT_EQ(r.sheets.size(), 3u);
     EXPECT_EQ(r.sameAs, (std::vector<std::string>{"", "R-1", "R-2"}));
+    // A part named for what it is the same as.
+    const platform::SheetListing same = platform::ListLabelSheets("Acme R-1", folder.path());
+    ASSERT_EQ(same.sheets.size(), 2u);
+    EXPECT_EQ(same.sheets[1].name, "Acme R-2");
     // Every template that can be used; the broken ones are left out.
     EXPECT_EQ(platform::ListLabelSheets("", folder.path()).sheets.size(), 5u);
 }

@@ -2,9 +2,9 @@
 // label; the marks each format gives its destination; the first label asked for; no pauses
 // where nothing feeds paper; the labels cut told at the end; the reason of a printer that is
 // not ready.
+#include "console/utilities.h"
 #include "platform/cp437.h"
 #include "platform/printer_pdf.h"
-#include "console/utilities.h"
 #include "printing/labels.h"
 #include "printing_fixture.h"
 #include "support/pdf_reader.h"
@@ -251,7 +251,8 @@ TEST(LabelSheetPrinting, TheLabelsCutAreToldWhenTheRunEnds)
         s.Keys({" "});
         printing::PrintLabels(s.p);
         ASSERT_EQ(rows.size(), 10u);
-        EXPECT_NE(rows[0].find("Labels Cut ]"), std::string::npos) << platform::Cp437ToUtf8(rows[0]);
+        EXPECT_NE(rows[0].find("Labels Cut ]"), std::string::npos)
+            << platform::Cp437ToUtf8(rows[0]);
         EXPECT_EQ(rows[2], "The Text of These Labels Was Cut At the Label's Edge:");
         EXPECT_EQ(std::vector<std::string>(rows.begin() + 4, rows.end()), c.lines);
         EXPECT_EQ(s.rig.keys.StepsLeft(), 0u) << "the box waited for a key";
