@@ -141,7 +141,7 @@ std::optional<double> ParseLength(std::string_view text, double bareUnitPoints)
         ++begin;
     }
     double number = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, number, std::chars_format::fixed);
+    const auto [ptr, ec] = std::from_chars(begin, end, number);
     if (ec != std::errc() || ptr == begin || !std::isfinite(number)) {
         return std::nullopt;
     }

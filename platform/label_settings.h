@@ -17,8 +17,8 @@ namespace platform {
 constexpr int MaxFirstLabel = 999;
 constexpr double MaxLabelOffsetPoints = 72; // an inch either way
 
-// A length: a number (sign and decimals allowed) and a unit, pt, in, mm, cm or pc, blanks
-// between them allowed. Without a unit the number is taken as `bareUnitPoints` points each,
+// A length: a number (sign, decimals and an exponent allowed) and a unit, pt, in, mm, cm or pc,
+// blanks between them allowed. Without a unit the number is taken as `bareUnitPoints` points each,
 // or refused when that is 0. The length in points, or nothing.
 std::optional<double> ParseLength(std::string_view text, double bareUnitPoints);
 

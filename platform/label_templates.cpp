@@ -52,11 +52,12 @@ std::string AttrOr(const xmlNode* node, const char* name)
     return Attr(node, name).value_or("");
 }
 
-// A length attribute; nothing when it is there but not a length, `fallback` when absent.
+// A length attribute; nothing when it is there but not a length, `fallback` when absent or
+// empty.
 std::optional<double> LengthAttr(const xmlNode* node, const char* name, double fallback)
 {
     const std::optional<std::string> text = Attr(node, name);
-    if (!text) {
+    if (!text || text->find_first_not_of(" \t") == std::string::npos) {
         return fallback;
     }
     return ParseLength(*text, 1.0);

@@ -32,8 +32,8 @@ const char* const Templates = R"(<?xml version="1.0"?>
       <Markup-margin size="1mm"/>
       <!-- a second row printed first in the file, and one label between the first two -->
       <Layout nx="2" ny="1" x0="0.5in" y0="2in" dx="3in" dy="0"/>
-      <Layout nx="2" ny="1" x0="36" y0="1in" dx="216" dy="0"/>
-      <Layout nx="1" ny="1" x0="1.5in" y0="72pt"/>
+      <Layout nx="2" ny="1" x0="36" y0="1in" dx="2.16e2" dy="0"/>
+      <Layout nx="1" ny="1" x0="1.5in" y0="72pt" dx=""/>
     </Label-rectangle>
   </Template>
   <Template brand="Acme" part="R-2" equiv="R-1"/>
