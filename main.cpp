@@ -5,6 +5,7 @@
 // when it goes out of scope. The command line is read before the terminal is touched.
 #include "manual/help_file.h"
 #include "platform/file_service.h"
+#include "platform/label_commands.h"
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
 #include "platform/terminal/terminal_session.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -34,12 +36,15 @@ namespace {
 
 constexpr std::string_view Usage =
     "Usage: tessaly [--help | --version]\n"
+    "       tessaly --list-label-sheets [TEXT] | --label-test-sheet [SHEET]\n"
     "A contact and mailing-list manager for an 80x25 text terminal.\n"
     "Start it in the directory that holds (or is to hold) its files; F1 in the program\n"
     "opens the online manual, and `man tessaly` shows the same manual.\n"
     "\n"
     "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n";
+    "  --version  show the version and exit\n"
+    "  --list-label-sheets [TEXT]  list the sheets of labels (label sheet = in tessaly.ini)\n"
+    "  --label-test-sheet [SHEET]  write a PDF test sheet of the label sheet to standard output\n";
 
 // Where the help file is looked for after the working directory: beside the program (a
 // build tree), in the data directory of the installation the program runs from, then in the
@@ -68,6 +73,9 @@ std::vector<std::string> HelpFileDirectories()
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> status = platform::RunLabelSheetCommand(argc, argv)) {
+        return *status;
+    }
     if (argc > 1) {
         const std::string_view argument = argv[1];
         if (argc == 2 && argument == "--help") {

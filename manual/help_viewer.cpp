@@ -312,6 +312,9 @@ void HelpViewer::PrintManual()
         if (Topic() == MissingHelpFile) {
             break; // the file went away: its box was shown
         }
+        platform::PrintMark mark;
+        mark.kind = platform::PrintMark::Kind::Page;
+        out.Mark(mark);
         out.BlankLines(PrintLinesBefore);
         for (const std::string& line : page_) {
             out.Print(line);

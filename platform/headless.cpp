@@ -76,7 +76,15 @@ PrinterStatus CapturedPrinter::Status(int /*port*/)
     PrinterStatus status;
     status.selected = now;
     status.timeOut = !now;
+    status.reason = now ? "" : reason;
     return status;
+}
+
+void CapturedPrinter::Mark(int port, const PrintMark& mark)
+{
+    if (port == 1) {
+        marks.emplace_back(output.size(), mark);
+    }
 }
 
 bool CapturedPrinter::Write(int port, const std::string& bytes)

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -89,12 +90,22 @@ public:
     PrinterStatus Status(int port) override;
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    void Mark(int port, const PrintMark& mark) override;
+    bool Paced(int /*port*/) override { return paced; }
+    int AsksFirstLabel(int /*port*/) override { return asksFirstLabel; }
+    std::vector<std::string> LabelsCut(int /*port*/) override { return labelsCut; }
 
     bool ready = true;
     std::string output;               // everything written to port 1
     std::vector<std::size_t> jobEnds; // the length of `output` at each end of a print run
     // Answers of Status() to come, first to last; when empty, `ready` decides.
     std::deque<bool> readyAnswers;
+    std::string reason; // given with a status that is not ready
+    // The marks given on port 1, each with the length of `output` then.
+    std::vector<std::pair<std::size_t, PrintMark>> marks;
+    bool paced = true;
+    int asksFirstLabel = 0;
+    std::vector<std::string> labelsCut;
 };
 
 class FixedSystemInfo : public SystemInfo {

@@ -1,6 +1,7 @@
 #include "platform/host_settings.h"
 
 #include "platform/ascii.h"
+#include "platform/label_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -81,6 +82,18 @@ std::optional<Paper> ParsePaper(const std::string& lowered)
     if (lowered == "labels") {
         return Paper::Labels;
     }
+    if (lowered == "#10") {
+        return Paper::Number10;
+    }
+    if (lowered == "dl") {
+        return Paper::DL;
+    }
+    if (lowered == "c5") {
+        return Paper::C5;
+    }
+    if (lowered == "monarch") {
+        return Paper::Monarch;
+    }
     return std::nullopt;
 }
 
@@ -129,8 +142,9 @@ bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
 //   printer = [file:]path | device:/dev/... | queue:[name] | pdf:[folder] | pdfqueue:[name]
-//   paper = letter | a4 | labels  (the paper of the PDF destinations)
+//   paper = letter | a4 | labels | #10 | dl | c5 | monarch  (the paper of the PDF destinations)
 //   label lines = N               (the lines of one label page, 1..255)
+//   label sheet, first label, label offset: the sheets of labels (label_settings.h)
 //   monochrome = yes | no
 HostSettings ParseHostSettings(const std::string& text)
 {
@@ -176,6 +190,8 @@ HostSettings ParseHostSettings(const std::string& text)
             } else {
                 ++settings.badLines;
             }
+        } else if (const std::optional<bool> understood = ParseLabelSetting(key, value, page)) {
+            settings.badLines += *understood ? 0 : 1;
         } else if (key == "monochrome") {
             std::string v = Lower(value);
             if (v == "yes" || v == "on" || v == "true" || v == "1") {

@@ -25,17 +25,33 @@ enum class PrinterKind {
 
 // The paper a print run is drawn on when it becomes a PDF.
 enum class Paper {
-    Letter, // US Letter sheets, 66 lines of 6 to the inch
-    A4,     // A4 sheets, 66 lines of 6 to the inch
-    Labels, // continuous label stock: a page every `labelLines` lines
+    Letter,   // US Letter sheets, 66 lines of 6 to the inch
+    A4,       // A4 sheets, 66 lines of 6 to the inch
+    Labels,   // continuous label stock: a page every `labelLines` lines
+    Number10, // envelopes, one a page in landscape: #10 (4 1/8 x 9 1/2 in)
+    DL,       // DL (110 x 220 mm)
+    C5,       // C5 (162 x 229 mm)
+    Monarch,  // Monarch (3 7/8 x 7 1/2 in)
 };
 
 constexpr int DefaultLabelLines = 6; // one inch: a label one across, or a row of sheet labels
 constexpr int MaxLabelLines = 255;
+constexpr int AskFirstLabel = 0; // `firstLabel`: asked at the start of each run of labels
 
 struct PageSetting {
+    PageSetting() = default;
+    PageSetting(Paper paperIn, int labelLinesIn) : paper(paperIn), labelLines(labelLinesIn) {}
+
     Paper paper = Paper::Letter;
     int labelLines = DefaultLabelLines; // 1..MaxLabelLines; used with Paper::Labels only
+    // The sheet of labels the runs of labels are drawn on, by brand and part in the label
+    // template database ("Avery 5160"); empty: labels are drawn on `paper` like any run.
+    std::string labelSheet;
+    // The label of the first sheet a run of labels starts at, from 1, or AskFirstLabel.
+    int firstLabel = 1;
+    // Moves everything on a sheet of labels right and down, in points.
+    double offsetXPoints = 0;
+    double offsetYPoints = 0;
 
     friend bool operator==(const PageSetting&, const PageSetting&) = default;
 };

@@ -79,6 +79,16 @@ std::string PlaceFile(int dir, const std::string& temp, std::time_t when)
 
 } // namespace
 
+SheetTrouble PdfPrinter::LoadSheet()
+{
+    if (page_.labelSheet.empty() || sheet_) {
+        return SheetTrouble::None;
+    }
+    SheetFound found = FindLabelSheet(page_.labelSheet, templateFolder_);
+    sheet_ = std::move(found.sheet);
+    return found.trouble;
+}
+
 PrinterStatus PdfPrinter::Status(int port)
 {
     if (port != 1) {
@@ -86,7 +96,28 @@ PrinterStatus PdfPrinter::Status(int port)
         status.timeOut = true;
         return status;
     }
+    if (const SheetTrouble trouble = LoadSheet(); trouble != SheetTrouble::None) {
+        PrinterStatus status;
+        status.ioError = true;
+        status.reason = SheetTroubleText(trouble, page_.labelSheet);
+        return status;
+    }
     return destination_->Status();
+}
+
+void PdfPrinter::BeginRun()
+{
+    if (run_.empty() && marks_.empty()) {
+        cut_.clear(); // a new run: the last one's report is over
+    }
+    if (refused_) {
+        // The user gave the refused run up and a new one begins; the printer's modes are as
+        // that run left them.
+        mode_ = ModeAfter(run_, mode_);
+        run_.clear();
+        marks_.clear();
+        refused_ = false;
+    }
 }
 
 bool PdfPrinter::Write(int port, const std::string& bytes)
@@ -94,15 +125,32 @@ bool PdfPrinter::Write(int port, const std::string& bytes)
     if (port != 1) {
         return false;
     }
-    if (refused_) {
-        // The user gave the refused run up and a new one begins; the printer's modes are as
-        // that run left them.
-        mode_ = ModeAfter(run_, mode_);
-        run_.clear();
-        refused_ = false;
-    }
+    BeginRun();
     run_ += bytes;
     return true;
+}
+
+void PdfPrinter::Mark(int port, const PrintMark& mark)
+{
+    if (port != 1) {
+        return;
+    }
+    BeginRun();
+    marks_.push_back({run_.size(), mark});
+}
+
+int PdfPrinter::AsksFirstLabel(int port)
+{
+    if (port != 1 || page_.firstLabel != AskFirstLabel) {
+        return 0;
+    }
+    LoadSheet();
+    return sheet_ ? int(sheet_->labels.size()) : 0;
+}
+
+std::vector<std::string> PdfPrinter::LabelsCut(int port)
+{
+    return port == 1 ? cut_ : std::vector<std::string>{};
 }
 
 bool PdfPrinter::EndJob(int port)
@@ -110,14 +158,21 @@ bool PdfPrinter::EndJob(int port)
     if (port != 1 || run_.empty()) {
         return true;
     }
-    const PdfRun drawn = RenderPrintRun(run_, page_, mode_);
+    cut_.clear();
+    if (LoadSheet() != SheetTrouble::None) {
+        refused_ = true;
+        return false;
+    }
+    const PdfRun drawn = RenderPrintRun(run_, page_, mode_, marks_, sheet_ ? &*sheet_ : nullptr);
     if (!drawn.ok || (drawn.pages > 0 && !destination_->Deliver(drawn.pdf))) {
         refused_ = true;
         return false;
     }
     mode_ = drawn.modeAfter;
     run_.clear();
+    marks_.clear();
     refused_ = false;
+    cut_ = drawn.cut;
     return true;
 }
 

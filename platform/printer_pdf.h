@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host_settings.h"
+#include "platform/label_sheet.h"
 #include "platform/printer_pdf_render.h"
 #include "platform/printer_port.h"
 #include "platform/printer_queue.h"
@@ -11,7 +12,9 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,25 +29,43 @@ public:
 
 // Ports 2 and 3 are not connected. A run that could not be drawn or delivered is kept, so
 // that trying its end again tries it again, until the next run's first write. The printer's
-// modes (condensed, emphasized) carry from one delivered run to the next.
+// modes (condensed, emphasized) carry from one delivered run to the next. With a sheet of
+// labels set, the sheet is looked up in the label template database when the printer is
+// first asked whether it is ready, and until it is found the printer is not ready. Nothing
+// feeds paper, so the runs are not paced.
 class PdfPrinter : public PrinterPort {
 public:
-    PdfPrinter(std::unique_ptr<PdfDestination> destination, PageSetting page)
-        : destination_(std::move(destination)), page_(page)
+    PdfPrinter(std::unique_ptr<PdfDestination> destination, PageSetting page,
+               std::string templateFolder = LabelTemplateFolder)
+        : destination_(std::move(destination)), page_(std::move(page)),
+          templateFolder_(std::move(templateFolder))
     {
     }
     PrinterStatus Status(int port) override;
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    void Mark(int port, const PrintMark& mark) override;
+    bool Paced(int /*port*/) override { return false; }
+    int AsksFirstLabel(int port) override;
+    std::vector<std::string> LabelsCut(int port) override;
     const PageSetting& page() const { return page_; }
     PdfDestination& destination() { return *destination_; }
 
 private:
+    // The sheet of labels set, looked up once found; the trouble while it is not.
+    SheetTrouble LoadSheet();
+    // A refused run is given up when the next one begins.
+    void BeginRun();
+
     std::unique_ptr<PdfDestination> destination_;
     PageSetting page_;
-    PrintMode mode_;       // the printer's modes where the gathered run begins
-    std::string run_;      // the bytes of the run so far
-    bool refused_ = false; // `run_` could not be drawn or delivered at its end
+    std::string templateFolder_;
+    std::optional<LabelSheet> sheet_;
+    PrintMode mode_;            // the printer's modes where the gathered run begins
+    std::string run_;           // the bytes of the run so far
+    std::vector<MarkAt> marks_; // and its marks
+    bool refused_ = false;      // `run_` could not be drawn or delivered at its end
+    std::vector<std::string> cut_;
 };
 
 // A folder that takes each run as a file "tessaly-YYYYMMDD-HHMMSS.pdf" (local time; "-2",

@@ -1,22 +1,11 @@
 #include "platform/printer_pdf_render.h"
 
 #include "platform/cp437.h"
+#include "platform/pdf_document.h"
+#include "platform/printer_pdf_sheets.h"
 
 #include <algorithm>
-#include <cairo-ft.h>
-#include <cairo-pdf.h>
-#include <cairo.h>
-#include <fontconfig/fontconfig.h>
-#include <memory>
 #include <vector>
-
-// fontconfig keeps the configuration it loads for the life of the process; the leak checker
-// of a sanitizer build is told so (in other builds nothing calls this).
-extern "C" const char* __lsan_default_suppressions();
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
 
 namespace platform {
 
@@ -33,7 +22,6 @@ constexpr unsigned char Del = 127;
 constexpr double LinePoints = PointsPerInch / LinesPerInch;
 constexpr double PicaPoints = PointsPerInch / PicaPerInch;
 constexpr double CondensedPoints = PointsPerInch / CondensedPerInch;
-constexpr double SheetHeightPoints = SheetLines * LinePoints;
 constexpr double SheetLinePoints = 80 * PicaPoints; // the 8-inch line of 80 columns
 constexpr double MinLabelWidthPoints = 4 * PointsPerInch;
 constexpr double MmPoints = PointsPerInch / 25.4;
@@ -48,9 +36,22 @@ struct Cell {
 
 struct Page {
     std::vector<std::vector<Cell>> lines;
+    double widest = 0;
+
+    // The lines up to the last one with anything printed.
+    int PrintedLines() const
+    {
+        for (std::size_t l = lines.size(); l > 0; --l) {
+            if (!lines[l - 1].empty()) {
+                return int(l);
+            }
+        }
+        return 0;
+    }
 };
 
-// Follows the printer through the bytes of a run; with `pages`, keeps what it prints.
+// Follows the printer through the bytes of a run; with `pages`, keeps what it prints. With
+// `linesPerPage` 0 a page goes on until a form feed or BreakPage.
 class LinePrinter {
 public:
     LinePrinter(PrintMode mode, int linesPerPage, std::vector<Page>* pages)
@@ -85,6 +86,14 @@ public:
         }
     }
 
+    // A marked page begins: the next page, unless nothing has been printed or fed on this one.
+    void BreakPage()
+    {
+        if (line_ > 0 || x_ > 0 || (pages_ != nullptr && pages_->size() > page_)) {
+            NextPage();
+        }
+    }
+
     PrintMode mode() const { return mode_; }
     double widestPoints() const { return widest_; }
 
@@ -115,9 +124,11 @@ private:
                 pages_->resize(page_ + 1);
             }
             Page& page = (*pages_)[page_];
-            page.lines.resize(std::size_t(linesPerPage_));
+            page.lines.resize(
+                std::max(page.lines.size(), std::size_t(std::max(linesPerPage_, line_ + 1))));
             page.lines[std::size_t(line_)].push_back(
                 {x_, width, Cp437ToUnicode(byte), mode_.emphasized});
+            page.widest = std::max(page.widest, x_ + width);
             widest_ = std::max(widest_, x_ + width);
         }
         x_ += width;
@@ -132,118 +143,80 @@ private:
     double widest_ = 0;
 };
 
-struct PatternFree {
-    void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-struct FaceFree {
-    void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
-};
-struct SurfaceFree {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextFree {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using FacePtr = std::unique_ptr<cairo_font_face_t, FaceFree>;
-
-// The monospaced face of the family fontconfig gives for the weight; null when the best it
-// has is not monospaced.
-FacePtr FindFace(bool bold, std::string& error)
-{
-    std::unique_ptr<FcPattern, PatternFree> wanted(FcPatternCreate());
-    if (!wanted) {
-        error = "fontconfig: out of memory";
-        return nullptr;
-    }
-    FcPatternAddString(wanted.get(), FC_FAMILY, (const FcChar8*)PdfFontFamily);
-    FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
-    FcPatternAddInteger(wanted.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
-    FcDefaultSubstitute(wanted.get());
-    FcResult result = FcResultNoMatch;
-    std::unique_ptr<FcPattern, PatternFree> found(FcFontMatch(nullptr, wanted.get(), &result));
-    int spacing = 0;
-    if (!found || FcPatternGetInteger(found.get(), FC_SPACING, 0, &spacing) != FcResultMatch ||
-        spacing != FC_MONO) {
-        error = std::string("no monospaced font for ") + PdfFontFamily;
-        return nullptr;
-    }
-    FacePtr face(cairo_ft_font_face_create_for_pattern(found.get()));
-    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-        error = "cairo: the font cannot be used";
-        return nullptr;
-    }
-    return face;
-}
-
-// A face and the matrix that puts one of its characters in a printer cell: the advance fills
-// the cell's width, ascent and descent together a line's height.
-struct CellFont {
-    FacePtr face;
-    double advance = 0; // per unit of font size
-    double ascent = 0;
-    double height = 0;
-};
-
-bool MeasureFont(cairo_t* cr, CellFont& font)
-{
-    cairo_set_font_face(cr, font.face.get());
-    cairo_set_font_size(cr, 1000);
-    cairo_font_extents_t fe{};
-    cairo_font_extents(cr, &fe);
-    cairo_text_extents_t te{};
-    cairo_text_extents(cr, "M", &te);
-    font.advance = te.x_advance / 1000;
-    font.ascent = fe.ascent / 1000;
-    font.height = (fe.ascent + fe.descent) / 1000;
-    return cairo_status(cr) == CAIRO_STATUS_SUCCESS && font.advance > 0 && font.height > 0;
-}
-
-cairo_status_t AppendTo(void* closure, const unsigned char* data, unsigned int length)
-{
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 struct Geometry {
     double width = 0;
     double height = 0;
     double left = 0;     // where column 1 starts
     double top = 0;      // where line 1 starts
-    double narrow = 1.0; // the horizontal scale that makes the widest line fit
+    double xScale = 1.0; // of the printer's grid across
+    double yScale = 1.0; // and down
 };
 
-Geometry GeometryFor(const PageSetting& page, double widest)
+bool IsSheet(Paper paper)
+{
+    return paper == Paper::Letter || paper == Paper::A4;
+}
+
+// Letter or A4: the 66 lines inside the margins, the 80 columns centred, a wider run
+// narrowed; a marked page of more printed lines drawn smaller.
+Geometry SheetGeometry(Paper paper, const Page& page, double runWidest)
 {
     Geometry g;
-    if (page.paper == Paper::Labels) {
-        g.width = std::max(widest, MinLabelWidthPoints);
-        g.height = page.labelLines * LinePoints;
-        return g;
-    }
-    if (page.paper == Paper::A4) {
+    if (paper == Paper::A4) {
         g.width = 210 * MmPoints;
         g.height = 297 * MmPoints;
     } else {
         g.width = 8.5 * PointsPerInch;
         g.height = 11 * PointsPerInch;
     }
-    g.top = (g.height - SheetHeightPoints) / 2;
-    g.left = (g.width - SheetLinePoints) / 2;
-    if (widest > g.width - g.left) {
-        g.left = std::max(0.0, (g.width - widest) / 2);
-        if (widest > g.width) {
-            g.narrow = g.width / widest;
+    const double lines = std::max(SheetLines, page.PrintedLines()) * LinePoints;
+    const double scale = std::min(1.0, (g.height - 2 * SheetMarginPoints) / lines);
+    g.xScale = g.yScale = scale;
+    g.top = (g.height - std::max(SheetLines * LinePoints, lines) * scale) / 2;
+    g.left = (g.width - SheetLinePoints * scale) / 2;
+    const double widest = runWidest * scale;
+    if (g.left + widest > g.width - SheetMarginPoints) {
+        g.left = std::max(SheetMarginPoints, (g.width - widest) / 2);
+        if (widest > g.width - 2 * SheetMarginPoints) {
+            g.xScale = (g.width - 2 * SheetMarginPoints) / runWidest;
         }
     }
     return g;
 }
 
-void DrawPage(cairo_t* cr, const Page& page, const Geometry& g, const CellFont fonts[2])
+// An envelope in landscape: the grid from the top left inside the margins, smaller as a
+// whole when the page's printed lines would pass an edge.
+Geometry EnvelopeGeometry(std::pair<double, double> size, const Page& page)
 {
+    Geometry g;
+    g.width = size.first;
+    g.height = size.second;
+    g.left = g.top = SheetMarginPoints;
+    double scale = 1.0;
+    if (page.widest > 0) {
+        scale = std::min(scale, (g.width - 2 * SheetMarginPoints) / page.widest);
+    }
+    if (const int lines = page.PrintedLines(); lines > 0) {
+        scale = std::min(scale, (g.height - 2 * SheetMarginPoints) / (lines * LinePoints));
+    }
+    g.xScale = g.yScale = scale;
+    return g;
+}
+
+Geometry StockGeometry(const PageSetting& page, double runWidest)
+{
+    Geometry g;
+    g.width = std::max(runWidest, MinLabelWidthPoints);
+    g.height = page.labelLines * LinePoints;
+    return g;
+}
+
+void DrawPage(const PdfDocument& doc, const Page& page, const Geometry& g)
+{
+    const double lineHeight = LinePoints * g.yScale;
     for (std::size_t l = 0; l < page.lines.size(); ++l) {
         const std::vector<Cell>& cells = page.lines[l];
-        const double top = g.top + double(l) * LinePoints;
+        const double top = g.top + double(l) * lineHeight;
         std::size_t i = 0;
         while (i < cells.size()) {
             // A stretch of characters side by side in one face and one pitch is one text.
@@ -256,21 +229,41 @@ void DrawPage(cairo_t* cr, const Page& page, const Geometry& g, const CellFont f
                 AppendUtf8(text, cells[end].glyph);
                 ++end;
             }
-            const CellFont& font = fonts[cells[i].bold ? 1 : 0];
-            cairo_set_font_face(cr, font.face.get());
-            cairo_matrix_t m;
-            cairo_matrix_init_scale(&m, cells[i].width * g.narrow / font.advance,
-                                    LinePoints / font.height);
-            cairo_set_font_matrix(cr, &m);
-            cairo_move_to(cr, g.left + cells[i].x * g.narrow,
-                          top + font.ascent * LinePoints / font.height);
-            cairo_show_text(cr, text.c_str());
+            const FontMeasures& font = doc.Font(cells[i].bold).measures;
+            doc.Show(cells[i].bold, g.left + cells[i].x * g.xScale,
+                     top + font.ascent * lineHeight / font.height,
+                     cells[i].width * g.xScale / font.advance, lineHeight / font.height, text);
             i = end;
         }
     }
 }
 
+bool Marked(const std::vector<MarkAt>& marks, PrintMark::Kind kind)
+{
+    return std::any_of(marks.begin(), marks.end(),
+                       [kind](const MarkAt& m) { return m.mark.kind == kind; });
+}
+
 } // namespace
+
+std::optional<std::pair<double, double>> EnvelopePage(Paper paper)
+{
+    switch (paper) {
+    case Paper::Number10:
+        return std::pair{9.5 * PointsPerInch, 4.125 * PointsPerInch};
+    case Paper::DL:
+        return std::pair{220 * MmPoints, 110 * MmPoints};
+    case Paper::C5:
+        return std::pair{229 * MmPoints, 162 * MmPoints};
+    case Paper::Monarch:
+        return std::pair{7.5 * PointsPerInch, 3.875 * PointsPerInch};
+    case Paper::Letter:
+    case Paper::A4:
+    case Paper::Labels:
+        break;
+    }
+    return std::nullopt;
+}
 
 PrintMode ModeAfter(std::string_view bytes, PrintMode start)
 {
@@ -279,60 +272,73 @@ PrintMode ModeAfter(std::string_view bytes, PrintMode start)
     return printer.mode();
 }
 
-PdfRun RenderPrintRun(std::string_view bytes, const PageSetting& page, PrintMode start)
+PdfRun RenderPrintRun(std::string_view bytes, const PageSetting& page, PrintMode start,
+                      const std::vector<MarkAt>& marks, const LabelSheet* sheet)
 {
+    if (sheet != nullptr && Marked(marks, PrintMark::Kind::Label)) {
+        return RenderSheetLabels(bytes, page, start, marks, *sheet);
+    }
+    const std::optional<std::pair<double, double>> envelope = EnvelopePage(page.paper);
+    // The marks that begin a page on this paper, when the run has any.
+    std::optional<PrintMark::Kind> breaks;
+    if (envelope && Marked(marks, PrintMark::Kind::Envelope)) {
+        breaks = PrintMark::Kind::Envelope;
+    } else if (IsSheet(page.paper) && Marked(marks, PrintMark::Kind::Page)) {
+        breaks = PrintMark::Kind::Page;
+    }
+    int linesPerPage = SheetLines;
+    if (page.paper == Paper::Labels) {
+        linesPerPage = std::clamp(page.labelLines, 1, MaxLabelLines);
+    } else if (breaks) {
+        linesPerPage = 0;
+    } else if (envelope) {
+        linesPerPage = std::max(1, int((envelope->second - 2 * SheetMarginPoints) / LinePoints));
+    }
+
     PdfRun run;
-    const int linesPerPage =
-        page.paper == Paper::Labels ? std::clamp(page.labelLines, 1, MaxLabelLines) : SheetLines;
     std::vector<Page> pages;
     LinePrinter printer(start, linesPerPage, &pages);
-    printer.Run(bytes);
+    std::size_t done = 0;
+    for (const MarkAt& m : marks) {
+        const std::size_t at = std::clamp(m.offset, done, bytes.size());
+        printer.Run(bytes.substr(done, at - done));
+        done = at;
+        if (breaks && m.mark.kind == *breaks) {
+            printer.BreakPage();
+        }
+    }
+    printer.Run(bytes.substr(done));
     run.modeAfter = printer.mode();
     if (pages.empty()) {
         run.ok = true;
         return run;
     }
 
-    CellFont fonts[2];
-    for (int bold = 0; bold < 2; ++bold) {
-        fonts[bold].face = FindFace(bold == 1, run.error);
-        if (!fonts[bold].face) {
-            return run;
+    const auto geometry = [&](const Page& p) {
+        if (envelope) {
+            return EnvelopeGeometry(*envelope, p);
         }
-    }
-    const Geometry g = GeometryFor(page, printer.widestPoints());
-    std::string pdf;
-    std::unique_ptr<cairo_surface_t, SurfaceFree> surface(
-        cairo_pdf_surface_create_for_stream(AppendTo, &pdf, g.width, g.height));
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Tessaly print run");
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Tessaly");
-    std::unique_ptr<cairo_t, ContextFree> cr(cairo_create(surface.get()));
-    // Outlines at their true size and advance: no hinting moves a character off the grid.
-    std::unique_ptr<cairo_font_options_t, decltype(&cairo_font_options_destroy)> options(
-        cairo_font_options_create(), cairo_font_options_destroy);
-    cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr.get(), options.get());
-    for (CellFont& font : fonts) {
-        if (!MeasureFont(cr.get(), font)) {
-            run.error = "cairo: the font has no measurable characters";
-            return run;
+        if (page.paper == Paper::Labels) {
+            return StockGeometry(page, printer.widestPoints());
         }
+        return SheetGeometry(page.paper, p, printer.widestPoints());
+    };
+    PdfDocument doc;
+    const Geometry first = geometry(pages.front());
+    if (!doc.Open(first.width, first.height, run.error)) {
+        return run;
     }
-    cairo_set_source_rgb(cr.get(), 0, 0, 0);
-    for (const Page& p : pages) {
-        DrawPage(cr.get(), p, g, fonts);
-        cairo_show_page(cr.get());
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        const Geometry g = geometry(pages[k]);
+        if (k > 0) {
+            doc.NextPage(g.width, g.height);
+        }
+        DrawPage(doc, pages[k], g);
     }
-    cr.reset();
-    cairo_surface_finish(surface.get());
-    const cairo_status_t status = cairo_surface_status(surface.get());
-    if (status != CAIRO_STATUS_SUCCESS) {
-        run.error = std::string("cairo: ") + cairo_status_to_string(status);
+    if (!doc.Close(run.pdf, run.error)) {
         return run;
     }
     run.ok = true;
-    run.pdf = std::move(pdf);
     run.pages = int(pages.size());
     return run;
 }

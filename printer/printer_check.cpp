@@ -12,11 +12,12 @@ namespace printing {
 
 constexpr int PrinterPortNumber = 1;
 
-bool AskPrinterRetry(console::Console& con)
+bool AskPrinterRetry(console::Console& con, const std::string& reason)
 {
     console::SaveScreen(con, console::ScreenSlot::Alert);
     console::MessageText text;
     text.title = " Printer Not Ready ";
+    text.line[2] = reason;
     text.line[4] = " Please Check Your Printer and Try Again. ";
     text.line[6] = " (ESC) To Abort Printing ";
     text.line[9] = " Press Any Key To Continue.";
@@ -30,11 +31,12 @@ bool AskPrinterRetry(console::Console& con)
 void PrinterCheck(console::Console& con, bool& ready, int& abort)
 {
     for (;;) {
-        ready = console::PrinterReady(con, PrinterPortNumber);
+        std::string reason;
+        ready = console::PrinterReady(con, PrinterPortNumber, &reason);
         if (ready) {
             return;
         }
-        if (!AskPrinterRetry(con)) {
+        if (!AskPrinterRetry(con, reason)) {
             abort = AbortCode;
             return;
         }

@@ -4,6 +4,8 @@
 
 #include "state/program.h"
 
+#include <string>
+
 namespace printing {
 
 // The code `abort` is given when the user gives up printing.
@@ -14,9 +16,10 @@ constexpr int AbortCode = 27;
 // AbortCode when the user gave up and is left as it was otherwise.
 void PrinterCheck(console::Console& con, bool& ready, int& abort);
 
-// The " Printer Not Ready " box over the screen (saved in the alert slot and restored), and
-// a key. False when that key was ESC (or the input is gone): the user gives up.
-bool AskPrinterRetry(console::Console& con);
+// The " Printer Not Ready " box over the screen (saved in the alert slot and restored), with
+// the printer's reason on its second line when it gave one, and a key. False when that key
+// was ESC (or the input is gone): the user gives up.
+bool AskPrinterRetry(console::Console& con, const std::string& reason = "");
 
 // The eight fields of slot `index`, each trimmed, into the edit buffers 1..8; the name in
 // natural order in a last-name-first file. A slot outside the table gives empty texts.

@@ -83,6 +83,29 @@ void PrinterOutput::BlankLines(int n)
     }
 }
 
+void PrinterOutput::Mark(const platform::PrintMark& mark)
+{
+    Flush();
+    if (!gaveUp_) {
+        p_.machine.printer.Mark(Port, mark);
+    }
+}
+
+bool PrinterOutput::Paced() const
+{
+    return p_.machine.printer.Paced(Port);
+}
+
+int PrinterOutput::AsksFirstLabel() const
+{
+    return p_.machine.printer.AsksFirstLabel(Port);
+}
+
+std::vector<std::string> PrinterOutput::LabelsCut() const
+{
+    return p_.machine.printer.LabelsCut(Port);
+}
+
 void PrinterOutput::Flush()
 {
     while (!gaveUp_ && !pending_.empty()) {

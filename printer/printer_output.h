@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace printing {
 
@@ -45,6 +46,17 @@ public:
     int LineWidth() const;
     // Characters printed on the current line.
     int Position() const { return position_; }
+
+    // What is printed next begins a part of the run (a label, an envelope, a page): the
+    // destination is told after what is gathered has been sent. Nothing is printed by it.
+    void Mark(const platform::PrintMark& mark);
+    // Whether the waits that give a printer time to feed labels and envelopes are kept.
+    bool Paced() const;
+    // The labels of a sheet when the destination asks where on it a run of labels starts;
+    // 0 when it does not ask.
+    int AsksFirstLabel() const;
+    // The records whose label text was cut in the run last delivered.
+    std::vector<std::string> LabelsCut() const;
 
     // Sends what is gathered to the printer.
     void Flush();

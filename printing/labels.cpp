@@ -9,6 +9,7 @@
 #include "editor/record_editor.h"
 #include "printer/printer_check.h"
 #include "printer/printer_output.h"
+#include "printing/first_label.h"
 #include "printing/printer_defaults.h"
 #include "records/record_table.h"
 #include "views/layout.h"
@@ -81,6 +82,10 @@ private:
     void PrintSheetRow();
     void PrintEnvelope();
     void ShowProgress(const char* words);
+    // The pause after a unit (`delay` of n), for a printer that feeds paper; elsewhere the
+    // box is shown without one.
+    void Pause(void (*delay)(console::Console&, int), int n);
+    void MarkLabel(int copies, std::vector<std::string> lines);
 
     const std::string& Field(int k) const { return p_.editBuffers[std::size_t(k)]; }
     AddressBlock RecordBlock() const
@@ -160,6 +165,16 @@ void LabelRun::Run()
     if (quit_) {
         return;
     }
+    if (const int labels = out_.AsksFirstLabel(); labels > 0 && style_ != Style::Envelope) {
+        const std::optional<int> first = AskFirstLabel(p_, labels);
+        if (!first) {
+            return;
+        }
+        platform::PrintMark mark;
+        mark.kind = platform::PrintMark::Kind::FirstLabel;
+        mark.label = *first;
+        out_.Mark(mark);
+    }
     bool ready = false;
     int abort = 0;
     PrinterCheck(p_.con, ready, abort);
@@ -227,10 +242,46 @@ void LabelRun::ShowProgress(const char* words)
     console::MessageBox(p_.con, text, views::BoxRow, console::MessageMode::NoWait);
 }
 
+void LabelRun::Pause(void (*delay)(console::Console&, int), int n)
+{
+    if (out_.Paced()) {
+        delay(p_.con, n);
+    } else {
+        p_.con.machine.PresentDuringPause();
+    }
+}
+
+void LabelRun::MarkLabel(int copies, std::vector<std::string> lines)
+{
+    platform::PrintMark mark;
+    mark.kind = platform::PrintMark::Kind::Label;
+    mark.copies = copies;
+    mark.lines = std::move(lines);
+    mark.record = Field(records::PrimaryName);
+    out_.Mark(mark);
+}
+
+// The lines of an address block as a label of a sheet has them: the printed ones and the
+// blank lines that close it.
+std::vector<std::string> LabelLines(const AddressBlock& block)
+{
+    std::vector<std::string> lines = block.lines;
+    lines.resize(lines.size() + std::size_t(block.closingLines));
+    return lines;
+}
+
 void LabelRun::PrintListLabel()
 {
     const int offset = p_.shell.labelOffset;
     const AddressBlock block = RecordBlock();
+    std::vector<std::string> lines = LabelLines(block);
+    if (rotaryCards_) {
+        for (int k : {records::Phone, records::Notes1, records::Notes2}) {
+            lines.push_back(Field(k));
+        }
+        lines.resize(lines.size() + CardClosingLines);
+    }
+    MarkLabel(1, std::move(lines));
     for (const auto& line : block.lines) {
         out_.MoveToColumn(offset);
         out_.Print(line);
@@ -246,13 +297,14 @@ void LabelRun::PrintListLabel()
         out_.BlankLines(CardClosingLines);
     }
     ShowProgress(" Printing Address Number");
-    console::DelayTicks(p_.con, LabelPauseTicks);
+    Pause(console::DelayTicks, LabelPauseTicks);
 }
 
 void LabelRun::PrintSheetRow()
 {
     const int columns[] = {p_.shell.labelOffset, p_.shell.secondColumnTab, p_.shell.thirdColumnTab};
     const AddressBlock block = RecordBlock();
+    MarkLabel(int(std::size(columns)), LabelLines(block));
     for (const auto& line : block.lines) {
         for (int column : columns) {
             out_.MoveToColumn(column);
@@ -262,12 +314,16 @@ void LabelRun::PrintSheetRow()
     }
     out_.BlankLines(block.closingLines);
     ShowProgress(" Printing Address Number");
-    console::DelayTicks(p_.con, LabelPauseTicks);
+    Pause(console::DelayTicks, LabelPauseTicks);
 }
 
 void LabelRun::PrintEnvelope()
 {
     const auto& e = envelope_;
+    platform::PrintMark mark;
+    mark.kind = platform::PrintMark::Kind::Envelope;
+    mark.record = Field(records::PrimaryName);
+    out_.Mark(mark);
     auto printBlock = [this](const AddressBlock& block, int offset) {
         for (const auto& line : block.lines) {
             out_.PrintBlanks(offset);
@@ -297,8 +353,31 @@ void LabelRun::PrintEnvelope()
         console::MessageBox(p_.con, text, views::BoxRow, console::MessageMode::WaitForKey);
     } else {
         ShowProgress(" Printing Envelope Number");
-        console::DelaySeconds(p_.con, EnvelopePauseSeconds);
+        Pause(console::DelaySeconds, EnvelopePauseSeconds);
     }
+}
+
+constexpr std::size_t CutNamesShown = 5;
+
+// The run's report: the records whose label text did not fit on its label of the sheet.
+void ShowLabelsCut(state::Program& p, const std::vector<std::string>& records)
+{
+    if (records.empty()) {
+        return;
+    }
+    console::SaveScreen(p.con, console::ScreenSlot::Message);
+    console::MessageText text;
+    text.title = " Labels Cut ";
+    text.line[1] = " The Text of These Labels Was Cut At the Label's Edge: ";
+    const std::size_t shown = records.size() > CutNamesShown + 1 ? CutNamesShown : records.size();
+    for (std::size_t k = 0; k < shown; ++k) {
+        text.line[3 + k] = " " + records[k] + " ";
+    }
+    if (shown < records.size()) {
+        text.line[3 + shown] = " And " + std::to_string(records.size() - shown) + " More ";
+    }
+    console::MessageBox(p.con, text, views::BoxRow, console::MessageMode::WaitForKey);
+    console::RestoreScreen(p.con, console::ScreenSlot::Message);
 }
 
 } // namespace
@@ -319,6 +398,9 @@ void PrintLabels(state::Program& p)
     LabelRun run(p, out);
     run.Run();
     out.Finish();
+    if (!out.GaveUp()) {
+        ShowLabelsCut(p, out.LabelsCut());
+    }
 }
 
 void PrintFromPrintScreen(state::Program& p)

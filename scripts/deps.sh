@@ -7,10 +7,12 @@ set -euo pipefail
 # need no other filter, so the cups meta-package (Ghostscript, the PDF filters) is left out.
 # A run printed as PDF is drawn with cairo in DejaVu Sans Mono, found through fontconfig;
 # poppler-utils (pdftotext, pdfinfo, pdffonts) reads the PDF back in the tests.
+# Sheets of labels (label sheet = Avery 5160) come from the label template database of
+# glabels-data (XML files, nothing else of the label designer), read with libxml2-dev.
 # tessaly-convert reads CSV with libcsv and converts text to code page 437 with ICU.
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
     cups-daemon cups-core-drivers cups-client
-    libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils
+    libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils glabels-data libxml2-dev
     libcsv-dev libicu-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -270,6 +270,8 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".B tessaly\n";
     out += ".br\n.B tessaly \\-\\-help\n";
     out += ".br\n.B tessaly \\-\\-version\n";
+    out += ".br\n.B tessaly \\-\\-list\\-label\\-sheets\n.RI [ text ]\n";
+    out += ".br\n.B tessaly \\-\\-label\\-test\\-sheet\n.RI [ sheet ]\n";
     out += ".SH DESCRIPTION\n";
     out += "Tessaly keeps lists of contacts in data files of up to 40 records, finds and\n"
            "narrows them by words and short codes, and prints labels, envelopes and\n"
@@ -281,6 +283,14 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".SH OPTIONS\n";
     out += ".TP\n.B \\-\\-help\nShow a short usage and exit.\n";
     out += ".TP\n.B \\-\\-version\nShow the version and exit.\n";
+    out += ".TP\n.BI \\-\\-list\\-label\\-sheets \" \" text\n"
+           "List the sheets of labels of the label template database (glabels\\-data) whose\n"
+           "name or description holds\n.IR text ,\nfor the\n.B label sheet\n"
+           "setting of\n.IR tessaly.ini .\n";
+    out += ".TP\n.BI \\-\\-label\\-test\\-sheet \" \" sheet\n"
+           "Write a PDF test sheet with the outline and the number of every label of the\n"
+           "sheet that\n.I tessaly.ini\nsets (or of\n.IR sheet ),\nmoved by its\n"
+           ".BR \"label offset\" ,\nto standard output.\n";
     out += ".SH MANUAL\n";
     for (const ManualPage& page : pages) {
         out += ".SS " + RoffArgument(std::to_string(page.number) + ". " + page.title) + "\n";
@@ -300,7 +310,8 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".TP\n.I mlstfn.mlt\nThe catalogue of data files.\n";
     out += ".TP\n.I mlstfn.prn\nThe envelope settings.\n";
     out += ".TP\n.I tessaly.ini\nOptional host settings: drive letters, where printer port 1 "
-           "goes, the\nmonochrome colours.\n";
+           "goes, the\npaper and the sheets of labels of a run printed as PDF, the monochrome "
+           "colours.\n";
     out += ".TP\n.I printer.out\nWhat is printed, unless\n.I tessaly.ini\nsays otherwise.\n";
     out += ".TP\n.I NAME.cif, NAME.mgr, NAME.inf\n"
            "A data file's records, quick sort codes and information pages.\n";

@@ -1,7 +1,7 @@
 // Print runs drawn as PDF, read back with poppler: the lines each page says, where condensed
 // and emphasized text lands on the printer's grid, the pages and their sizes, the glyphs.
-#include "pdf_reader.h"
 #include "platform/printer_pdf_render.h"
+#include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 
 #include <algorithm>
@@ -12,6 +12,10 @@
 namespace platformtest {
 namespace {
 
+using testsupport::PdfPageSize;
+using testsupport::PdfReader;
+using testsupport::PdfWord;
+
 using platform::PageSetting;
 using platform::Paper;
 
@@ -19,6 +23,8 @@ constexpr double Pica = 72.0 / 10;
 constexpr double Condensed = 72.0 / 17.1;
 constexpr double Line = 12.0;
 constexpr double Near = 0.05; // points: how far poppler's figures may stray from the grid
+// Letter: 66 lines inside margins of a quarter of an inch above and below.
+constexpr double LetterScale = (792.0 - 2 * 18) / 792;
 
 const std::string CondensedOn = "\x1b\x0f";
 const std::string CondensedOff = "\x12";
@@ -175,11 +181,12 @@ TEST(RenderPrintRun, ALineWiderThanTheSheetIsNarrowedToFitIt)
     const std::vector<PdfWord> wide = pdf.Find(Wide());
     ASSERT_EQ(ann.size(), 3u);
     ASSERT_EQ(wide.size(), 1u);
-    EXPECT_NEAR(ann[0].xMin, 0, Near);
-    EXPECT_NEAR(wide[0].xMax, 612, Near);
+    // From margin to margin, a quarter of an inch each.
+    EXPECT_NEAR(ann[0].xMin, 18, Near);
+    EXPECT_NEAR(wide[0].xMax, 612 - 18, Near);
     // The columns keep their proportions.
-    EXPECT_NEAR(ann[2].xMin, 2 * ann[1].xMin, Near);
-    EXPECT_NEAR(ann[1].xMin / 612, 45.0 / 154, 0.0005);
+    EXPECT_NEAR(ann[2].xMin - 18, 2 * (ann[1].xMin - 18), Near);
+    EXPECT_NEAR((ann[1].xMin - 18) / (612 - 36), 45.0 / 154, 0.0005);
 }
 
 TEST(RenderPrintRun, AReportFillsSheetsOf66LinesWithBoldHeadingsAndBoxes)
@@ -193,12 +200,14 @@ TEST(RenderPrintRun, AReportFillsSheetsOf66LinesWithBoldHeadingsAndBoxes)
     struct Case {
         const char* what;
         Paper paper;
-        double width, height, top, left;
+        double width, height, top, left, scale;
     };
-    // 66 lines of 12 points are 11 inches; the 80 columns (8 inches) are centred.
+    // 66 lines of 12 points are 11 inches: on Letter they are drawn smaller to leave a quarter
+    // of an inch above and below, on A4 the spare height is shared. The 80 columns (8 inches)
+    // are centred.
     const Case cases[] = {
-        {"Letter", Paper::Letter, 612, 792, 0, 18},
-        {"A4", Paper::A4, 595.276, 841.89, (841.89 - 792) / 2, (595.276 - 576) / 2},
+        {"Letter", Paper::Letter, 612, 792, 18, (612 - 576 * LetterScale) / 2, LetterScale},
+        {"A4", Paper::A4, 595.276, 841.89, (841.89 - 792) / 2, (595.276 - 576) / 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -224,7 +233,7 @@ TEST(RenderPrintRun, AReportFillsSheetsOf66LinesWithBoldHeadingsAndBoxes)
         EXPECT_EQ(second.back(), "Line 70");
         const std::vector<PdfWord> page = pdf.Find("page");
         ASSERT_EQ(page.size(), 1u);
-        EXPECT_NEAR(page[0].xMin, c.left + 17 * Pica, Near);
+        EXPECT_NEAR(page[0].xMin, c.left + 17 * Pica * c.scale, Near);
 
         const std::vector<PdfWord> heading = pdf.Find("Customer");
         ASSERT_EQ(heading.size(), 1u);
@@ -232,8 +241,8 @@ TEST(RenderPrintRun, AReportFillsSheetsOf66LinesWithBoldHeadingsAndBoxes)
         EXPECT_NEAR(heading[0].yMin, c.top, 0.5);
         const std::vector<PdfWord> last = pdf.Find("64");
         ASSERT_EQ(last.size(), 1u);
-        EXPECT_NEAR(last[0].xMin, c.left + 5 * Pica, Near);
-        EXPECT_NEAR(last[0].yMax, c.top + 66 * Line, 0.5);
+        EXPECT_NEAR(last[0].xMin, c.left + 5 * Pica * c.scale, Near);
+        EXPECT_NEAR(last[0].yMax, c.top + 66 * Line * c.scale, 0.5);
         const std::vector<PdfWord> next = pdf.Find("65");
         ASSERT_EQ(next.size(), 1u);
         EXPECT_EQ(next[0].page, 2);
@@ -297,7 +306,7 @@ TEST(RenderPrintRun, ThePrintersModesCarryFromOneRunToTheNext)
     const PdfReader pdf = Render("Name\r\n" + CondensedOff + BoldOff, {}, dir, first.modeAfter);
     const std::vector<PdfWord> name = pdf.Find("Name");
     ASSERT_EQ(name.size(), 1u);
-    EXPECT_NEAR(name[0].xMax - name[0].xMin, 4 * Condensed, Near);
+    EXPECT_NEAR(name[0].xMax - name[0].xMin, 4 * Condensed * LetterScale, Near);
     EXPECT_EQ(pdf.Fonts(), std::vector<std::string>{"DejaVuSansMono-Bold"});
 }
 

@@ -1,8 +1,8 @@
 // Printer port 1 as PDF: a run gathered and handed on whole as one document, kept when it is
 // refused; the folder that keeps a file per run and never replaces one.
-#include "pdf_reader.h"
 #include "platform/posix_devices.h"
 #include "platform/printer_pdf.h"
+#include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 
 #include <filesystem>
@@ -12,6 +12,10 @@
 
 namespace platformtest {
 namespace {
+
+using testsupport::PdfPageSize;
+using testsupport::PdfReader;
+using testsupport::PdfWord;
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platformtest {
+namespace testsupport {
 
 struct PdfWord {
     int page = 0; // from 1
@@ -45,4 +45,4 @@ private:
 // What a command printed on its standard output; fails the test when it did not succeed.
 std::string CommandOutput(const std::string& command);
 
-} // namespace platformtest
+} // namespace testsupport

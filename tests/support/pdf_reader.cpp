@@ -1,4 +1,4 @@
-#include "pdf_reader.h"
+#include "support/pdf_reader.h"
 
 #include <cstdio>
 #include <fstream>
@@ -7,7 +7,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-namespace platformtest {
+namespace testsupport {
 
 namespace {
 
@@ -117,4 +117,4 @@ std::vector<PdfWord> PdfReader::Find(const std::string& text) const
     return found;
 }
 
-} // namespace platformtest
+} // namespace testsupport
