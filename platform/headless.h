@@ -89,9 +89,11 @@ public:
     PrinterStatus Status(int port) override;
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    PrinterProblem Problem(int /*port*/) override { return problem; }
 
     bool ready = true;
-    std::string output;               // everything written to port 1
+    PrinterProblem problem = PrinterProblem::None; // what Problem() tells
+    std::string output;                            // everything written to port 1
     std::vector<std::size_t> jobEnds; // the length of `output` at each end of a print run
     // Answers of Status() to come, first to last; when empty, `ready` decides.
     std::deque<bool> readyAnswers;

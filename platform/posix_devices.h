@@ -26,7 +26,8 @@ private:
 
 // Printer port 1 as the settings choose it: a file (a relative path is taken from
 // `workingDirectory`), a printer device, a print queue, a PDF folder (relative paths as for a
-// file) or a print queue taking PDF jobs.
+// file) or a print queue taking PDF jobs; a refused setting gives a port that is never ready
+// and says why.
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
                                              const std::string& workingDirectory);
 

@@ -105,6 +105,11 @@ bool PdfPrinter::Write(int port, const std::string& bytes)
     return true;
 }
 
+PrinterProblem PdfPrinter::Problem(int port)
+{
+    return port == 1 ? destination_->Problem() : PrinterProblem::None;
+}
+
 bool PdfPrinter::EndJob(int port)
 {
     if (port != 1 || run_.empty()) {
@@ -136,10 +141,28 @@ std::string PdfFileName(std::time_t when, int n)
     return name + ".pdf";
 }
 
+bool PdfFolder::Ensure()
+{
+    if (MakeFolder(folder_)) {
+        problem_ = PrinterProblem::None;
+        return true;
+    }
+    struct stat st {};
+    problem_ = ::stat(folder_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                   ? PrinterProblem::FolderIsFile
+                   : PrinterProblem::FolderNotWritable;
+    return false;
+}
+
 PrinterStatus PdfFolder::Status()
 {
     PrinterStatus status;
-    if (!MakeFolder(folder_) || ::access(folder_.c_str(), W_OK | X_OK) != 0) {
+    if (!Ensure()) {
+        status.ioError = true;
+        return status;
+    }
+    if (::access(folder_.c_str(), W_OK | X_OK) != 0) {
+        problem_ = PrinterProblem::FolderNotWritable;
         status.ioError = true;
         return status;
     }
@@ -149,9 +172,11 @@ PrinterStatus PdfFolder::Status()
 
 bool PdfFolder::Deliver(const std::string& pdf)
 {
-    if (!MakeFolder(folder_)) {
+    if (!Ensure()) {
         return false;
     }
+    // Any failure from here on is one of writing into the folder.
+    problem_ = PrinterProblem::FolderNotWritable;
     const Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) {
         return false;
@@ -181,17 +206,22 @@ bool PdfFolder::Deliver(const std::string& pdf)
         ::unlinkat(dir.get(), name.c_str(), 0);
         return false;
     }
+    problem_ = PrinterProblem::None;
     return true;
 }
 
 PrinterStatus PdfQueue::Status()
 {
-    return QueueStatus(service_->Look(queue_));
+    const QueueFacts facts = service_->Look(queue_);
+    problem_ = QueueProblem(facts);
+    return QueueStatus(facts);
 }
 
 bool PdfQueue::Deliver(const std::string& pdf)
 {
-    return service_->SubmitPdf(queue_, PrintJobTitle, pdf);
+    const bool taken = service_->SubmitPdf(queue_, PrintJobTitle, pdf);
+    problem_ = taken ? PrinterProblem::None : PrinterProblem::JobRefused;
+    return taken;
 }
 
 } // namespace platform

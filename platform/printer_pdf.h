@@ -22,6 +22,8 @@ public:
     virtual PrinterStatus Status() = 0;
     // Takes the document of one run whole; false when it could not.
     virtual bool Deliver(const std::string& pdf) = 0;
+    // Why it was last found not ready, or last did not take a document.
+    virtual PrinterProblem Problem() { return PrinterProblem::None; }
 };
 
 // Ports 2 and 3 are not connected. A run that could not be drawn or delivered is kept, so
@@ -36,6 +38,7 @@ public:
     PrinterStatus Status(int port) override;
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    PrinterProblem Problem(int port) override;
     const PageSetting& page() const { return page_; }
     PdfDestination& destination() { return *destination_; }
 
@@ -62,11 +65,16 @@ public:
     // Ready when the folder is there, or could be made, and can be written.
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
+    PrinterProblem Problem() override { return problem_; }
     const std::string& folder() const { return folder_; }
 
 private:
+    // Makes the folder when it is missing; false, with the problem noted, when it is no folder.
+    bool Ensure();
+
     std::string folder_;
     Now now_;
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 // The name a run's file is given at `when`: the `n`th with that time (n from 1).
@@ -82,11 +90,13 @@ public:
     }
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
+    PrinterProblem Problem() override { return problem_; }
     const std::string& queue() const { return queue_; }
 
 private:
     std::unique_ptr<PrintService> service_;
     std::string queue_;
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 } // namespace platform

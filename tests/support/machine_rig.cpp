@@ -30,8 +30,9 @@ MachineRig::MachineRig(RigOptions options) : display(options.monochrome)
     }
     files = std::make_unique<platform::FileService>(drives, workingDirectory.string(), options.io);
     platform::Display& shown = options.display != nullptr ? *options.display : display;
+    platform::PrinterPort& port = options.printer != nullptr ? *options.printer : printer;
     machine = std::make_unique<platform::Machine>(
-        platform::Machine{shown, keys, clock, printer, system, *files});
+        platform::Machine{shown, keys, clock, port, system, *files});
 }
 
 std::string MachineRig::Text(int row, int column, int length) const

@@ -29,6 +29,8 @@ struct RigOptions {
     std::map<char, std::string> extraDrives;
     // A display of the test's own in place of the rig's headless one.
     platform::Display* display = nullptr;
+    // A printer port of the test's own in place of the rig's captured one.
+    platform::PrinterPort* printer = nullptr;
 };
 
 class MachineRig {
