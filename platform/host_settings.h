@@ -73,6 +73,8 @@ struct HostSettings {
     bool forceMonochrome = false;
     // Lines of the settings file that could not be understood (shown nowhere, kept for tests).
     int badLines = 0;
+    // The file was there but was not read: it belongs to another user, or anyone may write it.
+    bool notTrusted = false;
 };
 
 // Parses the text of a settings file. Unknown or malformed lines are skipped.

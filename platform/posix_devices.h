@@ -41,7 +41,9 @@ public:
 // The working directory of the process, absolute.
 std::string WorkingDirectory();
 // Reads "tessaly.ini" from the working directory; defaults when it is missing or is not a
-// regular file (or a link to one). Never waits on what the name leads to.
+// regular file (or a link to one), and, marked notTrusted, when it belongs to another user
+// than the one running the program (or root) or anyone may write it. Never waits on what the
+// name leads to.
 HostSettings LoadHostSettings();
 
 } // namespace platform

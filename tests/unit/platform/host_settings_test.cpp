@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,35 @@ TEST_F(HostSettingsTest, ARegularFileOrALinkToOneIsRead)
     read = platform::LoadHostSettings();
     EXPECT_EQ(read.drives.roots.at('D'), "/mnt/usb");
     EXPECT_TRUE(read.forceMonochrome);
+}
+
+TEST_F(HostSettingsTest, AFileAnotherUserCouldHaveWrittenIsNotRead)
+{
+    const fs::path name = dir.Write(platform::SettingsFileName, Settings);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"anyone may write it", [&] { return ::chmod(name.c_str(), 0666) == 0; }},
+        {"another user's (made by root)",
+         [&] { return ::geteuid() == 0 && ::chown(name.c_str(), 65534, 65534) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+        if (!c.make()) {
+            std::cout << "cannot make " << c.what << " here; case left out\n";
+            continue;
+        }
+        const platform::HostSettings read = platform::LoadHostSettings();
+        EXPECT_TRUE(read.notTrusted);
+        EXPECT_EQ(read.drives.roots, platform::DriveMap::Default().roots);
+        EXPECT_FALSE(read.forceMonochrome);
+        ASSERT_EQ(::chown(name.c_str(), ::geteuid(), ::getegid()), 0);
+    }
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    EXPECT_FALSE(platform::LoadHostSettings().notTrusted);
 }
 
 TEST_F(HostSettingsTest, AnythingElseIsLeftAloneAtOnce)
