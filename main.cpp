@@ -115,5 +115,11 @@ int main(int argc, char** argv)
     const int code = shell::RunProgram(*program);
     program.reset();
     session.reset();
+    if (settings.notTrusted) {
+        std::fprintf(stderr,
+                     "tessaly: %s was not read: it belongs to another user, or anyone "
+                     "may write it\n",
+                     platform::SettingsFileName);
+    }
     return code;
 }

@@ -18,17 +18,13 @@ std::uint8_t FoldUpper(std::uint8_t byte)
 
 } // namespace
 
-bool PrinterReady(Console& con, int port, std::string* reason)
+bool PrinterReady(Console& con, int port)
 {
     if (port < 1 || port > 3) {
         return false;
     }
     const platform::PrinterStatus status = con.machine.printer.Status(port);
-    const bool ready = status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
-    if (reason != nullptr) {
-        *reason = ready ? "" : status.reason;
-    }
-    return ready;
+    return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
 }
 
 std::size_t TrimText(std::string& text, TrimSides sides)

@@ -13,9 +13,8 @@
 namespace console {
 
 // True when the printer on the port (1..3) is selected and reports no time-out, I/O error
-// or lack of paper; false for any other port without asking. With `reason`, what the
-// printer said of why it is not ready (often nothing).
-bool PrinterReady(Console& con, int port, std::string* reason = nullptr);
+// or lack of paper; false for any other port without asking.
+bool PrinterReady(Console& con, int port);
 
 enum class TrimSides { Leading = 1, Trailing = 2, Both = 3 };
 

@@ -18,7 +18,11 @@
 // and fstat after (the host opens without waiting), and a save looks at the name again when
 // it is closed, so a FIFO, a device, a socket or a directory put under a data file's name is
 // refused rather than read, written through or replaced. A link to a regular file is followed
-// by saves and opens; a copy told not to follow links replaces a link at its target instead.
+// by reads wherever it leads, and by writes (saves, pending files, copies, opens for writing)
+// only when the file it leads to, resolved whole, is in the link's own directory; the write
+// then goes to that file's name there. An open for writing checks after the open that the name
+// still holds what was opened. A copy told not to follow links replaces a link at its target
+// instead.
 //
 // A group commit (CreatePending ... CommitPending) writes, syncs and closes every temporary
 // first, then writes a journal beside the files, itself through a temporary, synced and
@@ -433,6 +437,10 @@ struct FileService::Impl {
                       FileHandle& handle, bool& refusedKind);
     // Opens a regular file (or a link to one) for a host open mode; anything else is refused.
     FileStatus OpenRegular(const std::string& host, HostOpen how, int& fd, HostStat& st);
+    // Where a write through the link at `link` lands: the name, in the link's own directory, of
+    // the file the link finally leads to. AccessDenied when that file is in another directory
+    // (or is one of the service's own temporaries or journals), or when the link leads nowhere.
+    FileStatus FollowWithinDirectory(const std::string& link, std::string& target) const;
     FileStatus Copy(const std::string& source, const std::string& destination, bool followLinks);
     // Permissions, fsync and close of a created file's temporary, after checking that the
     // real name is still one it may replace. With `keepOpen` the data is only started on
@@ -778,6 +786,25 @@ FileStatus FileService::Impl::OpenRegular(const std::string& host, HostOpen how,
     return Status::Ok;
 }
 
+FileStatus FileService::Impl::FollowWithinDirectory(const std::string& link,
+                                                    std::string& target) const
+{
+    std::string followed;
+    const int r = FollowLinkWithinDirectory(*io, link, followed);
+    if (r == -EXDEV || r == -ENOENT || r == -ELOOP || r == -ENOTDIR) {
+        return Status::AccessDenied;
+    }
+    if (r != 0) {
+        return StatusForHostError(-r);
+    }
+    const std::string name = BaseName(followed);
+    if (IsTemporaryName(name) || IsJournalName(name)) {
+        return Status::AccessDenied;
+    }
+    target = followed;
+    return Status::Ok;
+}
+
 FileStatus FileService::Impl::Create(const std::string& path, int attributes, bool followLinks,
                                      bool pendingCommit, FileHandle& handle, bool& refusedKind)
 {
@@ -790,7 +817,8 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
     HostStat st;
     int looked = io->Lstat(finalPath, st);
     if (looked == 0 && st.kind == HostStat::Kind::Link && followLinks) {
-        // A link to a regular file keeps pointing at it; the new contents replace that file.
+        // A link to a regular file beside it keeps pointing at it; the new contents replace
+        // that file.
         looked = io->Stat(finalPath, st);
         if (looked == -ENOENT) {
             // A link to nothing: following it would make a file wherever it points.
@@ -798,12 +826,11 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
             return Status::AccessDenied;
         }
         if (looked == 0 && st.kind == HostStat::Kind::Regular) {
-            std::string target;
-            const int resolved = io->RealPath(finalPath, target);
-            if (resolved != 0) {
-                return StatusForHostError(-resolved);
+            if (const FileStatus followed = FollowWithinDirectory(r.host, finalPath);
+                followed != Status::Ok) {
+                refusedKind = followed == Status::AccessDenied;
+                return followed;
             }
-            finalPath = target;
         }
     }
     if (looked == 0) {
@@ -1213,10 +1240,32 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
     default:
         return InvalidAccessCode;
     }
-    int fd = -1;
+    HostIo& io = *impl_->io;
+    std::string host = r.host;
     HostStat st;
-    if (const FileStatus opened = impl_->OpenRegular(r.host, how, fd, st); opened != Status::Ok) {
+    const bool writes = access != Access::Read;
+    if (writes && io.Lstat(r.host, st) == 0 && st.kind == HostStat::Kind::Link &&
+        io.Stat(r.host, st) == 0) {
+        // Written in place only within the link's own directory, as a save is (a link to
+        // nothing finds no file below).
+        if (const FileStatus followed = impl_->FollowWithinDirectory(r.host, host);
+            followed != Status::Ok) {
+            return followed;
+        }
+    }
+    int fd = -1;
+    if (const FileStatus opened = impl_->OpenRegular(host, how, fd, st); opened != Status::Ok) {
         return opened;
+    }
+    if (writes) {
+        // What was opened must still be the file under that name, not one a link swapped in
+        // meanwhile led to: nothing has been written yet.
+        HostStat named;
+        if (io.Lstat(host, named) != 0 || named.kind != HostStat::Kind::Regular ||
+            named.device != st.device || named.inode != st.inode) {
+            io.Close(fd);
+            return Status::AccessDenied;
+        }
     }
     FileHandle h = 0;
     if (!impl_->Allocate(h)) {

@@ -17,8 +17,12 @@
 //
 // Only regular files are ever replaced, opened or copied from: a name that is a directory, a
 // FIFO, a socket or a device node, or a link to one, is refused with AccessDenied and left as
-// it is. A link to a regular file is followed (the save replaces the file it points to and the
-// link stays), except by CopyFileNoFollow, which replaces the link itself.
+// it is. A link at a name that is written (a save, a pending file, a copy's destination, a file
+// opened in place for writing) is followed only to a regular file in the link's own directory
+// (the save replaces that file and the link stays); a link that leads anywhere else is refused
+// with AccessDenied, so that a link planted in a directory others can write never turns a
+// write into one outside it. CopyFileNoFollow replaces a link at its destination itself.
+// Reading follows links wherever they lead.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +130,8 @@ public:
     bool FileExists(const std::string& path);
     bool DirectoryExists(const std::string& path);
 
-    // Opens an existing regular file (or a link to one) in place; never waits on the name.
+    // Opens an existing regular file (or a link to one; for writing, one in the link's own
+    // directory) in place; never waits on the name.
     FileStatus OpenFile(const std::string& path, Access access, int sharing, FileHandle& handle);
     FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
     // Closes the handle; for a created file this is where it takes its real name. A failed
@@ -170,7 +175,8 @@ public:
     FileStatus FileSize(FileHandle handle, std::uint32_t& size);
 
     // Copies a regular file through a temporary file, as a save does; the copy carries the
-    // source's times. A destination that is a link to a regular file is followed.
+    // source's times. A destination that is a link to a regular file in its own directory is
+    // followed; a link out of it is refused (AccessDenied).
     FileStatus CopyFile(const std::string& source, const std::string& destination);
     // The same, but a link at the destination is never followed: the copy takes the place of
     // the link itself and what it pointed to is left untouched. For directories the program

@@ -76,7 +76,6 @@ PrinterStatus CapturedPrinter::Status(int /*port*/)
     PrinterStatus status;
     status.selected = now;
     status.timeOut = !now;
-    status.reason = now ? "" : reason;
     return status;
 }
 

@@ -94,13 +94,14 @@ public:
     bool Paced(int /*port*/) override { return paced; }
     int AsksFirstLabel(int /*port*/) override { return asksFirstLabel; }
     std::vector<std::string> LabelsCut(int /*port*/) override { return labelsCut; }
+    PrinterProblem Problem(int /*port*/) override { return problem; }
 
     bool ready = true;
-    std::string output;               // everything written to port 1
+    PrinterProblem problem = PrinterProblem::None; // what Problem() tells
+    std::string output;                            // everything written to port 1
     std::vector<std::size_t> jobEnds; // the length of `output` at each end of a print run
     // Answers of Status() to come, first to last; when empty, `ready` decides.
     std::deque<bool> readyAnswers;
-    std::string reason; // given with a status that is not ready
     // The marks given on port 1, each with the length of `output` then.
     std::vector<std::pair<std::size_t, PrintMark>> marks;
     bool paced = true;

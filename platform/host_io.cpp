@@ -51,7 +51,35 @@ void FromStat(const struct stat& st, HostStat& out)
     out.modified = FromTimespec(st.st_mtim);
 }
 
+std::string ParentDirectory(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 } // namespace
+
+int FollowLinkWithinDirectory(HostIo& io, const std::string& link, std::string& target)
+{
+    std::string resolved;
+    if (const int r = io.RealPath(link, resolved); r != 0) {
+        return r;
+    }
+    const std::string directory = ParentDirectory(link);
+    std::string realDirectory;
+    if (const int r = io.RealPath(directory, realDirectory); r != 0) {
+        return r;
+    }
+    if (ParentDirectory(resolved) != realDirectory) {
+        return -EXDEV;
+    }
+    const std::string name = resolved.substr(resolved.find_last_of('/') + 1);
+    target = directory == "/" ? "/" + name : directory + "/" + name;
+    return 0;
+}
 
 int PosixHostIo::Open(const std::string& path, HostOpen how, unsigned permissions)
 {

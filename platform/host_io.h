@@ -113,6 +113,13 @@ public:
     int Unlink(const std::string& path) override;
 };
 
+// Where a write through the link at `link` lands when a link is followed only within its own
+// directory: the name there of the file the link finally leads to (both resolved whole, so that
+// neither a chain of links nor a link among the directories above hides where the file is).
+// 0 with `target` set; -EXDEV when the file is in another directory; -ENOENT (or -ELOOP,
+// -ENOTDIR) when the link leads nowhere; else the negated error of a look that failed.
+int FollowLinkWithinDirectory(HostIo& io, const std::string& link, std::string& target);
+
 // The status for a host error number (positive, as in errno). `directoryMissing` says that
 // a "no such entry" concerned a directory on the way to the file rather than the file.
 FileStatus StatusForHostError(int error, bool directoryMissing = false);

@@ -71,6 +71,18 @@ bool IsQueueName(const std::string& name)
                        [](char c) { return (unsigned char)c > ' ' && (unsigned char)c != 0x7F; });
 }
 
+// A value that begins like "lpt1:" or "ipp://": a word of two or more letters, digits, "+" and
+// "-" (a letter first) before a colon names a kind of destination, not a file.
+bool NamesAKind(const std::string& value)
+{
+    const std::size_t colon = value.find(':');
+    if (colon == std::string::npos || colon < 2 || !IsAsciiLetter(value[0])) {
+        return false;
+    }
+    return std::all_of(value.begin(), value.begin() + std::ptrdiff_t(colon),
+                       [](char c) { return IsAsciiLetterOrDigit(c) || c == '+' || c == '-'; });
+}
+
 std::optional<Paper> ParsePaper(const std::string& lowered)
 {
     if (lowered == "letter") {
@@ -115,33 +127,51 @@ std::optional<int> ParseLabelLines(const std::string& value)
 
 bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
 {
-    const auto choose = [&out](PrinterKind kind, std::string target) {
+    const auto choose = [&out](PrinterKind kind, std::string target, bool named = false) {
         out.kind = kind;
         out.target = std::move(target);
+        out.named = named;
+        out.refusal = PrinterProblem::None;
         return true;
     };
+    const auto refuse = [&out, &value](PrinterProblem why) {
+        out.kind = PrinterKind::Refused;
+        out.target = value;
+        out.named = false;
+        out.refusal = why;
+        return false;
+    };
     if (auto file = After(value, "file:")) {
-        return choose(PrinterKind::File, file->empty() ? DefaultPrinterFile : *file);
+        return file->empty() ? choose(PrinterKind::File, DefaultPrinterFile)
+                             : choose(PrinterKind::File, *file, true);
     }
     if (auto device = After(value, "device:")) {
-        return IsDevicePath(*device) && choose(PrinterKind::Device, *device);
+        return IsDevicePath(*device) ? choose(PrinterKind::Device, *device)
+                                     : refuse(PrinterProblem::SettingNotADevice);
     }
     if (auto queue = After(value, "queue:")) {
-        return IsQueueName(*queue) && choose(PrinterKind::Queue, *queue);
+        return IsQueueName(*queue) ? choose(PrinterKind::Queue, *queue)
+                                   : refuse(PrinterProblem::SettingBadQueue);
     }
     if (auto folder = After(value, "pdf:")) {
         return choose(PrinterKind::Pdf, folder->empty() ? "." : *folder);
     }
     if (auto queue = After(value, "pdfqueue:")) {
-        return IsQueueName(*queue) && choose(PrinterKind::PdfQueue, *queue);
+        return IsQueueName(*queue) ? choose(PrinterKind::PdfQueue, *queue)
+                                   : refuse(PrinterProblem::SettingBadQueue);
+    }
+    if (NamesAKind(value)) {
+        return refuse(PrinterProblem::SettingUnknownKind);
     }
     // A bare name is a file, as it always was; nothing at all is the default file.
-    return choose(PrinterKind::File, value.empty() ? DefaultPrinterFile : value);
+    return value.empty() ? choose(PrinterKind::File, DefaultPrinterFile)
+                         : choose(PrinterKind::File, value, true);
 }
 
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
 //   printer = [file:]path | device:/dev/... | queue:[name] | pdf:[folder] | pdfqueue:[name]
+//                                 (the last printer line decides, a refused one included)
 //   paper = letter | a4 | labels | #10 | dl | c5 | monarch  (the paper of the PDF destinations)
 //   label lines = N               (the lines of one label page, 1..255)
 //   label sheet, first label, label offset: the sheets of labels (label_settings.h)

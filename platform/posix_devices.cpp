@@ -126,6 +126,14 @@ HostSettings LoadHostSettings()
         ::close(fd);
         return HostSettings{};
     }
+    // The settings choose where the print runs go and which folders the drives are: a file
+    // that another user could have put there or changed is not the user's choice.
+    if ((st.st_uid != ::geteuid() && st.st_uid != 0) || (st.st_mode & S_IWOTH) != 0) {
+        ::close(fd);
+        HostSettings ignored;
+        ignored.notTrusted = true;
+        return ignored;
+    }
     // A settings file is a few short lines; anything past 64 KiB is not read.
     std::string text(64 * 1024, '\0');
     std::size_t done = 0;

@@ -26,7 +26,8 @@ private:
 
 // Printer port 1 as the settings choose it: a file (a relative path is taken from
 // `workingDirectory`), a printer device, a print queue, a PDF folder (relative paths as for a
-// file) or a print queue taking PDF jobs.
+// file) or a print queue taking PDF jobs; a refused setting gives a port that is never ready
+// and says why.
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
                                              const std::string& workingDirectory);
 
@@ -40,7 +41,9 @@ public:
 // The working directory of the process, absolute.
 std::string WorkingDirectory();
 // Reads "tessaly.ini" from the working directory; defaults when it is missing or is not a
-// regular file (or a link to one). Never waits on what the name leads to.
+// regular file (or a link to one), and, marked notTrusted, when it belongs to another user
+// than the one running the program (or root) or anyone may write it. Never waits on what the
+// name leads to.
 HostSettings LoadHostSettings();
 
 } // namespace platform

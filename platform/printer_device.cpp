@@ -41,6 +41,21 @@ PrinterStatus StatusOf(int fd)
 
 } // namespace
 
+PrinterStatus DevicePrinter::Look(int fd)
+{
+    const PrinterStatus status = StatusOf(fd);
+    problem_ = Ready(status)       ? PrinterProblem::None
+               : status.outOfPaper ? PrinterProblem::DeviceOutOfPaper
+               : status.ioError    ? PrinterProblem::DeviceError
+                                   : PrinterProblem::DeviceOffLine;
+    return status;
+}
+
+PrinterProblem DevicePrinter::Problem(int port)
+{
+    return port == 1 ? problem_ : PrinterProblem::None;
+}
+
 PrinterStatus LinePrinterStatus(int statusBits)
 {
     PrinterStatus status;
@@ -71,15 +86,16 @@ PrinterStatus DevicePrinter::Status(int port)
         return status;
     }
     if (fd_ >= 0) {
-        return StatusOf(fd_);
+        return Look(fd_);
     }
     const int fd = OpenPrinterDescriptor(path_.c_str(), 0);
     if (fd < 0) {
         // Nothing answers on the port, as with a printer that is not there.
+        problem_ = PrinterProblem::DeviceNotOpened;
         status.timeOut = true;
         return status;
     }
-    status = StatusOf(fd);
+    status = Look(fd);
     ::close(fd);
     return status;
 }
@@ -93,9 +109,10 @@ bool DevicePrinter::Write(int port, const std::string& bytes)
     if (fd_ < 0) {
         fd_ = OpenPrinterDescriptor(path_.c_str(), 0);
         if (fd_ < 0) {
+            problem_ = PrinterProblem::DeviceNotOpened;
             return false;
         }
-        if (!Ready(StatusOf(fd_))) {
+        if (!Ready(Look(fd_))) {
             CloseDevice();
             return false;
         }
@@ -103,6 +120,7 @@ bool DevicePrinter::Write(int port, const std::string& bytes)
     if (!WriteWhole(fd_, bytes)) {
         // The next try opens the device afresh: a USB printer unplugged and plugged in again
         // is a new device behind the same name.
+        problem_ = PrinterProblem::DeviceError;
         CloseDevice();
         return false;
     }
@@ -119,6 +137,9 @@ bool DevicePrinter::EndJob(int port)
         // undelivered for every retry, until the next run starts.
         closeFailed_ = ::close(fd_) != 0;
         fd_ = -1;
+        if (closeFailed_) {
+            problem_ = PrinterProblem::DeviceError;
+        }
     }
     return !closeFailed_;
 }

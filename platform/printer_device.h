@@ -37,14 +37,18 @@ public:
     // driver would hold the write until it came back.
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    PrinterProblem Problem(int port) override;
     const std::string& path() const { return path_; }
 
 private:
     void CloseDevice();
+    // The status of the open device, its problem noted.
+    PrinterStatus Look(int fd);
 
     std::string path_;
     int fd_ = -1; // open from the first write of a run to its end
     bool closeFailed_ = false;
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 } // namespace platform

@@ -96,10 +96,10 @@ PrinterStatus PdfPrinter::Status(int port)
         status.timeOut = true;
         return status;
     }
-    if (const SheetTrouble trouble = LoadSheet(); trouble != SheetTrouble::None) {
+    sheetTrouble_ = LoadSheet();
+    if (sheetTrouble_ != SheetTrouble::None) {
         PrinterStatus status;
         status.ioError = true;
-        status.reason = SheetTroubleText(trouble, page_.labelSheet);
         return status;
     }
     return destination_->Status();
@@ -153,6 +153,24 @@ std::vector<std::string> PdfPrinter::LabelsCut(int port)
     return port == 1 ? cut_ : std::vector<std::string>{};
 }
 
+PrinterProblem PdfPrinter::Problem(int port)
+{
+    if (port != 1) {
+        return PrinterProblem::None;
+    }
+    switch (sheetTrouble_) {
+    case SheetTrouble::None:
+        break;
+    case SheetTrouble::NoDatabase:
+        return PrinterProblem::LabelSheetsMissing;
+    case SheetTrouble::NotFound:
+        return PrinterProblem::LabelSheetUnknown;
+    case SheetTrouble::Unusable:
+        return PrinterProblem::LabelSheetUnusable;
+    }
+    return destination_->Problem();
+}
+
 bool PdfPrinter::EndJob(int port)
 {
     if (port != 1 || run_.empty()) {
@@ -191,10 +209,28 @@ std::string PdfFileName(std::time_t when, int n)
     return name + ".pdf";
 }
 
+bool PdfFolder::Ensure()
+{
+    if (MakeFolder(folder_)) {
+        problem_ = PrinterProblem::None;
+        return true;
+    }
+    struct stat st {};
+    problem_ = ::stat(folder_.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)
+                   ? PrinterProblem::FolderIsFile
+                   : PrinterProblem::FolderNotWritable;
+    return false;
+}
+
 PrinterStatus PdfFolder::Status()
 {
     PrinterStatus status;
-    if (!MakeFolder(folder_) || ::access(folder_.c_str(), W_OK | X_OK) != 0) {
+    if (!Ensure()) {
+        status.ioError = true;
+        return status;
+    }
+    if (::access(folder_.c_str(), W_OK | X_OK) != 0) {
+        problem_ = PrinterProblem::FolderNotWritable;
         status.ioError = true;
         return status;
     }
@@ -204,9 +240,11 @@ PrinterStatus PdfFolder::Status()
 
 bool PdfFolder::Deliver(const std::string& pdf)
 {
-    if (!MakeFolder(folder_)) {
+    if (!Ensure()) {
         return false;
     }
+    // Any failure from here on is one of writing into the folder.
+    problem_ = PrinterProblem::FolderNotWritable;
     const Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) {
         return false;
@@ -236,17 +274,22 @@ bool PdfFolder::Deliver(const std::string& pdf)
         ::unlinkat(dir.get(), name.c_str(), 0);
         return false;
     }
+    problem_ = PrinterProblem::None;
     return true;
 }
 
 PrinterStatus PdfQueue::Status()
 {
-    return QueueStatus(service_->Look(queue_));
+    const QueueFacts facts = service_->Look(queue_);
+    problem_ = QueueProblem(facts);
+    return QueueStatus(facts);
 }
 
 bool PdfQueue::Deliver(const std::string& pdf)
 {
-    return service_->SubmitPdf(queue_, PrintJobTitle, pdf);
+    const bool taken = service_->SubmitPdf(queue_, PrintJobTitle, pdf);
+    problem_ = taken ? PrinterProblem::None : PrinterProblem::JobRefused;
+    return taken;
 }
 
 } // namespace platform

@@ -25,6 +25,8 @@ public:
     virtual PrinterStatus Status() = 0;
     // Takes the document of one run whole; false when it could not.
     virtual bool Deliver(const std::string& pdf) = 0;
+    // Why it was last found not ready, or last did not take a document.
+    virtual PrinterProblem Problem() { return PrinterProblem::None; }
 };
 
 // Ports 2 and 3 are not connected. A run that could not be drawn or delivered is kept, so
@@ -48,6 +50,7 @@ public:
     bool Paced(int /*port*/) override { return false; }
     int AsksFirstLabel(int port) override;
     std::vector<std::string> LabelsCut(int port) override;
+    PrinterProblem Problem(int port) override;
     const PageSetting& page() const { return page_; }
     PdfDestination& destination() { return *destination_; }
 
@@ -61,6 +64,7 @@ private:
     PageSetting page_;
     std::string templateFolder_;
     std::optional<LabelSheet> sheet_;
+    SheetTrouble sheetTrouble_ = SheetTrouble::None; // of the last look for the sheet
     PrintMode mode_;            // the printer's modes where the gathered run begins
     std::string run_;           // the bytes of the run so far
     std::vector<MarkAt> marks_; // and its marks
@@ -83,11 +87,16 @@ public:
     // Ready when the folder is there, or could be made, and can be written.
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
+    PrinterProblem Problem() override { return problem_; }
     const std::string& folder() const { return folder_; }
 
 private:
+    // Makes the folder when it is missing; false, with the problem noted, when it is no folder.
+    bool Ensure();
+
     std::string folder_;
     Now now_;
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 // The name a run's file is given at `when`: the `n`th with that time (n from 1).
@@ -103,11 +112,13 @@ public:
     }
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
+    PrinterProblem Problem() override { return problem_; }
     const std::string& queue() const { return queue_; }
 
 private:
     std::unique_ptr<PrintService> service_;
     std::string queue_;
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 } // namespace platform

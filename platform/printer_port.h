@@ -11,9 +11,6 @@ struct PrinterStatus {
     bool timeOut = false;
     bool ioError = false;
     bool outOfPaper = false;
-    // Why a destination is not ready, when it can say more than the printer's lines do (a
-    // sheet of labels it cannot find); at most 57 characters, empty otherwise.
-    std::string reason;
 };
 
 // Where a part of a print run begins, for a destination that lays the parts out by itself
@@ -37,6 +34,34 @@ struct PrintMark {
     friend bool operator==(const PrintMark&, const PrintMark&) = default;
 };
 
+// Why a destination is not ready or did not take what it was given, as far as it can tell;
+// the " Printer Not Ready " box says it in words.
+enum class PrinterProblem {
+    None, // nothing to tell beyond "not ready"
+    // The printer line of the settings names nothing that can serve; nothing is printed.
+    SettingNotADevice,  // a device that is not a path under /dev
+    SettingUnknownKind, // a kind of destination that is not known here ("lpt1:...")
+    SettingBadQueue,    // a queue name with blanks or control characters
+    FileLinkOut,        // the printer file is a link that leads out of its folder, or nowhere
+    FileIsFolder,       // the printer file is a folder
+    FileNotWritable,    // the printer file cannot be opened for appending
+    FolderIsFile,       // the PDF folder is a file
+    FolderNotWritable,  // the PDF folder cannot be made or written
+    DeviceNotOpened,    // the printer device cannot be opened
+    DeviceOffLine,      // the printer says it is not selected
+    DeviceOutOfPaper,
+    DeviceError,   // the printer or its driver reports an error
+    ServiceSilent, // the print service cannot be reached or did not answer in time
+    QueueUnknown,  // the print service knows no such queue (or has no default one)
+    QueueStopped,
+    QueueRefusesJobs,
+    JobRefused, // the print service did not take the job whole
+    // The sheet of labels the settings name cannot be laid out.
+    LabelSheetsMissing, // no label templates where the package puts them
+    LabelSheetUnknown,  // no template of that brand and part
+    LabelSheetUnusable, // the template (or the one it is the same as) cannot be read
+};
+
 class PrinterPort {
 public:
     virtual ~PrinterPort() = default;
@@ -58,6 +83,8 @@ public:
     // The records whose label text was cut at the label's edge in the run last delivered,
     // in the order they were printed, each once.
     virtual std::vector<std::string> LabelsCut(int /*port*/) { return {}; }
+    // Why the port was last found not ready, or last refused what it was given.
+    virtual PrinterProblem Problem(int /*port*/) { return PrinterProblem::None; }
 };
 
 } // namespace platform

@@ -20,6 +20,24 @@ std::string FromWorkingDirectory(const std::string& path, const std::string& wor
     return workingDirectory + "/" + path;
 }
 
+// A printer line that names nothing that can serve: never ready, takes nothing, says why.
+class RefusedPrinter : public PrinterPort {
+public:
+    explicit RefusedPrinter(PrinterProblem why) : why_(why) {}
+    PrinterStatus Status(int /*port*/) override
+    {
+        PrinterStatus status;
+        status.timeOut = true;
+        return status;
+    }
+    bool Write(int /*port*/, const std::string& /*bytes*/) override { return false; }
+    bool EndJob(int /*port*/) override { return false; }
+    PrinterProblem Problem(int port) override { return port == 1 ? why_ : PrinterProblem::None; }
+
+private:
+    PrinterProblem why_;
+};
+
 } // namespace
 
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
@@ -38,10 +56,13 @@ std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
         return std::make_unique<PdfPrinter>(
             std::make_unique<PdfFolder>(FromWorkingDirectory(setting.target, workingDirectory)),
             setting.page);
+    case PrinterKind::Refused:
+        return std::make_unique<RefusedPrinter>(setting.refusal);
     case PrinterKind::File:
         break;
     }
-    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory));
+    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory),
+                                         setting.named);
 }
 
 } // namespace platform

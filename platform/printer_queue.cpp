@@ -25,6 +25,23 @@ PrinterStatus QueueStatus(const QueueFacts& facts)
     return status;
 }
 
+PrinterProblem QueueProblem(const QueueFacts& facts)
+{
+    if (!facts.answered) {
+        return PrinterProblem::ServiceSilent;
+    }
+    if (!facts.found) {
+        return PrinterProblem::QueueUnknown;
+    }
+    if (facts.printerState == StoppedState) {
+        return PrinterProblem::QueueStopped;
+    }
+    if (EqualNoCase(facts.acceptingJobs, "false")) {
+        return PrinterProblem::QueueRefusesJobs;
+    }
+    return PrinterProblem::None;
+}
+
 PrinterStatus QueuePrinter::Status(int port)
 {
     if (port != 1) {
@@ -32,7 +49,14 @@ PrinterStatus QueuePrinter::Status(int port)
         status.timeOut = true;
         return status;
     }
-    return QueueStatus(service_->Look(queue_));
+    const QueueFacts facts = service_->Look(queue_);
+    problem_ = QueueProblem(facts);
+    return QueueStatus(facts);
+}
+
+PrinterProblem QueuePrinter::Problem(int port)
+{
+    return port == 1 ? problem_ : PrinterProblem::None;
 }
 
 bool QueuePrinter::Write(int port, const std::string& bytes)
@@ -56,6 +80,7 @@ bool QueuePrinter::EndJob(int port)
     }
     if (!service_->SubmitRaw(queue_, PrintJobTitle, run_)) {
         refused_ = true;
+        problem_ = PrinterProblem::JobRefused;
         return false;
     }
     run_.clear();

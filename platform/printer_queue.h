@@ -15,11 +15,14 @@ struct QueueFacts {
     bool found = false;        // the service knows the queue
     std::string printerState;  // "printer-state": "3" idle, "4" processing, "5" stopped
     std::string acceptingJobs; // "printer-is-accepting-jobs": "true" or "false"
+    bool answered = true;      // false: the service could not be reached or did not answer
 };
 
 // Ready when the queue exists, is not stopped and accepts jobs; a fact the service did not
 // give is not held against the queue.
 PrinterStatus QueueStatus(const QueueFacts& facts);
+// What keeps the queue from being ready, in the order QueueStatus weighs it.
+PrinterProblem QueueProblem(const QueueFacts& facts);
 
 // The print service behind a queue.
 class PrintService {
@@ -52,6 +55,7 @@ public:
     PrinterStatus Status(int port) override;
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
+    PrinterProblem Problem(int port) override;
     const std::string& queue() const { return queue_; }
 
 private:
@@ -59,6 +63,7 @@ private:
     std::string queue_;
     std::string run_;      // the bytes of the run so far
     bool refused_ = false; // the service refused `run_` at its end
+    PrinterProblem problem_ = PrinterProblem::None;
 };
 
 } // namespace platform

@@ -2,9 +2,10 @@
 // is printed from.
 #pragma once
 
+#include "platform/printer_port.h"
 #include "state/program.h"
 
-#include <string>
+#include <string_view>
 
 namespace printing {
 
@@ -16,10 +17,14 @@ constexpr int AbortCode = 27;
 // AbortCode when the user gave up and is left as it was otherwise.
 void PrinterCheck(console::Console& con, bool& ready, int& abort);
 
+// What the " Printer Not Ready " box says of a problem the printer port tells, on a line of
+// its own; empty for none.
+std::string_view ProblemText(platform::PrinterProblem problem);
+
 // The " Printer Not Ready " box over the screen (saved in the alert slot and restored), with
-// the printer's reason on its second line when it gave one, and a key. False when that key
-// was ESC (or the input is gone): the user gives up.
-bool AskPrinterRetry(console::Console& con, const std::string& reason = "");
+// the port's problem when it tells one, and a key. False when that key was ESC (or the input
+// is gone): the user gives up.
+bool AskPrinterRetry(console::Console& con);
 
 // The eight fields of slot `index`, each trimmed, into the edit buffers 1..8; the name in
 // natural order in a last-name-first file. A slot outside the table gives empty texts.

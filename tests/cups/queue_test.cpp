@@ -209,11 +209,15 @@ TEST_F(RealQueue, StatusIsNotReadyWhileTheQueueIsStoppedOrRejectingOrMissing)
         const char* queue;
         const char* before; // administration command before the look, or null
         const char* after;  // the command that puts the queue back
+        platform::PrinterProblem problem;
     };
     const Case cases[] = {
-        {"stopped", QueueName, "cupsdisable", "cupsenable"},
-        {"not accepting jobs", QueueName, "cupsreject", "cupsaccept"},
-        {"no such queue", "NoSuchQueue", nullptr, nullptr},
+        {"stopped", QueueName, "cupsdisable", "cupsenable", platform::PrinterProblem::QueueStopped},
+        {"not accepting jobs", QueueName, "cupsreject", "cupsaccept",
+         platform::PrinterProblem::QueueRefusesJobs},
+        {"no such queue", "NoSuchQueue", nullptr, nullptr, platform::PrinterProblem::QueueUnknown},
+        // The private server has no default queue until one is made.
+        {"no default queue", "", nullptr, nullptr, platform::PrinterProblem::QueueUnknown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,11 +226,32 @@ TEST_F(RealQueue, StatusIsNotReadyWhileTheQueueIsStoppedOrRejectingOrMissing)
             Administer(c.before);
         }
         EXPECT_FALSE(Ready(port->Status(1)));
+        EXPECT_EQ(port->Problem(1), c.problem);
         if (c.after != nullptr) {
             Administer(c.after);
             EXPECT_TRUE(Ready(port->Status(1))) << "ready again after " << c.after;
+            EXPECT_EQ(port->Problem(1), platform::PrinterProblem::None);
         }
     }
+}
+
+TEST_F(RealQueue, StatusOfTheDefaultQueueIsThatOfTheServicesDefault)
+{
+    Administer("lpadmin -d");
+    const std::unique_ptr<platform::PrinterPort> port = PortOn("");
+    EXPECT_TRUE(Ready(port->Status(1)));
+    Administer("cupsdisable");
+    EXPECT_FALSE(Ready(port->Status(1)));
+    EXPECT_EQ(port->Problem(1), platform::PrinterProblem::QueueStopped);
+    Administer("cupsenable");
+
+    // A run sent to the default queue arrives there.
+    ASSERT_TRUE(port->Write(1, "Default\r\n"));
+    ASSERT_TRUE(port->EndJob(1));
+    const std::vector<JobFacts> jobs = FinishedNewJobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED);
+    EXPECT_EQ(ReadWhole(OutputFile()), "Default\r\n");
 }
 
 } // namespace

@@ -28,6 +28,10 @@ if ! bash "$here/start_cupsd.sh" "$dir"; then
 fi
 export CUPS_SERVER=$dir/cups.sock
 export TESSALY_CUPS_DIR=$dir
+# The machine's and the user's own choice of default printer (LPDEST, PRINTER, lpoptions in
+# /etc/cups and ~/.cups) stays out.
+unset LPDEST PRINTER
+export HOME=$dir CUPS_SERVERROOT=$dir/conf
 export PATH=$PATH:/usr/sbin
 "$@"
 status=$?

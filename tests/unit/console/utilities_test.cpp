@@ -166,9 +166,9 @@ TEST(PrinterReady, ReadyOnlyWhenSelectedWithoutAnyError)
         bool ready;
     };
     const Case cases[] = {
-        {{true, false, false, false, ""}, true}, {{false, false, false, false, ""}, false},
-        {{true, true, false, false, ""}, false}, {{true, false, true, false, ""}, false},
-        {{true, false, false, true, ""}, false},
+        {{true, false, false, false}, true}, {{false, false, false, false}, false},
+        {{true, true, false, false}, false}, {{true, false, true, false}, false},
+        {{true, false, false, true}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.status.selected << c.status.timeOut << c.status.ioError

@@ -11,6 +11,7 @@
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +61,35 @@ TEST_F(HostSettingsTest, ARegularFileOrALinkToOneIsRead)
     read = platform::LoadHostSettings();
     EXPECT_EQ(read.drives.roots.at('D'), "/mnt/usb");
     EXPECT_TRUE(read.forceMonochrome);
+}
+
+TEST_F(HostSettingsTest, AFileAnotherUserCouldHaveWrittenIsNotRead)
+{
+    const fs::path name = dir.Write(platform::SettingsFileName, Settings);
+    struct Case {
+        const char* what;
+        std::function<bool()> make;
+    };
+    const Case cases[] = {
+        {"anyone may write it", [&] { return ::chmod(name.c_str(), 0666) == 0; }},
+        {"another user's (made by root)",
+         [&] { return ::geteuid() == 0 && ::chown(name.c_str(), 65534, 65534) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+        if (!c.make()) {
+            std::cout << "cannot make " << c.what << " here; case left out\n";
+            continue;
+        }
+        const platform::HostSettings read = platform::LoadHostSettings();
+        EXPECT_TRUE(read.notTrusted);
+        EXPECT_EQ(read.drives.roots, platform::DriveMap::Default().roots);
+        EXPECT_FALSE(read.forceMonochrome);
+        ASSERT_EQ(::chown(name.c_str(), ::geteuid(), ::getegid()), 0);
+    }
+    ASSERT_EQ(::chmod(name.c_str(), 0644), 0);
+    EXPECT_FALSE(platform::LoadHostSettings().notTrusted);
 }
 
 TEST_F(HostSettingsTest, AnythingElseIsLeftAloneAtOnce)
@@ -117,22 +147,28 @@ TEST_F(HostSettingsTest, AnythingElseIsLeftAloneAtOnce)
 TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
 {
     using platform::PrinterKind;
+    using platform::PrinterProblem;
     struct Case {
         const char* text;
         PrinterKind kind;
         const char* target;
         int badLines;
+        bool named = false; // a file the user named
+        PrinterProblem refusal = PrinterProblem::None;
     };
     const Case cases[] = {
         {"", PrinterKind::File, "printer.out", 0},
         // The forms from before there was a choice.
-        {"printer = /home/ann/printout.txt", PrinterKind::File, "/home/ann/printout.txt", 0},
-        {"printer = labels.txt", PrinterKind::File, "labels.txt", 0},
-        {"printer = /dev/usb/lp0", PrinterKind::File, "/dev/usb/lp0", 0},
+        {"printer = /home/ann/printout.txt", PrinterKind::File, "/home/ann/printout.txt", 0, true},
+        {"printer = labels.txt", PrinterKind::File, "labels.txt", 0, true},
+        {"printer = /dev/usb/lp0", PrinterKind::File, "/dev/usb/lp0", 0, true},
         {"printer =", PrinterKind::File, "printer.out", 0},
-        {"PRINTER = labels.txt", PrinterKind::File, "labels.txt", 0},
-        {"printer = file:out/labels.txt", PrinterKind::File, "out/labels.txt", 0},
-        {"printer = File: /tmp/print run.txt ", PrinterKind::File, "/tmp/print run.txt", 0},
+        {"PRINTER = labels.txt", PrinterKind::File, "labels.txt", 0, true},
+        {"printer = printer.out", PrinterKind::File, "printer.out", 0, true},
+        {"printer = file:out/labels.txt", PrinterKind::File, "out/labels.txt", 0, true},
+        {"printer = File: /tmp/print run.txt ", PrinterKind::File, "/tmp/print run.txt", 0, true},
+        {"printer = file:notes:1.txt", PrinterKind::File, "notes:1.txt", 0, true},
+        {"printer = out/v:2.txt", PrinterKind::File, "out/v:2.txt", 0, true},
         {"printer = file:", PrinterKind::File, "printer.out", 0},
         {"printer = device:/dev/usb/lp0", PrinterKind::Device, "/dev/usb/lp0", 0},
         {"printer = DEVICE: /dev/lp0", PrinterKind::Device, "/dev/lp0", 0},
@@ -143,25 +179,47 @@ TEST(ParseHostSettings, ThePrinterLineChoosesTheDestination)
         {"printer = pdf:", PrinterKind::Pdf, ".", 0},
         {"printer = pdfqueue:Office_Laser", PrinterKind::PdfQueue, "Office_Laser", 0},
         {"printer = PdfQueue:", PrinterKind::PdfQueue, "", 0},
-        // Refused: the setting stays as it was.
-        {"printer = device:/tmp/lp0", PrinterKind::File, "printer.out", 1},
-        {"printer = device:dev/lp0", PrinterKind::File, "printer.out", 1},
-        {"printer = device:/devices/lp0", PrinterKind::File, "printer.out", 1},
-        {"printer = device:/dev/../etc/passwd", PrinterKind::File, "printer.out", 1},
-        {"printer = device:/dev/./lp0", PrinterKind::File, "printer.out", 1},
-        {"printer = device:/dev/", PrinterKind::File, "printer.out", 1},
-        {"printer = device:/dev/usb/", PrinterKind::File, "printer.out", 1},
-        {"printer = device:", PrinterKind::File, "printer.out", 1},
-        {"printer = queue:two words", PrinterKind::File, "printer.out", 1},
-        {"printer = pdfqueue:two words", PrinterKind::File, "printer.out", 1},
-        {"printer = queue:A\nprinter = device:/etc/lp0", PrinterKind::Queue, "A", 1},
-        {"printer = device:/dev/lp0\nprinter = out.txt", PrinterKind::File, "out.txt", 0},
+        {"printer = device:/dev/lp0\nprinter = out.txt", PrinterKind::File, "out.txt", 0, true},
+        // Refused: nothing is printed, and the port says why.
+        {"printer = device:/tmp/lp0", PrinterKind::Refused, "device:/tmp/lp0", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:~/notadevice", PrinterKind::Refused, "device:~/notadevice", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:dev/lp0", PrinterKind::Refused, "device:dev/lp0", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:/devices/lp0", PrinterKind::Refused, "device:/devices/lp0", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:/dev/../etc/passwd", PrinterKind::Refused, "device:/dev/../etc/passwd",
+         1, false, PrinterProblem::SettingNotADevice},
+        {"printer = device:/dev/./lp0", PrinterKind::Refused, "device:/dev/./lp0", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:/dev/", PrinterKind::Refused, "device:/dev/", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:/dev/usb/", PrinterKind::Refused, "device:/dev/usb/", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = device:", PrinterKind::Refused, "device:", 1, false,
+         PrinterProblem::SettingNotADevice},
+        {"printer = queue:two words", PrinterKind::Refused, "queue:two words", 1, false,
+         PrinterProblem::SettingBadQueue},
+        {"printer = pdfqueue:two words", PrinterKind::Refused, "pdfqueue:two words", 1, false,
+         PrinterProblem::SettingBadQueue},
+        {"printer = lpt1:", PrinterKind::Refused, "lpt1:", 1, false,
+         PrinterProblem::SettingUnknownKind},
+        {"printer = ipp://print.example/printers/office", PrinterKind::Refused,
+         "ipp://print.example/printers/office", 1, false, PrinterProblem::SettingUnknownKind},
+        {"printer = Queue-Office:A", PrinterKind::Refused, "Queue-Office:A", 1, false,
+         PrinterProblem::SettingUnknownKind},
+        // The last printer line decides, a refused one too: never a destination it replaced.
+        {"printer = queue:A\nprinter = device:/etc/lp0", PrinterKind::Refused, "device:/etc/lp0", 1,
+         false, PrinterProblem::SettingNotADevice},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const platform::HostSettings read = platform::ParseHostSettings(c.text);
         EXPECT_EQ(read.printer.kind, c.kind);
         EXPECT_EQ(read.printer.target, c.target);
+        EXPECT_EQ(read.printer.named, c.named);
+        EXPECT_EQ(read.printer.refusal, c.refusal);
         EXPECT_EQ(read.badLines, c.badLines);
     }
 }

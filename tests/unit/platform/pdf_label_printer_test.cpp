@@ -71,7 +71,7 @@ TEST(PdfLabelPrinter, NotReadyWithItsReasonUntilTheSheetIsFound)
 
     platform::PrinterStatus status = port.Status(1);
     EXPECT_FALSE(Ready(status));
-    EXPECT_EQ(status.reason, " Label templates missing: install glabels-data ");
+    EXPECT_EQ(port.Problem(1), platform::PrinterProblem::LabelSheetsMissing);
     Label(port, "Ann");
     EXPECT_FALSE(port.EndJob(1)) << "nothing is drawn without its sheet";
     EXPECT_TRUE(kept.empty());
@@ -79,12 +79,12 @@ TEST(PdfLabelPrinter, NotReadyWithItsReasonUntilTheSheetIsFound)
     dir.Write("templates/other-templates.xml", "<Glabels-templates/>");
     status = port.Status(1);
     EXPECT_FALSE(Ready(status));
-    EXPECT_EQ(status.reason, " No label sheet acme two ");
+    EXPECT_EQ(port.Problem(1), platform::PrinterProblem::LabelSheetUnknown);
 
     // The package put in place while the box waits: the next try finds the sheet.
     dir.Write("templates/acme-templates.xml", OneSheet);
     EXPECT_TRUE(Ready(port.Status(1)));
-    EXPECT_TRUE(port.Status(1).reason.empty());
+    EXPECT_EQ(port.Problem(1), platform::PrinterProblem::None);
     ASSERT_TRUE(port.EndJob(1));
     ASSERT_EQ(kept.size(), 1u);
     testsupport::TempDir read;

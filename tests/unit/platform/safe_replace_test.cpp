@@ -147,11 +147,11 @@ TEST_F(SafeReplaceTest, TwoCreatesOfOnePathEachGetTheirOwnTemporary)
 
 TEST_F(SafeReplaceTest, AReplacedLinkStillPointsAtTheNewContents)
 {
-    fs::create_symlink("LISTS/NAME.CIF", dir.path() / "LINK.CIF");
-    ASSERT_EQ(Save("LINK.CIF", "through the link"), St::Ok);
-    EXPECT_TRUE(fs::is_symlink(dir.path() / "LINK.CIF"));
+    fs::create_symlink("NAME.CIF", dir.path() / "LISTS/LINK.CIF");
+    ASSERT_EQ(Save("LISTS\\LINK.CIF", "through the link"), St::Ok);
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "LISTS/LINK.CIF"));
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "through the link");
-    EXPECT_EQ(Listing("LISTS"), "NAME.CIF\n");
+    EXPECT_EQ(Listing("LISTS"), "LINK.CIF\nNAME.CIF\n");
 }
 
 TEST_F(SafeReplaceTest, UnfinishedSavesAreRemovedAtTheEnd)

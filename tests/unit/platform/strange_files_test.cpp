@@ -185,23 +185,31 @@ TEST_F(StrangeFilesTest, AStrangeFilePutInPlaceDuringASaveIsNotReplaced)
 
 TEST_F(StrangeFilesTest, ALinkToARegularFileIsFollowedForReadingAndWriting)
 {
-    dir.Write("ELSEWHERE/KEPT.CIF", "kept elsewhere");
-    fs::create_symlink(dir.path() / "ELSEWHERE/KEPT.CIF", dir.path() / "DATA/KEPT.CIF");
-    platform::OpenFile file(*files);
-    ASSERT_EQ(file.Open("C:\\DATA\\KEPT.CIF", platform::Access::ReadWrite), St::Ok);
-    std::string text(4, ' ');
-    std::uint32_t moved = 0;
-    FileStatus status = St::Ok;
-    files->ReadText(file.Handle(), text, moved, status);
-    EXPECT_EQ(text, "kept");
-    EXPECT_EQ(file.Close(), St::Ok);
+    // Read wherever it leads; written through only to a file in its own directory.
+    dir.Write("ELSEWHERE/READ.CIF", "read elsewhere");
+    fs::create_symlink(dir.path() / "ELSEWHERE/READ.CIF", dir.path() / "DATA/READ.CIF");
+    dir.Write("DATA/REAL.CIF", "kept beside it");
+    fs::create_symlink(dir.path() / "DATA/REAL.CIF", dir.path() / "DATA/KEPT.CIF");
+    const auto readFour = [this](const char* path, platform::Access access) {
+        platform::OpenFile file(*files);
+        if (file.Open(path, access) != St::Ok) {
+            return std::string("not opened");
+        }
+        std::string text(4, ' ');
+        std::uint32_t moved = 0;
+        FileStatus status = St::Ok;
+        files->ReadText(file.Handle(), text, moved, status);
+        return file.Close() == St::Ok ? text : "not closed";
+    };
+    EXPECT_EQ(readFour("C:\\DATA\\READ.CIF", platform::Access::Read), "read");
+    EXPECT_EQ(readFour("C:\\DATA\\KEPT.CIF", platform::Access::ReadWrite), "kept");
 
     EXPECT_EQ(Save("C:\\DATA\\KEPT.CIF", "saved through the link"), St::Ok);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "DATA/KEPT.CIF"));
-    EXPECT_EQ(dir.Read("ELSEWHERE/KEPT.CIF"), "saved through the link");
+    EXPECT_EQ(dir.Read("DATA/REAL.CIF"), "saved through the link");
     EXPECT_EQ(files->CopyFile("C:\\DATA\\GOOD.CIF", "C:\\DATA\\KEPT.CIF"), St::Ok);
     EXPECT_TRUE(fs::is_symlink(dir.path() / "DATA/KEPT.CIF"));
-    EXPECT_EQ(dir.Read("ELSEWHERE/KEPT.CIF"), "good records");
+    EXPECT_EQ(dir.Read("DATA/REAL.CIF"), "good records");
     EXPECT_EQ(Temporaries(), "");
 }
 

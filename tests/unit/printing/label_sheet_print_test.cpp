@@ -269,7 +269,7 @@ TEST(LabelSheetPrinting, TheNotReadyBoxSaysWhyWhenThePrinterCan)
 {
     PrintScreen s;
     s.printer.readyAnswers = {false};
-    s.printer.reason = " No label sheet Avery 5161x ";
+    s.printer.problem = platform::PrinterProblem::LabelSheetUnknown;
     s.Add({"Ann"});
     s.Keys({"1"});
     std::string box;
@@ -277,7 +277,8 @@ TEST(LabelSheetPrinting, TheNotReadyBoxSaysWhyWhenThePrinterCan)
     s.Keys({Esc});
     printing::PrintLabels(s.p);
     EXPECT_NE(box.find("Printer Not Ready"), std::string::npos) << box;
-    EXPECT_NE(box.find(" No label sheet Avery 5161x "), std::string::npos) << box;
+    EXPECT_NE(box.find(" tessaly.ini: no label sheet of that name is known. "), std::string::npos)
+        << box;
     EXPECT_NE(box.find("Please Check Your Printer and Try Again."), std::string::npos) << box;
     EXPECT_TRUE(s.printer.output.empty());
 }
