@@ -561,6 +561,37 @@ bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<C
     return true;
 }
 
+// The bytes of a regular file (or a link to one) through the file service, which never waits
+// on a name that is a FIFO or a device; false when it cannot be read.
+bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string& bytes)
+{
+    platform::FileHandle h = 0;
+    if (env.files.OpenFile(ServicePathOf(env, hostPath), platform::Access::Read, 0, h) !=
+        platform::Status::Ok) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    bool ok = env.files.FileSize(h, size) == platform::Status::Ok;
+    bytes.assign(ok ? size : 0, '\0');
+    if (ok && size > 0) {
+        std::uint32_t moved = 0;
+        platform::FileStatus status = platform::Status::Ok;
+        env.files.ReadBlock(h, bytes.data(), size, moved, status);
+        ok = status == platform::Status::Ok && moved == size;
+    }
+    env.files.CloseFile(h);
+    return ok;
+}
+
+// A name in a vdir holds a card only when it is a regular file. A symbolic link, a FIFO or
+// anything else there was not made by an address book: it is never written through nor
+// replaced, and never read by the export.
+bool IsRegularCard(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
 int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& contacts,
                const std::vector<records::ContactRecord>& recs, records::NameOrder order)
 {
@@ -570,21 +601,21 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
         env.err << "tessaly-convert: " << o.output << " is not a directory\n";
         return 1;
     }
+    // What an export killed half way left: its own temporary files, and nothing else.
+    env.files.RemoveLeftoverTemporaries(ServicePathOf(env, o.output));
     // The cards already there, by the identity of the record they make.
     std::map<std::string, fs::path> byIdentity;
     std::map<std::string, std::string> uidOf;
     std::vector<fs::path> present;
     for (const auto& entry : fs::directory_iterator(o.output, ec)) {
-        if (!entry.is_regular_file() || Extension(entry.path().string()) != ".vcf") {
-            continue;
+        if (Extension(entry.path().string()) == ".vcf" && IsRegularCard(entry.path())) {
+            present.push_back(entry.path());
         }
-        present.push_back(entry.path());
     }
     std::sort(present.begin(), present.end());
     for (const auto& path : present) {
         std::string bytes;
-        std::string error;
-        if (!ReadHostFile(path.string(), bytes, error)) {
+        if (!ReadServiceFile(env, path.string(), bytes)) {
             continue;
         }
         for (const Vcard& card : ParseVcards(bytes).cards) {
@@ -602,6 +633,7 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     }
     int written = 0;
     int unchanged = 0;
+    int refused = 0;
     std::map<std::string, int> seen;
     std::vector<fs::path> kept;
     for (std::size_t k = 0; k < contacts.size(); ++k) {
@@ -619,10 +651,17 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
             target = fs::path(o.output) / (c.uid + ".vcf");
         }
         kept.push_back(target);
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found &&
+            !IsRegularCard(target)) {
+            env.err << "tessaly-convert: " << target.string()
+                    << " is not a regular file (a link, a FIFO, a folder): the card of "
+                    << c.formattedName << " was not written there\n";
+            ++refused;
+            continue;
+        }
         const std::string card = VcardOfContact(c);
         std::string old;
-        std::string error;
-        if (ReadHostFile(target.string(), old, error) && old == card) {
+        if (ReadServiceFile(env, target.string(), old) && old == card) {
             ++unchanged;
             continue;
         }
@@ -651,6 +690,9 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     }
     env.out << "Exported " << contacts.size() << " records of " << o.dataName << " to " << o.output
             << ": " << written << " written, " << unchanged << " unchanged";
+    if (refused > 0) {
+        env.out << ", " << refused << " not written";
+    }
     if (o.deleteGone) {
         env.out << ", " << removed << " removed";
     } else if (left > 0) {
@@ -658,7 +700,7 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
                 << " cards of contacts not in the list kept (--delete removes them)";
     }
     env.out << "\n";
-    return 0;
+    return refused > 0 ? 1 : 0;
 }
 
 } // namespace
