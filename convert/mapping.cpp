@@ -3,6 +3,7 @@
 #include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/code_page.h"
+#include "convert/postal.h"
 #include "ordering/name_order.h"
 #include "records/data_files.h"
 
@@ -354,18 +355,15 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
             c.streetLines.push_back(FromCodePage437(field(n)));
         }
     }
-    const std::string city = field(records::CityStateZip);
-    if (const auto comma = city.find(','); comma != std::string::npos) {
-        c.locality = FromCodePage437(console::Trimmed(city.substr(0, comma)));
-        std::string after = console::Trimmed(city.substr(comma + 1));
-        const auto blank = after.find(' ');
-        c.region = FromCodePage437(after.substr(0, blank));
-        if (blank != std::string::npos) {
-            c.postcode = FromCodePage437(console::Trimmed(after.substr(blank)));
-        }
-    } else {
-        c.locality = FromCodePage437(city);
+    // The import puts a country on the first free address line.
+    if (!c.streetLines.empty() && IsCountryName(c.streetLines.back())) {
+        c.country = c.streetLines.back();
+        c.streetLines.pop_back();
     }
+    const CityLine city = SplitCityLine(FromCodePage437(field(records::CityStateZip)));
+    c.locality = city.locality;
+    c.region = city.region;
+    c.postcode = city.postcode;
     const std::string attention = field(records::Attention);
     if (attention.rfind("Title: ", 0) == 0) {
         c.title = FromCodePage437(console::Trimmed(attention.substr(7)));
