@@ -59,7 +59,47 @@ bool Kept(const std::string& name)
     return std::find(std::begin(kept), std::end(kept), name) != std::end(kept);
 }
 
+// A TEL with the type of its kind; a plain telephone has none.
+std::string TelHead(PhoneKind kind)
+{
+    switch (kind) {
+    case PhoneKind::Mobile:
+        return "TEL;TYPE=cell";
+    case PhoneKind::Home:
+        return "TEL;TYPE=home";
+    case PhoneKind::Work:
+        return "TEL;TYPE=work";
+    case PhoneKind::Fax:
+        return "TEL;TYPE=fax";
+    case PhoneKind::Pager:
+        return "TEL;TYPE=pager";
+    case PhoneKind::Plain:
+        break;
+    }
+    return "TEL";
+}
+
 } // namespace
+
+PhoneKind KindOfTel(const VcardProperty& tel)
+{
+    if (tel.HasType("FAX")) {
+        return PhoneKind::Fax;
+    }
+    if (tel.HasType("PAGER")) {
+        return PhoneKind::Pager;
+    }
+    if (tel.HasType("CELL") || tel.HasType("MOBILE") || tel.HasType("IPHONE")) {
+        return PhoneKind::Mobile;
+    }
+    if (tel.HasType("WORK")) {
+        return PhoneKind::Work;
+    }
+    if (tel.HasType("HOME")) {
+        return PhoneKind::Home;
+    }
+    return PhoneKind::Plain;
+}
 
 Contact ContactFromVcard(const Vcard& card)
 {
@@ -98,11 +138,12 @@ Contact ContactFromVcard(const Vcard& card)
             if (number.empty()) {
                 continue;
             }
+            Phone phone{std::move(number), KindOfTel(p)};
             if (Preferred(p) && !phonePreferred) {
-                c.phones.insert(c.phones.begin(), number);
+                c.phones.insert(c.phones.begin(), std::move(phone));
                 phonePreferred = true;
             } else {
-                c.phones.push_back(number);
+                c.phones.push_back(std::move(phone));
             }
         } else if (p.name == "NOTE") {
             const std::string note = UnescapeText(p.value);
@@ -163,8 +204,8 @@ std::string VcardOfContact(const Contact& c)
     if (!c.title.empty()) {
         line("TITLE:" + EscapeText(c.title));
     }
-    for (const auto& phone : c.phones) {
-        line("TEL;TYPE=voice:" + EscapeText(phone));
+    for (const Phone& phone : c.phones) {
+        line(TelHead(phone.kind) + ":" + EscapeText(phone.number));
     }
     if (!c.note.empty()) {
         line("NOTE:" + EscapeText(c.note));

@@ -14,6 +14,15 @@ namespace convert {
 // The text without blanks, tabs and line ends at either end.
 std::string Trim(std::string_view text);
 
+// The kind of a telephone, as vCard's TYPE and the CSV layouts' columns tell it.
+enum class PhoneKind { Plain, Mobile, Home, Work, Fax, Pager };
+
+struct Phone {
+    std::string number;
+    PhoneKind kind = PhoneKind::Plain;
+    friend bool operator==(const Phone&, const Phone&) = default;
+};
+
 struct Contact {
     std::string formattedName;
     std::string givenName;
@@ -26,8 +35,8 @@ struct Contact {
     std::string country;
     std::string organisation;
     std::string title;
-    std::vector<std::string> phones; // the preferred first
-    std::string note;                // may hold line breaks
+    std::vector<Phone> phones; // the preferred first
+    std::string note;          // may hold line breaks
     std::vector<std::string> categories;
     std::vector<std::string> codeWords; // the codes the categories had when they were exported
     std::string uid;
@@ -39,6 +48,9 @@ struct Contact {
 // The contact of a card: FN (else N), the first address (the preferred one when marked),
 // ORG or TITLE, the telephones, NOTE, CATEGORIES, UID.
 Contact ContactFromVcard(const Vcard& card);
+// The kind of a TEL property by its TYPE parameter: fax, pager, cell, work, home, else plain.
+PhoneKind KindOfTel(const VcardProperty& tel);
+
 // A vCard 3.0 of the contact, CR LF line ends, folded.
 std::string VcardOfContact(const Contact& contact);
 

@@ -85,12 +85,35 @@ ColumnUse Recognise(const std::string& header)
                              c == Column::Postcode || c == Column::Country;
         return {c, address ? 1 : 0};
     }
-    // Telephones: "Phone 1 - Value" (Google), "Home Phone", "Mobile Number", "Work Phone".
-    if ((h.rfind("phone ", 0) == 0 && h.size() > 8 && h.substr(h.size() - 8) == " - value") ||
-        (h.size() > 6 &&
-         (h.substr(h.size() - 6) == " phone" || h.substr(h.size() - 7) == " number") &&
-         h.find("fax") == std::string::npos && h.find("pager") == std::string::npos)) {
-        return {Column::Phone, 0};
+    // Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
+    // "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+    if (h.rfind("phone ", 0) == 0) {
+        const auto dash = h.find(" - ");
+        const int pair = dash == std::string::npos ? 0 : std::atoi(h.substr(6, dash - 6).c_str());
+        const std::string part = dash == std::string::npos ? "" : h.substr(dash + 3);
+        if (pair > 0 && part == "value") {
+            return {Column::Phone, 0, pair};
+        }
+        if (pair > 0 && (part == "type" || part == "label")) {
+            return {Column::PhoneType, 0, pair};
+        }
+    }
+    {
+        std::string base = h;
+        if (base.size() > 2 && base[base.size() - 2] == ' ' &&
+            std::isdigit(static_cast<unsigned char>(base.back()))) {
+            base.resize(base.size() - 2);
+        }
+        const auto endsWith = [&base](std::string_view end) {
+            return base.size() >= end.size() &&
+                   base.compare(base.size() - end.size(), end.size(), end) == 0;
+        };
+        if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
+            base == "fax" || base == "mobile") {
+            ColumnUse use{Column::Phone};
+            use.kind = PhoneKindOfLabel(base);
+            return use;
+        }
     }
     // Google: "Address 2 - City".
     if (h.rfind("address ", 0) == 0) {
@@ -151,6 +174,28 @@ std::string Quoted(const std::string& field)
 }
 
 } // namespace
+
+PhoneKind PhoneKindOfLabel(std::string_view label)
+{
+    const std::string l = console::LowerCased(label);
+    const auto has = [&l](std::string_view word) { return l.find(word) != std::string::npos; };
+    if (has("fax")) {
+        return PhoneKind::Fax;
+    }
+    if (has("pager")) {
+        return PhoneKind::Pager;
+    }
+    if (has("mobile") || has("cell")) {
+        return PhoneKind::Mobile;
+    }
+    if (has("work") || has("business") || has("company")) {
+        return PhoneKind::Work;
+    }
+    if (has("home")) {
+        return PhoneKind::Home;
+    }
+    return PhoneKind::Plain;
+}
 
 bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
                  std::string& error)
@@ -281,12 +326,22 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
             group = uses[k].group;
         }
     }
+    // The kinds the type columns give the telephones of their pairs.
+    std::map<int, PhoneKind> phoneKinds;
+    for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
+        if (uses[k].column == Column::PhoneType) {
+            phoneKinds[uses[k].pair] = PhoneKindOfLabel(row[k]);
+        }
+    }
     for (std::size_t k = 0; k < row.size(); ++k) {
         const std::string value = Trim(row[k]);
         if (value.empty()) {
             continue;
         }
-        const ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
+        ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
+        if (use.column == Column::Phone && use.pair > 0) {
+            use.kind = phoneKinds[use.pair];
+        }
         if (use.group > 0 && use.group != group) {
             continue; // another address of the contact
         }
@@ -342,9 +397,11 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
         case Column::Phone:
             for (const auto& number : SplitOn(value, ":::")) {
                 if (!number.empty()) {
-                    c.phones.push_back(number);
+                    c.phones.push_back({number, use.kind});
                 }
             }
+            break;
+        case Column::PhoneType:
             break;
         case Column::Note:
             c.note += (c.note.empty() ? "" : "\n") + value;
@@ -395,7 +452,8 @@ std::string CsvRowOfContact(const Contact& c)
                                              c.country,
                                              c.organisation,
                                              c.title,
-                                             c.phones.empty() ? std::string() : c.phones.front(),
+                                             c.phones.empty() ? std::string()
+                                                              : c.phones.front().number,
                                              c.note,
                                              cats};
     std::string row;

@@ -35,6 +35,7 @@ enum class Column {
     Organisation,
     Title,
     Phone,
+    PhoneType, // the kind of the telephone of the same pair ("Phone 1 - Type")
     Note,
     Categories,
 };
@@ -42,7 +43,13 @@ enum class Column {
 struct ColumnUse {
     Column column = Column::Ignored;
     int group = 0; // which address a street, city, ... column belongs to (1 the first)
+    int pair = 0;  // a value and its kind in two columns: "Phone 2 - Value", "Phone 2 - Type"
+    PhoneKind kind = PhoneKind::Plain; // of a telephone column that tells it
 };
+
+// The kind of a telephone a label names ("Mobile", "Work Fax", "* Home"): fax, pager,
+// mobile or cell, work or business, home, else plain.
+PhoneKind PhoneKindOfLabel(std::string_view label);
 
 // The use of each column of a header row; Ignored for a name not known.
 std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header);

@@ -252,10 +252,10 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
 
     if (!c.phones.empty()) {
         r.field(records::Phone)
-            .Assign(
-                Cut(InCodePage(c.phones.front(), "phone", c, report), Width, "phone", c, report));
+            .Assign(Cut(InCodePage(c.phones.front().number, "phone", c, report), Width, "phone", c,
+                        report));
         for (std::size_t k = 1; k < c.phones.size(); ++k) {
-            report.lost.push_back(Label(c) + ": phone " + c.phones[k] +
+            report.lost.push_back(Label(c) + ": phone " + c.phones[k].number +
                                   " left out: a record has one");
         }
     }
@@ -371,7 +371,7 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
         c.organisation = FromCodePage437(attention);
     }
     if (!field(records::Phone).empty()) {
-        c.phones.push_back(FromCodePage437(field(records::Phone)));
+        c.phones.push_back({FromCodePage437(field(records::Phone)), PhoneKind::Plain});
     }
     // The notes lines without the code words and the page's mark, then the page.
     std::string notes2 = field(records::Notes2);

@@ -118,7 +118,8 @@ TEST(Exporters, ColumnsGivenByNameOrNumber)
     const std::vector<Contact> contacts = Read("thunderbird.csv", options);
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0].formattedName, "Mary Jones");
-    EXPECT_EQ(contacts[0].phones, std::vector<std::string>{"555-0199"});
+    ASSERT_EQ(contacts[0].phones.size(), 1u);
+    EXPECT_EQ(contacts[0].phones[0].number, "555-0199");
     EXPECT_TRUE(contacts[0].streetLines.empty());
 
     ReadOptions noHeader;

@@ -298,7 +298,7 @@ TEST_F(Commands, VdirExportUpdatesTheSameFilesAndDeletesOnlyWhenAsked)
     });
     ASSERT_NE(ann, first.end());
     std::string changed = ann->second;
-    changed.replace(changed.find("TEL;TYPE=voice:1"), 16, "TEL;TYPE=voice:2");
+    changed.replace(changed.find("TEL:1"), 5, "TEL:2");
     std::ofstream(dir / ann->first, std::ios::binary) << changed;
     ASSERT_EQ(Run({"export", "LIST", "--vdir", "cards"}), 0) << err.str();
     EXPECT_NE(out.str().find("1 written, 2 unchanged"), std::string::npos) << out.str();
