@@ -156,7 +156,8 @@ Contact ContactFromVcard(const Vcard& card)
                 }
             }
         } else if (p.name == "X-TESSALY-CODES") {
-            for (const auto& word : SplitValue(p.value, ',')) {
+            // One text value: its commas are escaped (older exports left them bare).
+            for (const auto& word : SplitValue(UnescapeText(p.value), ',')) {
                 c.codeWords.push_back(Trim(word));
             }
         } else if (p.name == "UID") {
@@ -217,11 +218,11 @@ std::string VcardOfContact(const Contact& c)
             cats += (k ? "," : "") + EscapeText(c.categories[k]);
         }
         for (std::size_t k = 0; k < c.codeWords.size(); ++k) {
-            words += (k ? "," : "") + EscapeText(c.codeWords[k]);
+            words += (k ? "," : "") + c.codeWords[k];
         }
         line("CATEGORIES:" + cats);
         if (!words.empty()) {
-            line("X-TESSALY-CODES:" + words);
+            line("X-TESSALY-CODES:" + EscapeText(words));
         }
     }
     if (!c.uid.empty()) {

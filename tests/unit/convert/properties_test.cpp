@@ -98,3 +98,47 @@ TEST(Telephones, CsvColumnsTellTheirKind)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Escapes, EveryTextValueIsEscapedAndReadBackWhole)
+{
+    Contact c;
+    c.formattedName = "Lee, Ann; \\the first";
+    c.givenName = "Ann; Jo";
+    c.familyName = "Lee, Jr";
+    c.streetLines = {"1 High St, Flat 2; rear"};
+    c.locality = "Leeds; West";
+    c.postcode = "LS1, 4AB";
+    c.organisation = "Acme, Inc; Ltd";
+    c.title = "Buyer, senior";
+    c.phones = {{"+44, 1; 2", PhoneKind::Plain}};
+    c.note = "a, b; c\\d\nsecond";
+    c.categories = {"Work, old", "Friends"};
+    c.codeWords = {"WRK", "FRN"};
+    c.uid = "id,1;2";
+    const std::string card = VcardOfContact(c);
+    EXPECT_EQ(LinesOf(card, "X-TESSALY-CODES"),
+              std::vector<std::string>{"X-TESSALY-CODES:WRK\\,FRN"});
+    const VcardText text = ParseVcards(card);
+    ASSERT_EQ(text.cards.size(), 1u);
+    Contact back = ContactFromVcard(text.cards[0]);
+    back.where = c.where;
+    EXPECT_EQ(back.formattedName, c.formattedName);
+    EXPECT_EQ(back.givenName, c.givenName);
+    EXPECT_EQ(back.familyName, c.familyName);
+    EXPECT_EQ(back.streetLines, c.streetLines);
+    EXPECT_EQ(back.locality, c.locality);
+    EXPECT_EQ(back.postcode, c.postcode);
+    EXPECT_EQ(back.organisation, c.organisation);
+    EXPECT_EQ(back.title, c.title);
+    EXPECT_EQ(back.phones, c.phones);
+    EXPECT_EQ(back.note, c.note);
+    EXPECT_EQ(back.categories, c.categories);
+    EXPECT_EQ(back.codeWords, c.codeWords);
+    EXPECT_EQ(back.uid, c.uid);
+    // The words as an older export wrote them, with bare commas, read the same.
+    EXPECT_EQ(OneCard("X-TESSALY-CODES:WRK,FRN\r\n").codeWords, c.codeWords);
+}
+
+} // namespace
