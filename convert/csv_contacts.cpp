@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csv.h>
 #include <map>
+#include <tuple>
 
 namespace convert {
 
@@ -78,6 +79,30 @@ ColumnUse Recognise(const std::string& header)
         {"postal code", Column::Postcode},
         {"postcode", Column::Postcode},
         {"country", Column::Country},
+        {"e-mail", Column::Email},
+        {"email", Column::Email},
+        {"e-mail address", Column::Email},
+        {"email address", Column::Email},
+        {"e-mail 2 address", Column::Email},
+        {"e-mail 3 address", Column::Email},
+        {"primary email", Column::Email},
+        {"secondary email", Column::Email},
+        {"mail", Column::Email},
+        {"nickname", Column::Nickname},
+        {"birthday", Column::Birthday},
+        {"web page", Column::Web},
+        {"web page 1", Column::Web},
+        {"web page 2", Column::Web},
+        {"website", Column::Web},
+        {"web site", Column::Web},
+        {"url", Column::Web},
+        {"home page", Column::Web},
+        {"e-mail type", Column::Known},
+        {"e-mail 2 type", Column::Known},
+        {"e-mail 3 type", Column::Known},
+        {"e-mail display name", Column::Known},
+        {"e-mail 2 display name", Column::Known},
+        {"e-mail 3 display name", Column::Known},
     };
     if (const auto it = plain.find(h); it != plain.end()) {
         const Column c = it->second;
@@ -115,6 +140,26 @@ ColumnUse Recognise(const std::string& header)
             return use;
         }
     }
+    // Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+    for (const auto& [prefix, value, type] :
+         {std::tuple{std::string_view("e-mail "), Column::Email, Column::EmailType},
+          std::tuple{std::string_view("website "), Column::Web, Column::Known}}) {
+        if (h.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const auto dash = h.find(" - ");
+        if (dash == std::string::npos) {
+            continue;
+        }
+        const int pair = std::atoi(h.substr(prefix.size(), dash - prefix.size()).c_str());
+        const std::string part = h.substr(dash + 3);
+        if (pair > 0 && part == "value") {
+            return {value, 0, pair};
+        }
+        if (pair > 0 && (part == "type" || part == "label")) {
+            return {type, 0, pair};
+        }
+    }
     // Google: "Address 2 - City".
     if (h.rfind("address ", 0) == 0) {
         const auto dash = h.find(" - ");
@@ -122,12 +167,13 @@ ColumnUse Recognise(const std::string& header)
             const int group = std::atoi(h.substr(8, dash - 8).c_str());
             const std::string part = h.substr(dash + 3);
             static const std::map<std::string, Column> parts = {
-                {"street", Column::Street},  {"extended address", Column::Street},
-                {"po box", Column::Street},  {"city", Column::Locality},
-                {"region", Column::Region},  {"postal code", Column::Postcode},
-                {"country", Column::Country}};
+                {"street", Column::Street},   {"extended address", Column::Street},
+                {"po box", Column::Street},   {"city", Column::Locality},
+                {"region", Column::Region},   {"postal code", Column::Postcode},
+                {"country", Column::Country}, {"formatted", Column::Known},
+                {"type", Column::Known},      {"label", Column::Known}};
             if (const auto it = parts.find(part); it != parts.end() && group > 0) {
-                return {it->second, group};
+                return {it->second, it->second == Column::Known ? 0 : group};
             }
         }
         return {};
@@ -265,13 +311,15 @@ std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
                                                         std::size_t columns, std::string& error)
 {
     static const std::map<std::string, Column> fields = {
-        {"name", Column::Name},       {"given", Column::Given},
-        {"middle", Column::Middle},   {"family", Column::Family},
-        {"street", Column::Street},   {"city", Column::Locality},
-        {"region", Column::Region},   {"postcode", Column::Postcode},
-        {"country", Column::Country}, {"organisation", Column::Organisation},
-        {"title", Column::Title},     {"phone", Column::Phone},
-        {"notes", Column::Note},      {"categories", Column::Categories}};
+        {"name", Column::Name},         {"given", Column::Given},
+        {"middle", Column::Middle},     {"family", Column::Family},
+        {"street", Column::Street},     {"city", Column::Locality},
+        {"region", Column::Region},     {"postcode", Column::Postcode},
+        {"country", Column::Country},   {"organisation", Column::Organisation},
+        {"title", Column::Title},       {"phone", Column::Phone},
+        {"notes", Column::Note},        {"categories", Column::Categories},
+        {"email", Column::Email},       {"web", Column::Web},
+        {"birthday", Column::Birthday}, {"nickname", Column::Nickname}};
     std::vector<ColumnUse> uses(std::max(columns, header.size()));
     for (const std::string& item : SplitOn(std::string(option), ",")) {
         const auto eq = item.find('=');
@@ -326,11 +374,17 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
             group = uses[k].group;
         }
     }
-    // The kinds the type columns give the telephones of their pairs.
+    // The kinds the type columns give the telephones and e-mail addresses of their pairs.
     std::map<int, PhoneKind> phoneKinds;
+    std::map<int, EmailKind> emailKinds;
     for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
         if (uses[k].column == Column::PhoneType) {
             phoneKinds[uses[k].pair] = PhoneKindOfLabel(row[k]);
+        } else if (uses[k].column == Column::EmailType) {
+            const PhoneKind kind = PhoneKindOfLabel(row[k]);
+            emailKinds[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
+                                       : kind == PhoneKind::Home ? EmailKind::Home
+                                                                 : EmailKind::Plain;
         }
     }
     for (std::size_t k = 0; k < row.size(); ++k) {
@@ -350,12 +404,34 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
         };
         switch (use.column) {
         case Column::Ignored:
-            if (k < header.size() && !Trim(header[k]).empty()) {
-                const std::string name = Trim(header[k]);
-                if (std::find(c.leftOut.begin(), c.leftOut.end(), name) == c.leftOut.end()) {
-                    c.leftOut.push_back(name);
+            c.leftOut.push_back((k < header.size() && !Trim(header[k]).empty()
+                                     ? Trim(header[k])
+                                     : "column " + std::to_string(k + 1)) +
+                                ": " + value);
+            break;
+        case Column::Known:
+        case Column::EmailType:
+            break;
+        case Column::Email:
+            for (const auto& address : SplitOn(value, ":::")) {
+                if (!address.empty()) {
+                    c.emails.push_back(
+                        {address, use.pair > 0 ? emailKinds[use.pair] : EmailKind::Plain});
                 }
             }
+            break;
+        case Column::Web:
+            for (const auto& url : SplitOn(value, ":::")) {
+                if (!url.empty()) {
+                    c.urls.push_back(url);
+                }
+            }
+            break;
+        case Column::Birthday:
+            c.birthday = value;
+            break;
+        case Column::Nickname:
+            add(c.nickname, value);
             break;
         case Column::Name:
             add(c.formattedName, value);

@@ -36,6 +36,12 @@ enum class Column {
     Title,
     Phone,
     PhoneType, // the kind of the telephone of the same pair ("Phone 1 - Type")
+    Email,
+    EmailType, // the kind of the e-mail address of the same pair ("E-mail 1 - Type")
+    Web,
+    Birthday,
+    Nickname,
+    Known, // a column that says nothing a record needs ("E-mail Type", "Address 1 - Formatted")
     Note,
     Categories,
 };
@@ -54,9 +60,9 @@ PhoneKind PhoneKindOfLabel(std::string_view label);
 // The use of each column of a header row; Ignored for a name not known.
 std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header);
 // A mapping given as "name=Full Name,phone=4,...": field names (name given middle family
-// street city region postcode country organisation title phone notes categories), each with
-// a column's name in the header or its number from 1. Nothing, with `error` set, when it
-// names an unknown field or a column the header does not have.
+// street city region postcode country organisation title phone email web birthday nickname notes
+// categories), each with a column's name in the header or its number from 1. Nothing, with `error`
+// set, when it names an unknown field or a column the header does not have.
 std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
                                                         const std::vector<std::string>& header,
                                                         std::size_t columns, std::string& error);

@@ -3,6 +3,7 @@
 #include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/code_page.h"
+#include "convert/labelled_lines.h"
 #include "convert/postal.h"
 #include "ordering/name_order.h"
 #include "records/data_files.h"
@@ -239,11 +240,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
 
     std::string attention;
     if (!c.organisation.empty()) {
-        attention = c.organisation;
-        if (!c.title.empty()) {
-            report.lost.push_back(Label(c) + ": title \"" + c.title +
-                                  "\" left out: the attention line holds the organisation");
-        }
+        attention = c.organisation; // and the title goes to the page
     } else if (!c.title.empty()) {
         attention = "Title: " + c.title;
     }
@@ -254,9 +251,17 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         r.field(records::Phone)
             .Assign(Cut(InCodePage(c.phones.front().number, "phone", c, report), Width, "phone", c,
                         report));
-        for (std::size_t k = 1; k < c.phones.size(); ++k) {
-            report.lost.push_back(Label(c) + ": phone " + c.phones[k].number +
-                                  " left out: a record has one");
+    }
+
+    // The values without a field of their own go to the top of the page, labelled.
+    std::vector<std::string> labelled;
+    for (const LabelledLine& value : LinesOfContact(c)) {
+        const std::string line = InCodePage(LineText(value), "page line", c, report);
+        if (line.size() > PageWidth) {
+            report.lost.push_back(Label(c) + ": \"" + LineText(value) +
+                                  "\" left out: longer than a line of the information page");
+        } else {
+            labelled.push_back(line);
         }
     }
 
@@ -307,6 +312,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     std::string rest = console::Trimmed(text.substr(at1));
     const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
     std::string notes2 = rest;
+    pageText.insert(pageText.begin(), labelled.begin(), labelled.end());
     if (!pageText.empty() || !fitsTwo) {
         // The second line carries the page's mark; what it cannot hold opens the page.
         const std::size_t room = Width - InfoMark.size() - 1;
@@ -315,7 +321,8 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         const std::string over = console::Trimmed(rest.substr(at2));
         if (!over.empty()) {
             const auto pieces = WrapLines(over, PageWidth);
-            pageText.insert(pageText.begin(), pieces.begin(), pieces.end());
+            pageText.insert(pageText.begin() + std::ptrdiff_t(labelled.size()), pieces.begin(),
+                            pieces.end());
         }
         out.hasPage = true;
     }
@@ -325,13 +332,12 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         if (k < PageLines) {
             out.page.lines[k].Assign(pageText[k]);
         } else {
-            report.lost.push_back(Label(c) + ": note line \"" + FromCodePage437(pageText[k]) +
-                                  "\" left out: a page has twelve lines");
+            report.lost.push_back(Label(c) + ": \"" + FromCodePage437(pageText[k]) +
+                                  "\" left out: the information page holds twelve lines");
         }
     }
-    for (const auto& property : c.leftOut) {
-        report.lost.push_back(Label(c) + ": " + property +
-                              " left out: a record has no place for it");
+    for (const auto& value : c.leftOut) {
+        report.lost.push_back(Label(c) + ": left out, no place in a record: " + value);
     }
     return true;
 }
@@ -401,7 +407,12 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     std::vector<std::string> lines{FromCodePage437(text)};
     if (info && page != nullptr) {
         for (const auto& line : page->lines) {
-            lines.push_back(FromCodePage437(console::Trimmed(line.View())));
+            std::string pageLine = FromCodePage437(console::Trimmed(line.View()));
+            if (auto value = ReadLabelledLine(pageLine)) {
+                AddLineToContact(*value, c);
+            } else {
+                lines.push_back(std::move(pageLine));
+            }
         }
     }
     while (!lines.empty() && lines.back().empty()) {
