@@ -428,7 +428,8 @@ std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion
     return lines;
 }
 
-std::string VcardOfContact(const Contact& c, VcardVersion version)
+std::string VcardOfContact(const Contact& c, VcardVersion version,
+                           const std::vector<std::string>& more)
 {
     std::string out = version == VcardVersion::V4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n"
                                                   : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
@@ -436,6 +437,9 @@ std::string VcardOfContact(const Contact& c, VcardVersion version)
         for (const std::string& line : PartLines(c, part, version)) {
             out += FoldedLine(line);
         }
+    }
+    for (const std::string& line : more) {
+        out += FoldedLine(line);
     }
     if (!c.uid.empty()) {
         out += FoldedLine("UID:" + EscapeText(c.uid));

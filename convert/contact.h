@@ -95,7 +95,9 @@ constexpr CardPart AllCardParts[] = {
 // The content lines of one part of the contact (unfolded, without line ends), values escaped.
 std::vector<std::string> PartLines(const Contact& contact, CardPart part, VcardVersion version);
 
-// A vCard of the contact (3.0 unless asked), CR LF line ends, folded.
-std::string VcardOfContact(const Contact& contact, VcardVersion version = VcardVersion::V3);
+// A vCard of the contact (3.0 unless asked), CR LF line ends, folded; `more` content lines
+// come before its UID.
+std::string VcardOfContact(const Contact& contact, VcardVersion version = VcardVersion::V3,
+                           const std::vector<std::string>& more = {});
 
 } // namespace convert

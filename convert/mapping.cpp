@@ -425,6 +425,34 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     return c;
 }
 
+std::vector<CategoryCode> CategoryCodesOfSet(const std::vector<records::CodeEntry>& codes)
+{
+    std::vector<CategoryCode> out;
+    for (const records::CodeEntry& code : codes) {
+        const std::string word = CodeWordOf(code);
+        if (console::Trimmed(word).empty()) {
+            continue;
+        }
+        const std::string d = DescriptionOf(code);
+        out.push_back({FromCodePage437(d.empty() ? word : d), word});
+    }
+    return out;
+}
+
+Contact ContactThroughRecord(const Contact& contact, records::NameOrder order,
+                             const std::vector<records::CodeEntry>& codes)
+{
+    ImportedRecord r;
+    Report ignored;
+    if (!RecordOfContact(contact, order, CategoryCodesOfSet(codes), r, ignored)) {
+        return Contact{};
+    }
+    if (r.hasPage) {
+        r.page.key.Assign(records::InfoKeyOfRecord(r.record, order));
+    }
+    return ContactOfRecord(r.record, order, codes, r.hasPage ? &r.page : nullptr);
+}
+
 std::string StableUid(const records::ContactRecord& r, records::NameOrder order)
 {
     const std::string natural = order == records::NameOrder::Last

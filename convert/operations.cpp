@@ -2,6 +2,7 @@
 
 #include "codes/code_entry.h"
 #include "console/utilities.h"
+#include "convert/card_update.h"
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
 #include "convert/mapping.h"
@@ -525,7 +526,8 @@ namespace {
 
 // The contacts of a set as the export gives them; false (told) when it cannot be read.
 bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<Contact>& out,
-             std::vector<records::ContactRecord>& recordsOut, records::NameOrder& order)
+             std::vector<records::ContactRecord>& recordsOut,
+             std::vector<records::CodeEntry>& codes, records::NameOrder& order)
 {
     records::RecordModel& m = t.model;
     const std::string base = records::SetPath(m, name, "");
@@ -540,7 +542,6 @@ bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<C
     }
     std::vector<records::ContactRecord> recs(m.records.begin() + 1,
                                              m.records.begin() + 1 + m.recordCount);
-    std::vector<records::CodeEntry> codes;
     if (records::LoadCodes(t.store, base + ".mgr") == records::LoadResult::Loaded) {
         codes.assign(m.codes.begin() + 1, m.codes.begin() + 1 + m.codeCount);
     }
@@ -592,8 +593,18 @@ bool IsRegularCard(const fs::path& path)
     return fs::symlink_status(path, ec).type() == fs::file_type::regular;
 }
 
+// A card in a vdir that describes a record: where it is, and what it gives through a record.
+struct PresentCard {
+    fs::path path;
+    std::size_t card = 0; // which card of the file
+    Contact had;
+    std::string uid;
+    std::string digest; // of the record's contact it was written from, if the export wrote it
+};
+
 int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& contacts,
-               const std::vector<records::ContactRecord>& recs, records::NameOrder order)
+               const std::vector<records::ContactRecord>& recs,
+               const std::vector<records::CodeEntry>& codes, records::NameOrder order)
 {
     std::error_code ec;
     fs::create_directories(o.output, ec);
@@ -604,8 +615,8 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     // What an export killed half way left: its own temporary files, and nothing else.
     env.files.RemoveLeftoverTemporaries(ServicePathOf(env, o.output));
     // The cards already there, by the identity of the record they make.
-    std::map<std::string, fs::path> byIdentity;
-    std::map<std::string, std::string> uidOf;
+    std::map<std::string, PresentCard> byIdentity;
+    std::map<fs::path, std::string> texts;
     std::vector<fs::path> present;
     for (const auto& entry : fs::directory_iterator(o.output, ec)) {
         if (Extension(entry.path().string()) == ".vcf" && IsRegularCard(entry.path())) {
@@ -614,19 +625,21 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     }
     std::sort(present.begin(), present.end());
     for (const auto& path : present) {
-        std::string bytes;
+        std::string& bytes = texts[path];
         if (!ReadServiceFile(env, path.string(), bytes)) {
             continue;
         }
-        for (const Vcard& card : ParseVcards(bytes).cards) {
-            Contact c = ContactFromVcard(card);
+        const VcardText parsed = ParseVcards(bytes);
+        for (std::size_t k = 0; k < parsed.cards.size(); ++k) {
+            const Contact c = ContactFromVcard(parsed.cards[k]);
             ImportedRecord r;
             Report ignored;
             if (RecordOfContact(c, order, {}, r, ignored)) {
                 const std::string id = StableUid(r.record, order);
                 if (!byIdentity.count(id)) {
-                    byIdentity[id] = path;
-                    uidOf[id] = c.uid;
+                    const VcardProperty* digest = parsed.cards[k].Find(DigestProperty);
+                    byIdentity[id] = {path, k, ContactThroughRecord(c, order, codes), c.uid,
+                                      digest ? console::Trimmed(digest->value) : ""};
                 }
             }
         }
@@ -636,20 +649,31 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     int refused = 0;
     std::map<std::string, int> seen;
     std::vector<fs::path> kept;
+    // The cards to change in the files that hold them, by the card's place in its file.
+    std::map<fs::path, std::map<std::size_t, const Contact*>> updates;
+    std::map<fs::path, std::map<std::size_t, const Contact*>> had;
     for (std::size_t k = 0; k < contacts.size(); ++k) {
         Contact& c = contacts[k];
         const std::string id = StableUid(recs[k], order);
         const int n = ++seen[id];
-        fs::path target;
         if (n == 1 && byIdentity.count(id)) {
-            target = byIdentity[id];
-            if (!uidOf[id].empty()) {
-                c.uid = uidOf[id];
+            const PresentCard& card = byIdentity[id];
+            kept.push_back(card.path);
+            if (!card.uid.empty()) {
+                c.uid = card.uid;
             }
-        } else {
-            c.uid = n == 1 ? id : id + "-" + std::to_string(n);
-            target = fs::path(o.output) / (c.uid + ".vcf");
+            // Only a card whose record changed since it was written is touched, and only
+            // where the two differ.
+            if (card.digest == RecordDigest(c) || c.SameValues(card.had)) {
+                ++unchanged;
+            } else {
+                updates[card.path][card.card] = &c;
+                had[card.path][card.card] = &card.had;
+            }
+            continue;
         }
+        c.uid = n == 1 ? id : id + "-" + std::to_string(n);
+        const fs::path target = fs::path(o.output) / (c.uid + ".vcf");
         kept.push_back(target);
         if (fs::symlink_status(target, ec).type() != fs::file_type::not_found &&
             !IsRegularCard(target)) {
@@ -659,16 +683,34 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
             ++refused;
             continue;
         }
-        const std::string card = VcardOfContact(c);
-        std::string old;
-        if (ReadServiceFile(env, target.string(), old) && old == card) {
-            ++unchanged;
-            continue;
-        }
-        if (!WriteHostFile(env, target.string(), card)) {
+        if (!WriteHostFile(env, target.string(), VcardOfContact(c, o.version, {DigestLine(c)}))) {
             return 1;
         }
         ++written;
+    }
+    const std::string now = RevisionNow();
+    for (const auto& [path, cards] : updates) {
+        std::string text = texts[path];
+        // From the last card of the file to the first, so that the places of the others hold.
+        const VcardText parsed = ParseVcards(text);
+        for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+            text =
+                UpdatedCard(text, parsed.cards[it->first], *had[path][it->first], *it->second, now);
+        }
+        if (text == texts[path]) {
+            unchanged += int(cards.size()); // nothing the record holds differs after all
+            continue;
+        }
+        if (!IsRegularCard(path)) {
+            env.err << "tessaly-convert: " << path.string()
+                    << " is no longer a regular file: its card was not written\n";
+            ++refused;
+            continue;
+        }
+        if (!WriteHostFile(env, path.string(), text)) {
+            return 1;
+        }
+        written += int(cards.size());
     }
     int removed = 0;
     int left = 0;
@@ -732,11 +774,12 @@ int Export(Environment& env, const ExportOptions& given)
     std::vector<Contact> contacts;
     std::vector<records::ContactRecord> recs;
     records::NameOrder order = records::NameOrder::First;
-    if (!ReadSet(env, t, name, contacts, recs, order)) {
+    std::vector<records::CodeEntry> codes;
+    if (!ReadSet(env, t, name, contacts, recs, codes, order)) {
         return 1;
     }
     if (o.vdir) {
-        return ExportVdir(env, o, contacts, recs, order);
+        return ExportVdir(env, o, contacts, recs, codes, order);
     }
     std::string bytes;
     if (format == Format::Csv) {
@@ -746,7 +789,7 @@ int Export(Environment& env, const ExportOptions& given)
         }
     } else {
         for (const auto& c : contacts) {
-            bytes += VcardOfContact(c);
+            bytes += VcardOfContact(c, o.version);
         }
     }
     if (!WriteHostFile(env, o.output, bytes)) {

@@ -50,6 +50,7 @@ struct ExportOptions {
     bool vdir = false;
     Format format = Format::Guess;
     bool deleteGone = false; // vdir: remove the files of contacts no longer in the set
+    VcardVersion version = VcardVersion::V3; // of the cards written anew
 };
 
 // The machine the commands work on: the working directory's files (mlstfn.dnf, mlstfn.mlt)
