@@ -75,7 +75,10 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
 
 // The CSV the export writes: one header row and a row per contact, CR LF, every field in
 // double quotes (a quote doubled).
-std::string CsvHeaderRow();
-std::string CsvRowOfContact(const Contact& contact);
+// The columns of the export: the converter's own, or Google's or Outlook's, so that the file
+// can be imported straight into those programs (and read back here).
+enum class CsvLayout { Plain, Google, Outlook };
+std::string CsvHeaderRow(CsvLayout layout = CsvLayout::Plain);
+std::string CsvRowOfContact(const Contact& contact, CsvLayout layout = CsvLayout::Plain);
 
 } // namespace convert

@@ -5,6 +5,7 @@
 #include "convert/card_update.h"
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
+#include "convert/ldif.h"
 #include "convert/mapping.h"
 #include "convert/vcard.h"
 #include "platform/file_service.h"
@@ -267,6 +268,8 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         const std::string ext = Extension(name);
         if (ext == ".vcf" || ext == ".vcard" || LooksLikeVcard(bytes)) {
             format = Format::Vcard;
+        } else if (ext == ".ldif" || ext == ".ldi" || LooksLikeLdif(bytes)) {
+            format = Format::Ldif;
         } else if (ext == ".csv" || ext == ".tsv" || ext == ".txt") {
             format = Format::Csv;
         }
@@ -283,9 +286,19 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         }
     }
     if (format == Format::Guess) {
-        error = name + ": unknown format (neither vCard nor a CSV with a header naming its "
-                       "columns); give --format vcard or --format csv";
+        error = name + ": unknown format (neither vCard, LDIF nor a CSV with a header naming "
+                       "its columns); give --format vcard, csv or ldif";
         return false;
+    }
+    if (format == Format::Ldif) {
+        std::vector<std::string> passed;
+        std::vector<Contact> read = ContactsFromLdif(bytes, passed);
+        for (auto& p : passed) {
+            problems.push_back(name + ": " + p);
+        }
+        contacts.insert(contacts.end(), std::make_move_iterator(read.begin()),
+                        std::make_move_iterator(read.end()));
+        return true;
     }
     if (format == Format::Vcard) {
         if (!LooksLikeVcard(bytes)) {
@@ -759,13 +772,14 @@ int Export(Environment& env, const ExportOptions& given)
     Format format = o.format;
     if (!o.vdir && format == Format::Guess) {
         const std::string ext = Extension(o.output);
-        format = ext == ".vcf" || ext == ".vcard" ? Format::Vcard
-                 : ext == ".csv"                  ? Format::Csv
-                                                  : Format::Guess;
+        format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
+                 : ext == ".csv"                   ? Format::Csv
+                 : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
+                                                   : Format::Guess;
         if (format == Format::Guess) {
             env.err << "tessaly-convert: " << o.output
-                    << ": unknown format (the name ends neither in .vcf nor in .csv); give "
-                       "--format vcard or --format csv\n";
+                    << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
+                       "--format vcard, csv or ldif\n";
             return 1;
         }
     }
@@ -783,9 +797,14 @@ int Export(Environment& env, const ExportOptions& given)
     }
     std::string bytes;
     if (format == Format::Csv) {
-        bytes = CsvHeaderRow();
+        bytes = CsvHeaderRow(o.layout);
         for (const auto& c : contacts) {
-            bytes += CsvRowOfContact(c);
+            bytes += CsvRowOfContact(c, o.layout);
+        }
+    } else if (format == Format::Ldif) {
+        bytes = "version: 1\n\n";
+        for (const auto& c : contacts) {
+            bytes += LdifOfContact(c);
         }
     } else {
         for (const auto& c : contacts) {

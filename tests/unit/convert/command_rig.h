@@ -41,7 +41,7 @@ inline std::string VcardOf(const std::string& name, const std::string& more = ""
 }
 
 class CommandRig : public ::testing::Test {
-protected:
+public:
     StorageRig rig;
     std::ostringstream out;
     std::ostringstream err;
