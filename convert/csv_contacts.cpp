@@ -40,7 +40,14 @@ int AddressGroup(const std::string& prefix)
 
 ColumnUse Recognise(const std::string& header)
 {
-    const std::string h = console::LowerCased(Trim(header));
+    std::string h = console::LowerCased(Trim(header));
+    // Accented capitals the ASCII lowering leaves: the few the headers of Outlook begin with.
+    for (const auto& [upper, lower] :
+         {std::pair{"\xC3\x89", "\xC3\xA9"}, {"\xC3\x9C", "\xC3\xBC"}}) {
+        for (std::size_t at = 0; (at = h.find(upper, at)) != std::string::npos;) {
+            h.replace(at, 2, lower);
+        }
+    }
     static const std::map<std::string, Column> plain = {
         {"name", Column::Name},
         {"display name", Column::Name},
@@ -103,12 +110,197 @@ ColumnUse Recognise(const std::string& header)
         {"e-mail display name", Column::Known},
         {"e-mail 2 display name", Column::Known},
         {"e-mail 3 display name", Column::Known},
+        {"street 2", Column::Street},
+        {"street 3", Column::Street},
+        {"address 2", Column::Street},
+        {"address line 1", Column::Street},
+        {"address line 2", Column::Street},
+        {"street address", Column::Street},
+        // Outlook in German, French and Spanish.
+        {"vorname", Column::Given},
+        {"weitere vornamen", Column::Middle},
+        {"nachname", Column::Family},
+        {"firma", Column::Organisation},
+        {"position", Column::Title},
+        {"notizen", Column::Note},
+        {"kategorien", Column::Categories},
+        {"geburtstag", Column::Birthday},
+        {"webseite", Column::Web},
+        {"e-mail-adresse", Column::Email},
+        {"e-mail 2: adresse", Column::Email},
+        {"e-mail 3: adresse", Column::Email},
+        {"e-mail-typ", Column::Known},
+        {"e-mail: angezeigter name", Column::Known},
+        {"pr\xC3\xA9nom", Column::Given},
+        {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
+        {"nom", Column::Family},
+        {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
+        {"fonction", Column::Title},
+        {"cat\xC3\xA9gories", Column::Categories},
+        {"anniversaire", Column::Birthday},
+        {"page web", Column::Web},
+        {"adresse de messagerie", Column::Email},
+        {"adresse de messagerie 2", Column::Email},
+        {"adresse de messagerie 3", Column::Email},
+        {"type de messagerie", Column::Known},
+        {"nombre", Column::Given},
+        {"segundo nombre", Column::Middle},
+        {"apellidos", Column::Family},
+        {"organizaci\xC3\xB3n", Column::Organisation},
+        {"compa\xC3\xB1\xC3\xAD"
+         "a",
+         Column::Organisation},
+        {"puesto", Column::Title},
+        {"notas", Column::Note},
+        {"categor\xC3\xAD"
+         "as",
+         Column::Categories},
+        {"cumplea\xC3\xB1os", Column::Birthday},
+        {"p\xC3\xA1gina web", Column::Web},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
+        {"tipo de correo electr\xC3\xB3nico", Column::Known},
     };
     if (const auto it = plain.find(h); it != plain.end()) {
         const Column c = it->second;
         const bool address = c == Column::Street || c == Column::Locality || c == Column::Region ||
                              c == Column::Postcode || c == Column::Country;
         return {c, address ? 1 : 0};
+    }
+    // Outlook's addresses and telephones in German, French and Spanish.
+    struct Localised {
+        const char* header;
+        Column column;
+        int group;
+        PhoneKind kind;
+    };
+    static const Localised localised[] = {
+        {"stra\xC3\x9f"
+         "e privat",
+         Column::Street,
+         1,
+         {}},
+        {"stra\xC3\x9f"
+         "e privat 2",
+         Column::Street,
+         1,
+         {}},
+        {"stra\xC3\x9f"
+         "e privat 3",
+         Column::Street,
+         1,
+         {}},
+        {"ort privat", Column::Locality, 1, {}},
+        {"bundesland/kanton privat", Column::Region, 1, {}},
+        {"postleitzahl privat", Column::Postcode, 1, {}},
+        {"land/region privat", Column::Country, 1, {}},
+        {"stra\xC3\x9f"
+         "e gesch\xC3\xA4"
+         "ftlich",
+         Column::Street,
+         2,
+         {}},
+        {"stra\xC3\x9f"
+         "e gesch\xC3\xA4"
+         "ftlich 2",
+         Column::Street,
+         2,
+         {}},
+        {"ort gesch\xC3\xA4"
+         "ftlich",
+         Column::Locality,
+         2,
+         {}},
+        {"region gesch\xC3\xA4"
+         "ftlich",
+         Column::Region,
+         2,
+         {}},
+        {"postleitzahl gesch\xC3\xA4"
+         "ftlich",
+         Column::Postcode,
+         2,
+         {}},
+        {"land/region gesch\xC3\xA4"
+         "ftlich",
+         Column::Country,
+         2,
+         {}},
+        {"telefon privat", Column::Phone, 0, PhoneKind::Home},
+        {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
+        {"telefon gesch\xC3\xA4"
+         "ftlich",
+         Column::Phone, 0, PhoneKind::Work},
+        {"telefon gesch\xC3\xA4"
+         "ftlich 2",
+         Column::Phone, 0, PhoneKind::Work},
+        {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
+        {"fax gesch\xC3\xA4"
+         "ftlich",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"fax privat", Column::Phone, 0, PhoneKind::Fax},
+        {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
+        {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
+        {"rue (domicile)", Column::Street, 1, {}},
+        {"rue (domicile) 2", Column::Street, 1, {}},
+        {"ville (domicile)", Column::Locality, 1, {}},
+        {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
+        {"code postal (domicile)", Column::Postcode, 1, {}},
+        {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
+        {"rue (bureau)", Column::Street, 2, {}},
+        {"rue (bureau) 2", Column::Street, 2, {}},
+        {"ville (bureau)", Column::Locality, 2, {}},
+        {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
+        {"code postal (bureau)", Column::Postcode, 2, {}},
+        {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
+        {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
+        {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
+        {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
+        {"t\xC3\xA9l\xC3\xA9"
+         "copie (bureau)",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"t\xC3\xA9l\xC3\xA9"
+         "copie (domicile)",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
+        {"calle del domicilio", Column::Street, 1, {}},
+        {"calle del domicilio 2", Column::Street, 1, {}},
+        {"ciudad de residencia", Column::Locality, 1, {}},
+        {"provincia o estado de residencia", Column::Region, 1, {}},
+        {"c\xC3\xB3"
+         "digo postal de residencia",
+         Column::Postcode,
+         1,
+         {}},
+        {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
+        {"calle del trabajo", Column::Street, 2, {}},
+        {"calle del trabajo 2", Column::Street, 2, {}},
+        {"ciudad de trabajo", Column::Locality, 2, {}},
+        {"provincia o estado de trabajo", Column::Region, 2, {}},
+        {"c\xC3\xB3"
+         "digo postal del trabajo",
+         Column::Postcode,
+         2,
+         {}},
+        {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
+        {"particular", Column::Phone, 0, PhoneKind::Home},
+        {"tel\xC3\xA9"
+         "fono del trabajo",
+         Column::Phone, 0, PhoneKind::Work},
+        {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
+        {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
+        {"fax particular", Column::Phone, 0, PhoneKind::Fax},
+        {"tel\xC3\xA9"
+         "fono principal",
+         Column::Phone, 0, PhoneKind::Plain},
+    };
+    for (const Localised& l : localised) {
+        if (h == l.header) {
+            ColumnUse use{l.column, l.group};
+            use.kind = l.kind;
+            return use;
+        }
     }
     // Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
     // "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).

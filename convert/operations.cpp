@@ -263,6 +263,13 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
                   std::vector<Contact>& contacts, std::vector<std::string>& problems,
                   std::string& error)
 {
+    // A file that says it is UTF-16 (Excel's "Unicode text") is read as such.
+    std::string decoded;
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        const bool little = bytes[0] == '\xFF';
+        decoded = ToUtf8(bytes.substr(2), little ? "UTF-16LE" : "UTF-16BE").value_or("");
+        bytes = decoded;
+    }
     Format format = options.format;
     if (format == Format::Guess) {
         const std::string ext = Extension(name);
@@ -364,8 +371,14 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         uses = RecogniseHeader(header);
     }
     if (!MappingHasName(uses)) {
-        error = name + ": no column gives a name; name the columns with --columns "
-                       "(for example --columns name=2,phone=5)";
+        std::string seen;
+        for (std::size_t k = 0; k < header.size() && k < 30; ++k) {
+            seen += (k ? ", " : "") + std::to_string(k + 1) + " \"" + header[k] + "\"";
+        }
+        error = name +
+                ": no column gives a name; name the columns with --columns, for "
+                "example --columns name=2,phone=5" +
+                (seen.empty() ? std::string() : " (the columns: " + seen + ")");
         return false;
     }
     for (std::size_t k = first; k < rows.size(); ++k) {
