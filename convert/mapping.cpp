@@ -128,6 +128,50 @@ std::vector<std::string> Words(std::string_view text)
     return words;
 }
 
+// Whether the text has a letter of a script other than Latin (Greek, Cyrillic, Han, ...).
+bool InOtherScript(std::string_view utf8)
+{
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto lead = std::uint8_t(utf8[k]);
+        if (lead < 0xC0) {
+            continue;
+        }
+        std::uint32_t code = 0;
+        std::size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        code = lead & (0x3F >> more);
+        for (std::size_t n = 0; n < more && k + 1 < utf8.size(); ++n) {
+            code = (code << 6) | (std::uint8_t(utf8[++k]) & 0x3F);
+        }
+        const bool latinOrCommon =
+            code < 0x370 || (code >= 0x1E00 && code < 0x1F00) || (code >= 0x2000 && code < 0x2C00);
+        if (!latinOrCommon) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name longer than the field, cut at a word: the family name (N's, when the card has one)
+// is kept at its end and the words before it are cut.
+std::string ShortenedName(const std::string& name, const std::string& family, std::size_t width)
+{
+    if (name.size() <= width) {
+        return name;
+    }
+    std::string head = name;
+    std::string tail;
+    if (!family.empty() && family.size() + 2 < width && head.size() > family.size() &&
+        head.compare(head.size() - family.size(), family.size(), family) == 0) {
+        head = console::Trimmed(head.substr(0, head.size() - family.size()));
+        tail = " " + family;
+    }
+    const std::size_t room = width - tail.size();
+    const std::size_t blank = head.substr(0, room + 1).rfind(' ');
+    head =
+        console::Trimmed(head.substr(0, blank == std::string::npos || blank == 0 ? room : blank));
+    return head + tail;
+}
+
 } // namespace
 
 std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts, Report& report)
@@ -184,7 +228,10 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
 std::string NaturalNameOf(const Contact& c)
 {
     std::string natural = c.formattedName;
-    if (natural.empty()) {
+    // A formatted name in another script (张伟) turns into letters without its order; the
+    // parts of N, when the card has them, give the name as it is read.
+    const bool fromParts = !c.givenName.empty() || !c.familyName.empty();
+    if (natural.empty() || (fromParts && InOtherScript(natural))) {
         natural = console::Trimmed(c.givenName + " " + c.additionalNames);
         natural = console::Trimmed(natural + " " + c.familyName);
     }
@@ -205,6 +252,16 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     if (name.empty()) {
         report.refused.push_back(c.where + ": no name, not imported");
         return false;
+    }
+    // The last-name-first form takes a comma more.
+    const std::size_t nameRoom = Width - (order == records::NameOrder::Last ? 1 : 0);
+    if (name.size() > nameRoom) {
+        const std::string family = console::Trimmed(ToCodePage437(c.familyName).bytes);
+        const std::string shortened = ShortenedName(name, family, nameRoom);
+        report.lost.push_back(Label(c) + ": name cut at " + std::to_string(Width) +
+                              " characters: \"" + FromCodePage437(shortened) + "\" for \"" +
+                              FromCodePage437(name) + "\"");
+        name = shortened;
     }
     if (order == records::NameOrder::Last) {
         name = ordering::LastNameFirstFormOf(name);

@@ -1,5 +1,6 @@
 // Between records and contacts: what the export makes of a record's fields, and what the
 // import makes of a contact's values.
+#include "console/utilities.h"
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
 #include "convert/mapping.h"
@@ -49,6 +50,46 @@ TEST(ExportedAddress, RegionPostcodeAndCountryOnlyWhereTheyCanBeToldApart)
         // The CSV export writes the same parts.
         const std::string row = CsvRowOfContact(contact);
         EXPECT_NE(row.find("\"" + c.expected[1] + "\""), std::string::npos) << row;
+    }
+}
+
+} // namespace
+
+namespace {
+
+struct NameCase {
+    const char* what;
+    std::string fn;
+    std::string family;
+    std::string given;
+    records::NameOrder order;
+    std::string stored;
+};
+
+TEST(ImportedName, AnotherScriptTakesNsPartsAndALongNameIsCutAtAWordKeepingTheFamilyName)
+{
+    using records::NameOrder;
+    const NameCase cases[] = {
+        {"Han with N in Latin", "\xE5\xBC\xA0\xE4\xBC\x9F", "Zhang", "Wei", NameOrder::First,
+         "Wei Zhang"},
+        {"Latin letters the code page lacks keep FN", "\xC5\x81ukasz Nowak", "Nowak",
+         "\xC5\x81ukasz", NameOrder::First, "Lukasz Nowak"},
+        {"long, with N", "Maria Fernanda Rodriguez de la Concepcion Garcia", "Garcia", "Maria",
+         NameOrder::First, "Maria Fernanda Rodriguez de la Garcia"},
+        {"long, with N, last name first", "Maria Fernanda Rodriguez de la Concepcion Garcia",
+         "Garcia", "Maria", NameOrder::Last, "Garcia, Maria Fernanda Rodriguez de"},
+        {"long, without N", "Aaaaa Bbbbbbbbb Cccccccccc Dddddddddd Eeeee", "", "", NameOrder::First,
+         "Aaaaa Bbbbbbbbb Cccccccccc Dddddddddd"},
+    };
+    for (const NameCase& c : cases) {
+        Contact contact;
+        contact.formattedName = c.fn;
+        contact.familyName = c.family;
+        contact.givenName = c.given;
+        ImportedRecord r;
+        Report report;
+        ASSERT_TRUE(RecordOfContact(contact, c.order, {}, r, report)) << c.what;
+        EXPECT_EQ(console::Trimmed(r.record.primaryName().View()), c.stored) << c.what;
     }
 }
 
