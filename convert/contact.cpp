@@ -259,7 +259,9 @@ Contact ContactFromVcard(const Vcard& card)
             }
         } else if (p.name == "EMAIL") {
             std::string mail = Trim(UnescapeText(p.value));
-            if (console::LowerCased(mail.substr(0, 7)) == "mailto:") {
+            if (mail.size() > 7 && (mail[0] | 0x20) == 'm' && (mail[1] | 0x20) == 'a' &&
+                (mail[2] | 0x20) == 'i' && (mail[3] | 0x20) == 'l' && (mail[4] | 0x20) == 't' &&
+                (mail[5] | 0x20) == 'o' && mail[6] == ':') {
                 mail = Trim(mail.substr(7));
             }
             if (mail.empty()) {
@@ -324,10 +326,12 @@ Contact ContactFromVcard(const Vcard& card)
     std::string labelText = label != nullptr     ? UnescapeText(label->value)
                             : address != nullptr ? address->Parameter("LABEL")
                                                  : std::string();
-    for (std::size_t at = 0; (at = labelText.find("^n")) != std::string::npos;) {
-        labelText.replace(at, 2, "\n");
+    if (!labelText.empty()) {
+        for (std::size_t at = 0; (at = labelText.find("^n")) != std::string::npos;) {
+            labelText.replace(at, 2, "\n");
+        }
+        c.label = Joined(Lines(labelText), ", ");
     }
-    c.label = Joined(Lines(labelText), ", ");
     for (const VcardProperty* other : otherAddresses) {
         c.leftOut.push_back("ADR: " + AddressText(*other));
     }
