@@ -1,6 +1,7 @@
 // Contacts in and out: 1,600 contacts of a vCard file imported into 40 full data files (one
-// group commit), the 40 files exported again as vCard and as CSV, beside the same import in a
-// peer address book (bench/convert_peer.sh). Figures only.
+// group commit), the 40 files exported again as vCard and as CSV, the query a mail client
+// runs on every completion over the 40 files, beside the same import in a peer address book
+// (bench/convert_peer.sh). Figures only.
 #include "bench/bench_directory.h"
 #include "convert/command_line.h"
 #include "convert/stderr_notices.h"
@@ -61,7 +62,7 @@ double Seconds(std::chrono::steady_clock::time_point since)
 
 // The import as a user runs it: the command started in a fresh working directory, timed from
 // the start of the process to its end. Seconds, or a negative figure when it failed.
-double CommandSeconds(const fs::path& directory, const fs::path& input)
+double CommandSeconds(const fs::path& directory, const fs::path& input, bool query = false)
 {
     fs::create_directories(directory);
     const auto start = std::chrono::steady_clock::now();
@@ -70,8 +71,13 @@ double CommandSeconds(const fs::path& directory, const fs::path& input)
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
         if (::chdir(directory.c_str()) == 0) {
-            ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "import", "--split",
-                    input.c_str(), "BENCH", static_cast<char*>(nullptr));
+            if (query) {
+                ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "query", "m\xC3\xBCller1",
+                        static_cast<char*>(nullptr));
+            } else {
+                ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "import", "--split",
+                        input.c_str(), "BENCH", static_cast<char*>(nullptr));
+            }
         }
         ::_exit(127);
     }
@@ -118,6 +124,18 @@ int main(int, char** argv)
         convert::RunCommandLine({"export", name, (dir / (name + ".csv")).string()}, env);
     }
     const double csvSeconds = Seconds(start);
+    // The query over the 40 files, in this process and as the command a mail client starts.
+    start = std::chrono::steady_clock::now();
+    std::ostringstream answer;
+    convert::Environment queryEnv{files, notices, answer, errors};
+    queryEnv.workingDirectory = dir.string();
+    const int queried = convert::RunCommandLine({"query", "m\xC3\xBCller1"}, queryEnv);
+    const double querySeconds = Seconds(start);
+    std::vector<double> queryRuns;
+    for (int k = 0; k < 11; ++k) {
+        queryRuns.push_back(CommandSeconds(dir, input, true));
+    }
+    std::sort(queryRuns.begin(), queryRuns.end());
 
     std::printf("tessaly-convert import of 1600 vCard contacts into 40 data files, in this "
                 "process: %.3f s (exit %d)\n",
@@ -125,6 +143,12 @@ int main(int, char** argv)
     std::printf("tessaly-convert export of the 40 data files as vCard: %.3f s (%d files)\n",
                 exportSeconds, exported);
     std::printf("tessaly-convert export of the 40 data files as CSV: %.3f s\n", csvSeconds);
+    const std::string lines = answer.str();
+    std::printf("tessaly-convert query over the 40 data files: %.1f ms in this process (exit %d, "
+                "%zu lines); as a command best %.1f ms, median %.1f ms of %zu runs\n",
+                querySeconds * 1000, queried,
+                std::size_t(std::count(lines.begin(), lines.end(), '\n')), queryRuns.front() * 1000,
+                queryRuns[queryRuns.size() / 2] * 1000, queryRuns.size());
     if (!errors.str().empty()) {
         std::printf("errors:\n%s", errors.str().c_str());
     }

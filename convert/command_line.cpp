@@ -1,5 +1,6 @@
 #include "convert/command_line.h"
 
+#include "convert/query.h"
 #include "platform/file_service.h"
 
 #include <ostream>
@@ -9,17 +10,20 @@ namespace convert {
 const char* const UsageText =
     "Usage: tessaly-convert import [OPTIONS] FILE DATANAME\n"
     "       tessaly-convert import [OPTIONS] --vdir DIR DATANAME\n"
-    "       tessaly-convert export [--format vcard|csv] DATANAME FILE\n"
-    "       tessaly-convert export DATANAME --vdir DIR [--delete]\n"
-    "Brings contacts (vCard 2.1/3.0/4.0, CSV) into the data files of tessaly, and out again.\n"
+    "       tessaly-convert export [OPTIONS] DATANAME FILE\n"
+    "       tessaly-convert export [--vcard 4.0] DATANAME --vdir DIR [--delete]\n"
+    "       tessaly-convert query TEXT\n"
+    "Brings contacts (vCard 2.1/3.0/4.0, CSV, LDIF) into the data files of tessaly, and out\n"
+    "again; query prints the e-mail addresses that match TEXT for a mail client.\n"
     "Run it in the program's working directory: the data directory and the catalogue are\n"
     "those of its mlstfn.dnf and mlstfn.mlt.\n"
     "\n"
     "Import options:\n"
-    "  --format vcard|csv  the input's format (else from its name or its first line)\n"
+    "  --format vcard|csv|ldif  the input's format (else from its name or first line)\n"
     "  --columns MAP       CSV columns, e.g. name=Full Name,phone=4 (fields: name given\n"
     "                      middle family street city region postcode country organisation\n"
-    "                      title phone notes categories; a column by its name or number)\n"
+    "                      title phone email web birthday nickname notes categories;\n"
+    "                      a column by its name or number)\n"
     "  --no-header         the CSV has no header row (give --columns by number)\n"
     "  --encoding NAME     the CSV's character set (default: UTF-8, else Latin-1)\n"
     "  --delimiter C       the CSV's delimiter (default: guessed from , ; or tab)\n"
@@ -28,7 +32,9 @@ const char* const UsageText =
     "  --refuse-rest       more than 40 contacts: import the first 40 only\n"
     "  --replace           write over a data file of that name\n"
     "Export options:\n"
-    "  --format vcard|csv  the output's format (else from the name: .vcf or .csv)\n"
+    "  --format vcard|csv|ldif  the output's format (else from the name: .vcf .csv .ldif)\n"
+    "  --vcard 3.0|4.0     the vCard version (default 3.0)\n"
+    "  --csv plain|google|outlook  the CSV's columns (default plain)\n"
     "  --delete            with --vdir: remove the cards of contacts no longer in the list\n";
 
 namespace {
@@ -50,8 +56,10 @@ bool FormatOf(const std::string& text, Format& format, std::string& error)
         format = Format::Vcard;
     } else if (text == "csv") {
         format = Format::Csv;
+    } else if (text == "ldif") {
+        format = Format::Ldif;
     } else {
-        error = "unknown format: " + text + " (vcard or csv)";
+        error = "unknown format: " + text + " (vcard, csv or ldif)";
         return false;
     }
     return true;
@@ -71,6 +79,15 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
     }
     if (args[0] == "--version") {
         c.verb = Command::Verb::Version;
+        return c;
+    }
+    if (args[0] == "query") {
+        if (args.size() != 2) {
+            error = "query takes one TEXT";
+            return std::nullopt;
+        }
+        c.verb = Command::Verb::Query;
+        c.queryText = args[1];
         return c;
     }
     if (args[0] != "import" && args[0] != "export") {
@@ -133,6 +150,29 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
             c.import.rest = Rest::Refuse;
         } else if (importing && a == "--replace") {
             c.import.replace = true;
+        } else if (!importing && a == "--vcard") {
+            if (!TakeValue(args, k, value, error)) {
+                return std::nullopt;
+            }
+            if (value != "3.0" && value != "4.0") {
+                error = "--vcard takes 3.0 or 4.0";
+                return std::nullopt;
+            }
+            c.exportOptions.version = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
+        } else if (!importing && a == "--csv") {
+            if (!TakeValue(args, k, value, error)) {
+                return std::nullopt;
+            }
+            if (value != "plain" && value != "google" && value != "outlook") {
+                error = "--csv takes plain, google or outlook";
+                return std::nullopt;
+            }
+            c.exportOptions.layout = value == "google"    ? CsvLayout::Google
+                                     : value == "outlook" ? CsvLayout::Outlook
+                                                          : CsvLayout::Plain;
+            if (c.exportOptions.format == Format::Guess) {
+                c.exportOptions.format = Format::Csv;
+            }
         } else if (!importing && a == "--delete") {
             c.exportOptions.deleteGone = true;
         } else if (a.size() > 1 && a[0] == '-') {
@@ -190,6 +230,10 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env)
     case Command::Verb::Export: {
         const platform::FileService::KeptListings kept(env.files);
         return Export(env, command->exportOptions);
+    }
+    case Command::Verb::Query: {
+        const platform::FileService::KeptListings kept(env.files);
+        return Query(env, command->queryText);
     }
     }
     return 2;

@@ -12,9 +12,10 @@ namespace convert {
 extern const char* const UsageText;
 
 struct Command {
-    enum class Verb { Help, Version, Import, Export } verb = Verb::Help;
+    enum class Verb { Help, Version, Import, Export, Query } verb = Verb::Help;
     ImportOptions import;
     ExportOptions exportOptions;
+    std::string queryText;
 };
 
 // The command the arguments (after the program's name) give; nothing, with `error` set, for

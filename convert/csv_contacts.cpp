@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csv.h>
 #include <map>
+#include <tuple>
 
 namespace convert {
 
@@ -39,7 +40,14 @@ int AddressGroup(const std::string& prefix)
 
 ColumnUse Recognise(const std::string& header)
 {
-    const std::string h = console::LowerCased(Trim(header));
+    std::string h = console::LowerCased(Trim(header));
+    // Accented capitals the ASCII lowering leaves: the few the headers of Outlook begin with.
+    for (const auto& [upper, lower] :
+         {std::pair{"\xC3\x89", "\xC3\xA9"}, {"\xC3\x9C", "\xC3\xBC"}}) {
+        for (std::size_t at = 0; (at = h.find(upper, at)) != std::string::npos;) {
+            h.replace(at, 2, lower);
+        }
+    }
     static const std::map<std::string, Column> plain = {
         {"name", Column::Name},
         {"display name", Column::Name},
@@ -78,6 +86,81 @@ ColumnUse Recognise(const std::string& header)
         {"postal code", Column::Postcode},
         {"postcode", Column::Postcode},
         {"country", Column::Country},
+        {"e-mail", Column::Email},
+        {"email", Column::Email},
+        {"e-mail address", Column::Email},
+        {"email address", Column::Email},
+        {"e-mail 2 address", Column::Email},
+        {"e-mail 3 address", Column::Email},
+        {"primary email", Column::Email},
+        {"secondary email", Column::Email},
+        {"mail", Column::Email},
+        {"nickname", Column::Nickname},
+        {"birthday", Column::Birthday},
+        {"web page", Column::Web},
+        {"web page 1", Column::Web},
+        {"web page 2", Column::Web},
+        {"website", Column::Web},
+        {"web site", Column::Web},
+        {"url", Column::Web},
+        {"home page", Column::Web},
+        {"e-mail type", Column::Known},
+        {"e-mail 2 type", Column::Known},
+        {"e-mail 3 type", Column::Known},
+        {"e-mail display name", Column::Known},
+        {"e-mail 2 display name", Column::Known},
+        {"e-mail 3 display name", Column::Known},
+        {"street 2", Column::Street},
+        {"street 3", Column::Street},
+        {"address 2", Column::Street},
+        {"address line 1", Column::Street},
+        {"address line 2", Column::Street},
+        {"street address", Column::Street},
+        // Outlook in German, French and Spanish.
+        {"vorname", Column::Given},
+        {"weitere vornamen", Column::Middle},
+        {"nachname", Column::Family},
+        {"firma", Column::Organisation},
+        {"position", Column::Title},
+        {"notizen", Column::Note},
+        {"kategorien", Column::Categories},
+        {"geburtstag", Column::Birthday},
+        {"webseite", Column::Web},
+        {"e-mail-adresse", Column::Email},
+        {"e-mail 2: adresse", Column::Email},
+        {"e-mail 3: adresse", Column::Email},
+        {"e-mail-typ", Column::Known},
+        {"e-mail: angezeigter name", Column::Known},
+        {"pr\xC3\xA9nom", Column::Given},
+        {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
+        {"nom", Column::Family},
+        {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
+        {"fonction", Column::Title},
+        {"cat\xC3\xA9gories", Column::Categories},
+        {"anniversaire", Column::Birthday},
+        {"page web", Column::Web},
+        {"adresse de messagerie", Column::Email},
+        {"adresse de messagerie 2", Column::Email},
+        {"adresse de messagerie 3", Column::Email},
+        {"type de messagerie", Column::Known},
+        {"nombre", Column::Given},
+        {"segundo nombre", Column::Middle},
+        {"apellidos", Column::Family},
+        {"organizaci\xC3\xB3n", Column::Organisation},
+        {"compa\xC3\xB1\xC3\xAD"
+         "a",
+         Column::Organisation},
+        {"puesto", Column::Title},
+        {"notas", Column::Note},
+        {"categor\xC3\xAD"
+         "as",
+         Column::Categories},
+        {"cumplea\xC3\xB1os", Column::Birthday},
+        {"p\xC3\xA1gina web", Column::Web},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
+        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
+        {"tipo de correo electr\xC3\xB3nico", Column::Known},
     };
     if (const auto it = plain.find(h); it != plain.end()) {
         const Column c = it->second;
@@ -85,12 +168,189 @@ ColumnUse Recognise(const std::string& header)
                              c == Column::Postcode || c == Column::Country;
         return {c, address ? 1 : 0};
     }
-    // Telephones: "Phone 1 - Value" (Google), "Home Phone", "Mobile Number", "Work Phone".
-    if ((h.rfind("phone ", 0) == 0 && h.size() > 8 && h.substr(h.size() - 8) == " - value") ||
-        (h.size() > 6 &&
-         (h.substr(h.size() - 6) == " phone" || h.substr(h.size() - 7) == " number") &&
-         h.find("fax") == std::string::npos && h.find("pager") == std::string::npos)) {
-        return {Column::Phone, 0};
+    // Outlook's addresses and telephones in German, French and Spanish.
+    struct Localised {
+        const char* header;
+        Column column;
+        int group;
+        PhoneKind kind;
+    };
+    static const Localised localised[] = {
+        {"stra\xC3\x9f"
+         "e privat",
+         Column::Street,
+         1,
+         {}},
+        {"stra\xC3\x9f"
+         "e privat 2",
+         Column::Street,
+         1,
+         {}},
+        {"stra\xC3\x9f"
+         "e privat 3",
+         Column::Street,
+         1,
+         {}},
+        {"ort privat", Column::Locality, 1, {}},
+        {"bundesland/kanton privat", Column::Region, 1, {}},
+        {"postleitzahl privat", Column::Postcode, 1, {}},
+        {"land/region privat", Column::Country, 1, {}},
+        {"stra\xC3\x9f"
+         "e gesch\xC3\xA4"
+         "ftlich",
+         Column::Street,
+         2,
+         {}},
+        {"stra\xC3\x9f"
+         "e gesch\xC3\xA4"
+         "ftlich 2",
+         Column::Street,
+         2,
+         {}},
+        {"ort gesch\xC3\xA4"
+         "ftlich",
+         Column::Locality,
+         2,
+         {}},
+        {"region gesch\xC3\xA4"
+         "ftlich",
+         Column::Region,
+         2,
+         {}},
+        {"postleitzahl gesch\xC3\xA4"
+         "ftlich",
+         Column::Postcode,
+         2,
+         {}},
+        {"land/region gesch\xC3\xA4"
+         "ftlich",
+         Column::Country,
+         2,
+         {}},
+        {"telefon privat", Column::Phone, 0, PhoneKind::Home},
+        {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
+        {"telefon gesch\xC3\xA4"
+         "ftlich",
+         Column::Phone, 0, PhoneKind::Work},
+        {"telefon gesch\xC3\xA4"
+         "ftlich 2",
+         Column::Phone, 0, PhoneKind::Work},
+        {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
+        {"fax gesch\xC3\xA4"
+         "ftlich",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"fax privat", Column::Phone, 0, PhoneKind::Fax},
+        {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
+        {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
+        {"rue (domicile)", Column::Street, 1, {}},
+        {"rue (domicile) 2", Column::Street, 1, {}},
+        {"ville (domicile)", Column::Locality, 1, {}},
+        {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
+        {"code postal (domicile)", Column::Postcode, 1, {}},
+        {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
+        {"rue (bureau)", Column::Street, 2, {}},
+        {"rue (bureau) 2", Column::Street, 2, {}},
+        {"ville (bureau)", Column::Locality, 2, {}},
+        {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
+        {"code postal (bureau)", Column::Postcode, 2, {}},
+        {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
+        {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
+        {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
+        {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
+        {"t\xC3\xA9l\xC3\xA9"
+         "copie (bureau)",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"t\xC3\xA9l\xC3\xA9"
+         "copie (domicile)",
+         Column::Phone, 0, PhoneKind::Fax},
+        {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
+        {"calle del domicilio", Column::Street, 1, {}},
+        {"calle del domicilio 2", Column::Street, 1, {}},
+        {"ciudad de residencia", Column::Locality, 1, {}},
+        {"provincia o estado de residencia", Column::Region, 1, {}},
+        {"c\xC3\xB3"
+         "digo postal de residencia",
+         Column::Postcode,
+         1,
+         {}},
+        {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
+        {"calle del trabajo", Column::Street, 2, {}},
+        {"calle del trabajo 2", Column::Street, 2, {}},
+        {"ciudad de trabajo", Column::Locality, 2, {}},
+        {"provincia o estado de trabajo", Column::Region, 2, {}},
+        {"c\xC3\xB3"
+         "digo postal del trabajo",
+         Column::Postcode,
+         2,
+         {}},
+        {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
+        {"particular", Column::Phone, 0, PhoneKind::Home},
+        {"tel\xC3\xA9"
+         "fono del trabajo",
+         Column::Phone, 0, PhoneKind::Work},
+        {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
+        {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
+        {"fax particular", Column::Phone, 0, PhoneKind::Fax},
+        {"tel\xC3\xA9"
+         "fono principal",
+         Column::Phone, 0, PhoneKind::Plain},
+    };
+    for (const Localised& l : localised) {
+        if (h == l.header) {
+            ColumnUse use{l.column, l.group};
+            use.kind = l.kind;
+            return use;
+        }
+    }
+    // Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
+    // "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+    if (h.rfind("phone ", 0) == 0) {
+        const auto dash = h.find(" - ");
+        const int pair = dash == std::string::npos ? 0 : std::atoi(h.substr(6, dash - 6).c_str());
+        const std::string part = dash == std::string::npos ? "" : h.substr(dash + 3);
+        if (pair > 0 && part == "value") {
+            return {Column::Phone, 0, pair};
+        }
+        if (pair > 0 && (part == "type" || part == "label")) {
+            return {Column::PhoneType, 0, pair};
+        }
+    }
+    {
+        std::string base = h;
+        if (base.size() > 2 && base[base.size() - 2] == ' ' &&
+            std::isdigit(static_cast<unsigned char>(base.back()))) {
+            base.resize(base.size() - 2);
+        }
+        const auto endsWith = [&base](std::string_view end) {
+            return base.size() >= end.size() &&
+                   base.compare(base.size() - end.size(), end.size(), end) == 0;
+        };
+        if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
+            base == "fax" || base == "mobile") {
+            ColumnUse use{Column::Phone};
+            use.kind = PhoneKindOfLabel(base);
+            return use;
+        }
+    }
+    // Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+    for (const auto& [prefix, value, type] :
+         {std::tuple{std::string_view("e-mail "), Column::Email, Column::EmailType},
+          std::tuple{std::string_view("website "), Column::Web, Column::Known}}) {
+        if (h.rfind(prefix, 0) != 0) {
+            continue;
+        }
+        const auto dash = h.find(" - ");
+        if (dash == std::string::npos) {
+            continue;
+        }
+        const int pair = std::atoi(h.substr(prefix.size(), dash - prefix.size()).c_str());
+        const std::string part = h.substr(dash + 3);
+        if (pair > 0 && part == "value") {
+            return {value, 0, pair};
+        }
+        if (pair > 0 && (part == "type" || part == "label")) {
+            return {type, 0, pair};
+        }
     }
     // Google: "Address 2 - City".
     if (h.rfind("address ", 0) == 0) {
@@ -99,12 +359,13 @@ ColumnUse Recognise(const std::string& header)
             const int group = std::atoi(h.substr(8, dash - 8).c_str());
             const std::string part = h.substr(dash + 3);
             static const std::map<std::string, Column> parts = {
-                {"street", Column::Street},  {"extended address", Column::Street},
-                {"po box", Column::Street},  {"city", Column::Locality},
-                {"region", Column::Region},  {"postal code", Column::Postcode},
-                {"country", Column::Country}};
+                {"street", Column::Street},   {"extended address", Column::Street},
+                {"po box", Column::Street},   {"city", Column::Locality},
+                {"region", Column::Region},   {"postal code", Column::Postcode},
+                {"country", Column::Country}, {"formatted", Column::Known},
+                {"type", Column::Known},      {"label", Column::Known}};
             if (const auto it = parts.find(part); it != parts.end() && group > 0) {
-                return {it->second, group};
+                return {it->second, it->second == Column::Known ? 0 : group};
             }
         }
         return {};
@@ -151,6 +412,28 @@ std::string Quoted(const std::string& field)
 }
 
 } // namespace
+
+PhoneKind PhoneKindOfLabel(std::string_view label)
+{
+    const std::string l = console::LowerCased(label);
+    const auto has = [&l](std::string_view word) { return l.find(word) != std::string::npos; };
+    if (has("fax")) {
+        return PhoneKind::Fax;
+    }
+    if (has("pager")) {
+        return PhoneKind::Pager;
+    }
+    if (has("mobile") || has("cell")) {
+        return PhoneKind::Mobile;
+    }
+    if (has("work") || has("business") || has("company")) {
+        return PhoneKind::Work;
+    }
+    if (has("home")) {
+        return PhoneKind::Home;
+    }
+    return PhoneKind::Plain;
+}
 
 bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
                  std::string& error)
@@ -220,13 +503,15 @@ std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
                                                         std::size_t columns, std::string& error)
 {
     static const std::map<std::string, Column> fields = {
-        {"name", Column::Name},       {"given", Column::Given},
-        {"middle", Column::Middle},   {"family", Column::Family},
-        {"street", Column::Street},   {"city", Column::Locality},
-        {"region", Column::Region},   {"postcode", Column::Postcode},
-        {"country", Column::Country}, {"organisation", Column::Organisation},
-        {"title", Column::Title},     {"phone", Column::Phone},
-        {"notes", Column::Note},      {"categories", Column::Categories}};
+        {"name", Column::Name},         {"given", Column::Given},
+        {"middle", Column::Middle},     {"family", Column::Family},
+        {"street", Column::Street},     {"city", Column::Locality},
+        {"region", Column::Region},     {"postcode", Column::Postcode},
+        {"country", Column::Country},   {"organisation", Column::Organisation},
+        {"title", Column::Title},       {"phone", Column::Phone},
+        {"notes", Column::Note},        {"categories", Column::Categories},
+        {"email", Column::Email},       {"web", Column::Web},
+        {"birthday", Column::Birthday}, {"nickname", Column::Nickname}};
     std::vector<ColumnUse> uses(std::max(columns, header.size()));
     for (const std::string& item : SplitOn(std::string(option), ",")) {
         const auto eq = item.find('=');
@@ -281,12 +566,28 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
             group = uses[k].group;
         }
     }
+    // The kinds the type columns give the telephones and e-mail addresses of their pairs.
+    std::map<int, PhoneKind> phoneKinds;
+    std::map<int, EmailKind> emailKinds;
+    for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
+        if (uses[k].column == Column::PhoneType) {
+            phoneKinds[uses[k].pair] = PhoneKindOfLabel(row[k]);
+        } else if (uses[k].column == Column::EmailType) {
+            const PhoneKind kind = PhoneKindOfLabel(row[k]);
+            emailKinds[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
+                                       : kind == PhoneKind::Home ? EmailKind::Home
+                                                                 : EmailKind::Plain;
+        }
+    }
     for (std::size_t k = 0; k < row.size(); ++k) {
         const std::string value = Trim(row[k]);
         if (value.empty()) {
             continue;
         }
-        const ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
+        ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
+        if (use.column == Column::Phone && use.pair > 0) {
+            use.kind = phoneKinds[use.pair];
+        }
         if (use.group > 0 && use.group != group) {
             continue; // another address of the contact
         }
@@ -295,12 +596,34 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
         };
         switch (use.column) {
         case Column::Ignored:
-            if (k < header.size() && !Trim(header[k]).empty()) {
-                const std::string name = Trim(header[k]);
-                if (std::find(c.leftOut.begin(), c.leftOut.end(), name) == c.leftOut.end()) {
-                    c.leftOut.push_back(name);
+            c.leftOut.push_back((k < header.size() && !Trim(header[k]).empty()
+                                     ? Trim(header[k])
+                                     : "column " + std::to_string(k + 1)) +
+                                ": " + value);
+            break;
+        case Column::Known:
+        case Column::EmailType:
+            break;
+        case Column::Email:
+            for (const auto& address : SplitOn(value, ":::")) {
+                if (!address.empty()) {
+                    c.emails.push_back(
+                        {address, use.pair > 0 ? emailKinds[use.pair] : EmailKind::Plain});
                 }
             }
+            break;
+        case Column::Web:
+            for (const auto& url : SplitOn(value, ":::")) {
+                if (!url.empty()) {
+                    c.urls.push_back(url);
+                }
+            }
+            break;
+        case Column::Birthday:
+            c.birthday = value;
+            break;
+        case Column::Nickname:
+            add(c.nickname, value);
             break;
         case Column::Name:
             add(c.formattedName, value);
@@ -341,10 +664,21 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
             break;
         case Column::Phone:
             for (const auto& number : SplitOn(value, ":::")) {
-                if (!number.empty()) {
-                    c.phones.push_back(number);
+                // A number given twice ("Primary Phone" and "Business Phone") is one telephone
+                // of the kind the second tells.
+                const auto same =
+                    std::find_if(c.phones.begin(), c.phones.end(),
+                                 [&number](const Phone& p) { return p.number == number; });
+                if (same != c.phones.end()) {
+                    if (same->kind == PhoneKind::Plain) {
+                        same->kind = use.kind;
+                    }
+                } else if (!number.empty()) {
+                    c.phones.push_back({number, use.kind});
                 }
             }
+            break;
+        case Column::PhoneType:
             break;
         case Column::Note:
             c.note += (c.note.empty() ? "" : "\n") + value;
@@ -369,40 +703,200 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
     return c;
 }
 
-std::string CsvHeaderRow()
-{
-    return "Name,Given Name,Family Name,Street,City,State,Postal Code,Country,Organization,"
-           "Title,Phone,Notes,Categories\r\n";
-}
+namespace {
 
-std::string CsvRowOfContact(const Contact& c)
+const char* const PlainHeader = "Name,Given Name,Family Name,Street,City,State,Postal Code,Country,"
+                                "Organization,Title,Phone,Notes,Categories,E-mail";
+const char* const GoogleHeader =
+    "Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
+    "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,E-mail 3 - Type,"
+    "E-mail 3 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
+    "Phone 3 - Type,Phone 3 - Value,Phone 4 - Type,Phone 4 - Value,Address 1 - Type,"
+    "Address 1 - Street,Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
+    "Address 1 - Country,Organization 1 - Name,Organization 1 - Title,Website 1 - Value";
+const char* const OutlookHeader =
+    "First Name,Middle Name,Last Name,Company,Job Title,Home Street,Home Street 2,Home City,"
+    "Home State,Home Postal Code,Home Country/Region,Primary Phone,Home Phone,Home Phone "
+    "2,Business Phone,"
+    "Business Phone 2,Mobile Phone,Business Fax,Pager,Other Phone,E-mail Address,"
+    "E-mail 2 Address,E-mail 3 Address,Birthday,Web Page,Categories,Notes";
+
+std::string Row(const std::vector<std::string>& fields)
 {
-    std::string street;
-    for (const auto& s : c.streetLines) {
-        street += (street.empty() ? "" : "\n") + s;
-    }
-    std::string cats;
-    for (const auto& cat : c.categories) {
-        cats += (cats.empty() ? "" : ";") + cat;
-    }
-    const std::vector<std::string> fields = {c.formattedName,
-                                             c.givenName,
-                                             c.familyName,
-                                             street,
-                                             c.locality,
-                                             c.region,
-                                             c.postcode,
-                                             c.country,
-                                             c.organisation,
-                                             c.title,
-                                             c.phones.empty() ? std::string() : c.phones.front(),
-                                             c.note,
-                                             cats};
     std::string row;
     for (std::size_t k = 0; k < fields.size(); ++k) {
         row += (k ? "," : "") + Quoted(fields[k]);
     }
     return row + "\r\n";
+}
+
+std::string JoinedWith(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string out;
+    for (const auto& part : parts) {
+        out += (out.empty() ? "" : separator) + part;
+    }
+    return out;
+}
+
+const char* GoogleKind(PhoneKind kind)
+{
+    switch (kind) {
+    case PhoneKind::Mobile:
+        return "Mobile";
+    case PhoneKind::Home:
+        return "Home";
+    case PhoneKind::Work:
+        return "Work";
+    case PhoneKind::Fax:
+        return "Work Fax";
+    case PhoneKind::Pager:
+        return "Pager";
+    case PhoneKind::Plain:
+        break;
+    }
+    return "Other";
+}
+
+std::string GoogleRow(const Contact& c, const std::string& street)
+{
+    std::vector<std::string> f = {c.formattedName,
+                                  c.givenName,
+                                  c.additionalNames,
+                                  c.familyName,
+                                  c.nickname,
+                                  c.birthday,
+                                  c.note,
+                                  JoinedWith(c.categories, " ::: ")};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const bool has = k < c.emails.size();
+        const EmailKind kind = has ? c.emails[k].kind : EmailKind::Plain;
+        f.push_back(!has                      ? ""
+                    : kind == EmailKind::Home ? "Home"
+                    : kind == EmailKind::Work ? "Work"
+                                              : "Other");
+        f.push_back(has ? c.emails[k].address : "");
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        // A fourth slot holds the rest, joined as Google joins them.
+        std::vector<std::string> numbers;
+        for (std::size_t n = k; n < c.phones.size() && (k == 3 || n == k); ++n) {
+            numbers.push_back(c.phones[n].number);
+        }
+        f.push_back(k < c.phones.size() ? GoogleKind(c.phones[k].kind) : "");
+        f.push_back(JoinedWith(numbers, " ::: "));
+    }
+    const bool address = !street.empty() || !c.locality.empty() || !c.postcode.empty();
+    f.insert(f.end(), {address ? "Home" : "", street, c.locality, c.region, c.postcode, c.country,
+                       c.organisation, c.title, JoinedWith(c.urls, " ::: ")});
+    return Row(f);
+}
+
+std::string OutlookRow(const Contact& c)
+{
+    std::vector<std::string> home;
+    std::vector<std::string> work;
+    std::vector<std::string> other;
+    std::string mobile;
+    std::string fax;
+    std::string pager;
+    // The first telephone is the primary one, and also in the column of its kind.
+    const std::string primary = c.phones.empty() ? "" : c.phones.front().number;
+    for (const Phone& p : c.phones) {
+        if (&p == &c.phones.front() && p.kind == PhoneKind::Plain) {
+            continue;
+        }
+        std::string* single = p.kind == PhoneKind::Mobile  ? &mobile
+                              : p.kind == PhoneKind::Fax   ? &fax
+                              : p.kind == PhoneKind::Pager ? &pager
+                                                           : nullptr;
+        if (single != nullptr && single->empty()) {
+            *single = p.number;
+        } else if (p.kind == PhoneKind::Home && home.size() < 2) {
+            home.push_back(p.number);
+        } else if (p.kind == PhoneKind::Work && work.size() < 2) {
+            work.push_back(p.number);
+        } else {
+            other.push_back(p.number);
+        }
+    }
+    home.resize(2);
+    work.resize(2);
+    const auto line = [&c](std::size_t k) {
+        return k < c.streetLines.size() ? c.streetLines[k] : "";
+    };
+    std::vector<std::string> rest;
+    for (std::size_t k = 2; k < c.streetLines.size(); ++k) {
+        rest.push_back(c.streetLines[k]);
+    }
+    std::string street2 = line(1);
+    if (!rest.empty()) {
+        street2 += ", " + JoinedWith(rest, ", ");
+    }
+    const auto email = [&c](std::size_t k) {
+        return k < c.emails.size() ? c.emails[k].address : "";
+    };
+    return Row({c.givenName,
+                c.additionalNames,
+                c.familyName,
+                c.organisation,
+                c.title,
+                line(0),
+                street2,
+                c.locality,
+                c.region,
+                c.postcode,
+                c.country,
+                primary,
+                home[0],
+                home[1],
+                work[0],
+                work[1],
+                mobile,
+                fax,
+                pager,
+                JoinedWith(other, "; "),
+                email(0),
+                email(1),
+                email(2),
+                c.birthday,
+                c.urls.empty() ? "" : c.urls.front(),
+                JoinedWith(c.categories, ";"),
+                c.note});
+}
+
+} // namespace
+
+std::string CsvHeaderRow(CsvLayout layout)
+{
+    return std::string(layout == CsvLayout::Google    ? GoogleHeader
+                       : layout == CsvLayout::Outlook ? OutlookHeader
+                                                      : PlainHeader) +
+           "\r\n";
+}
+
+std::string CsvRowOfContact(const Contact& c, CsvLayout layout)
+{
+    std::string street;
+    for (const auto& s : c.streetLines) {
+        street += (street.empty() ? "" : "\n") + s;
+    }
+    if (layout == CsvLayout::Google) {
+        return GoogleRow(c, street);
+    }
+    if (layout == CsvLayout::Outlook) {
+        return OutlookRow(c);
+    }
+    return Row({c.formattedName, c.givenName, c.familyName, street, c.locality, c.region,
+                c.postcode, c.country, c.organisation, c.title,
+                c.phones.empty() ? std::string() : c.phones.front().number, c.note,
+                JoinedWith(c.categories, ";"), [&c] {
+                    std::vector<std::string> addresses;
+                    for (const Email& e : c.emails) {
+                        addresses.push_back(e.address);
+                    }
+                    return JoinedWith(addresses, " ::: ");
+                }()});
 }
 
 } // namespace convert

@@ -35,6 +35,13 @@ enum class Column {
     Organisation,
     Title,
     Phone,
+    PhoneType, // the kind of the telephone of the same pair ("Phone 1 - Type")
+    Email,
+    EmailType, // the kind of the e-mail address of the same pair ("E-mail 1 - Type")
+    Web,
+    Birthday,
+    Nickname,
+    Known, // a column that says nothing a record needs ("E-mail Type", "Address 1 - Formatted")
     Note,
     Categories,
 };
@@ -42,14 +49,20 @@ enum class Column {
 struct ColumnUse {
     Column column = Column::Ignored;
     int group = 0; // which address a street, city, ... column belongs to (1 the first)
+    int pair = 0;  // a value and its kind in two columns: "Phone 2 - Value", "Phone 2 - Type"
+    PhoneKind kind = PhoneKind::Plain; // of a telephone column that tells it
 };
+
+// The kind of a telephone a label names ("Mobile", "Work Fax", "* Home"): fax, pager,
+// mobile or cell, work or business, home, else plain.
+PhoneKind PhoneKindOfLabel(std::string_view label);
 
 // The use of each column of a header row; Ignored for a name not known.
 std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header);
 // A mapping given as "name=Full Name,phone=4,...": field names (name given middle family
-// street city region postcode country organisation title phone notes categories), each with
-// a column's name in the header or its number from 1. Nothing, with `error` set, when it
-// names an unknown field or a column the header does not have.
+// street city region postcode country organisation title phone email web birthday nickname notes
+// categories), each with a column's name in the header or its number from 1. Nothing, with `error`
+// set, when it names an unknown field or a column the header does not have.
 std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
                                                         const std::vector<std::string>& header,
                                                         std::size_t columns, std::string& error);
@@ -62,7 +75,10 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
 
 // The CSV the export writes: one header row and a row per contact, CR LF, every field in
 // double quotes (a quote doubled).
-std::string CsvHeaderRow();
-std::string CsvRowOfContact(const Contact& contact);
+// The columns of the export: the converter's own, or Google's or Outlook's, so that the file
+// can be imported straight into those programs (and read back here).
+enum class CsvLayout { Plain, Google, Outlook };
+std::string CsvHeaderRow(CsvLayout layout = CsvLayout::Plain);
+std::string CsvRowOfContact(const Contact& contact, CsvLayout layout = CsvLayout::Plain);
 
 } // namespace convert

@@ -3,6 +3,8 @@
 #include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/code_page.h"
+#include "convert/labelled_lines.h"
+#include "convert/postal.h"
 #include "ordering/name_order.h"
 #include "records/data_files.h"
 
@@ -126,6 +128,50 @@ std::vector<std::string> Words(std::string_view text)
     return words;
 }
 
+// Whether the text has a letter of a script other than Latin (Greek, Cyrillic, Han, ...).
+bool InOtherScript(std::string_view utf8)
+{
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto lead = std::uint8_t(utf8[k]);
+        if (lead < 0xC0) {
+            continue;
+        }
+        std::uint32_t code = 0;
+        std::size_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+        code = lead & (0x3F >> more);
+        for (std::size_t n = 0; n < more && k + 1 < utf8.size(); ++n) {
+            code = (code << 6) | (std::uint8_t(utf8[++k]) & 0x3F);
+        }
+        const bool latinOrCommon =
+            code < 0x370 || (code >= 0x1E00 && code < 0x1F00) || (code >= 0x2000 && code < 0x2C00);
+        if (!latinOrCommon) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name longer than the field, cut at a word: the family name (N's, when the card has one)
+// is kept at its end and the words before it are cut.
+std::string ShortenedName(const std::string& name, const std::string& family, std::size_t width)
+{
+    if (name.size() <= width) {
+        return name;
+    }
+    std::string head = name;
+    std::string tail;
+    if (!family.empty() && family.size() + 2 < width && head.size() > family.size() &&
+        head.compare(head.size() - family.size(), family.size(), family) == 0) {
+        head = console::Trimmed(head.substr(0, head.size() - family.size()));
+        tail = " " + family;
+    }
+    const std::size_t room = width - tail.size();
+    const std::size_t blank = head.substr(0, room + 1).rfind(' ');
+    head =
+        console::Trimmed(head.substr(0, blank == std::string::npos || blank == 0 ? room : blank));
+    return head + tail;
+}
+
 } // namespace
 
 std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts, Report& report)
@@ -182,7 +228,10 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
 std::string NaturalNameOf(const Contact& c)
 {
     std::string natural = c.formattedName;
-    if (natural.empty()) {
+    // A formatted name in another script (张伟) turns into letters without its order; the
+    // parts of N, when the card has them, give the name as it is read.
+    const bool fromParts = !c.givenName.empty() || !c.familyName.empty();
+    if (natural.empty() || (fromParts && InOtherScript(natural))) {
         natural = console::Trimmed(c.givenName + " " + c.additionalNames);
         natural = console::Trimmed(natural + " " + c.familyName);
     }
@@ -203,6 +252,16 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     if (name.empty()) {
         report.refused.push_back(c.where + ": no name, not imported");
         return false;
+    }
+    // The last-name-first form takes a comma more.
+    const std::size_t nameRoom = Width - (order == records::NameOrder::Last ? 1 : 0);
+    if (name.size() > nameRoom) {
+        const std::string family = console::Trimmed(ToCodePage437(c.familyName).bytes);
+        const std::string shortened = ShortenedName(name, family, nameRoom);
+        report.lost.push_back(Label(c) + ": name cut at " + std::to_string(Width) +
+                              " characters: \"" + FromCodePage437(shortened) + "\" for \"" +
+                              FromCodePage437(name) + "\"");
+        name = shortened;
     }
     if (order == records::NameOrder::Last) {
         name = ordering::LastNameFirstFormOf(name);
@@ -238,11 +297,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
 
     std::string attention;
     if (!c.organisation.empty()) {
-        attention = c.organisation;
-        if (!c.title.empty()) {
-            report.lost.push_back(Label(c) + ": title \"" + c.title +
-                                  "\" left out: the attention line holds the organisation");
-        }
+        attention = c.organisation; // and the title goes to the page
     } else if (!c.title.empty()) {
         attention = "Title: " + c.title;
     }
@@ -251,11 +306,19 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
 
     if (!c.phones.empty()) {
         r.field(records::Phone)
-            .Assign(
-                Cut(InCodePage(c.phones.front(), "phone", c, report), Width, "phone", c, report));
-        for (std::size_t k = 1; k < c.phones.size(); ++k) {
-            report.lost.push_back(Label(c) + ": phone " + c.phones[k] +
-                                  " left out: a record has one");
+            .Assign(Cut(InCodePage(c.phones.front().number, "phone", c, report), Width, "phone", c,
+                        report));
+    }
+
+    // The values without a field of their own go to the top of the page, labelled.
+    std::vector<std::string> labelled;
+    for (const LabelledLine& value : LinesOfContact(c)) {
+        const std::string line = InCodePage(LineText(value), "page line", c, report);
+        if (line.size() > PageWidth) {
+            report.lost.push_back(Label(c) + ": \"" + LineText(value) +
+                                  "\" left out: longer than a line of the information page");
+        } else {
+            labelled.push_back(line);
         }
     }
 
@@ -306,6 +369,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     std::string rest = console::Trimmed(text.substr(at1));
     const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
     std::string notes2 = rest;
+    pageText.insert(pageText.begin(), labelled.begin(), labelled.end());
     if (!pageText.empty() || !fitsTwo) {
         // The second line carries the page's mark; what it cannot hold opens the page.
         const std::size_t room = Width - InfoMark.size() - 1;
@@ -314,7 +378,8 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         const std::string over = console::Trimmed(rest.substr(at2));
         if (!over.empty()) {
             const auto pieces = WrapLines(over, PageWidth);
-            pageText.insert(pageText.begin(), pieces.begin(), pieces.end());
+            pageText.insert(pageText.begin() + std::ptrdiff_t(labelled.size()), pieces.begin(),
+                            pieces.end());
         }
         out.hasPage = true;
     }
@@ -324,13 +389,12 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         if (k < PageLines) {
             out.page.lines[k].Assign(pageText[k]);
         } else {
-            report.lost.push_back(Label(c) + ": note line \"" + FromCodePage437(pageText[k]) +
-                                  "\" left out: a page has twelve lines");
+            report.lost.push_back(Label(c) + ": \"" + FromCodePage437(pageText[k]) +
+                                  "\" left out: the information page holds twelve lines");
         }
     }
-    for (const auto& property : c.leftOut) {
-        report.lost.push_back(Label(c) + ": " + property +
-                              " left out: a record has no place for it");
+    for (const auto& value : c.leftOut) {
+        report.lost.push_back(Label(c) + ": left out, no place in a record: " + value);
     }
     return true;
 }
@@ -354,18 +418,15 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
             c.streetLines.push_back(FromCodePage437(field(n)));
         }
     }
-    const std::string city = field(records::CityStateZip);
-    if (const auto comma = city.find(','); comma != std::string::npos) {
-        c.locality = FromCodePage437(console::Trimmed(city.substr(0, comma)));
-        std::string after = console::Trimmed(city.substr(comma + 1));
-        const auto blank = after.find(' ');
-        c.region = FromCodePage437(after.substr(0, blank));
-        if (blank != std::string::npos) {
-            c.postcode = FromCodePage437(console::Trimmed(after.substr(blank)));
-        }
-    } else {
-        c.locality = FromCodePage437(city);
+    // The import puts a country on the first free address line.
+    if (!c.streetLines.empty() && IsCountryName(c.streetLines.back())) {
+        c.country = c.streetLines.back();
+        c.streetLines.pop_back();
     }
+    const CityLine city = SplitCityLine(FromCodePage437(field(records::CityStateZip)));
+    c.locality = city.locality;
+    c.region = city.region;
+    c.postcode = city.postcode;
     const std::string attention = field(records::Attention);
     if (attention.rfind("Title: ", 0) == 0) {
         c.title = FromCodePage437(console::Trimmed(attention.substr(7)));
@@ -373,7 +434,7 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
         c.organisation = FromCodePage437(attention);
     }
     if (!field(records::Phone).empty()) {
-        c.phones.push_back(FromCodePage437(field(records::Phone)));
+        c.phones.push_back({FromCodePage437(field(records::Phone)), PhoneKind::Plain});
     }
     // The notes lines without the code words and the page's mark, then the page.
     std::string notes2 = field(records::Notes2);
@@ -403,7 +464,12 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     std::vector<std::string> lines{FromCodePage437(text)};
     if (info && page != nullptr) {
         for (const auto& line : page->lines) {
-            lines.push_back(FromCodePage437(console::Trimmed(line.View())));
+            std::string pageLine = FromCodePage437(console::Trimmed(line.View()));
+            if (auto value = ReadLabelledLine(pageLine)) {
+                AddLineToContact(*value, c);
+            } else {
+                lines.push_back(std::move(pageLine));
+            }
         }
     }
     while (!lines.empty() && lines.back().empty()) {
@@ -414,6 +480,34 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     }
     c.uid = StableUid(r, order);
     return c;
+}
+
+std::vector<CategoryCode> CategoryCodesOfSet(const std::vector<records::CodeEntry>& codes)
+{
+    std::vector<CategoryCode> out;
+    for (const records::CodeEntry& code : codes) {
+        const std::string word = CodeWordOf(code);
+        if (console::Trimmed(word).empty()) {
+            continue;
+        }
+        const std::string d = DescriptionOf(code);
+        out.push_back({FromCodePage437(d.empty() ? word : d), word});
+    }
+    return out;
+}
+
+Contact ContactThroughRecord(const Contact& contact, records::NameOrder order,
+                             const std::vector<records::CodeEntry>& codes)
+{
+    ImportedRecord r;
+    Report ignored;
+    if (!RecordOfContact(contact, order, CategoryCodesOfSet(codes), r, ignored)) {
+        return Contact{};
+    }
+    if (r.hasPage) {
+        r.page.key.Assign(records::InfoKeyOfRecord(r.record, order));
+    }
+    return ContactOfRecord(r.record, order, codes, r.hasPage ? &r.page : nullptr);
 }
 
 std::string StableUid(const records::ContactRecord& r, records::NameOrder order)

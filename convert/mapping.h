@@ -52,6 +52,14 @@ Contact ContactOfRecord(const records::ContactRecord& record, records::NameOrder
                         const std::vector<records::CodeEntry>& codes,
                         const records::InfoRecord* page);
 
+// The categories of a set's code entries as the export writes them, with their words.
+std::vector<CategoryCode> CategoryCodesOfSet(const std::vector<records::CodeEntry>& codes);
+
+// What of a contact a record of the set holds, as the export gives it again: the contact
+// imported into a record (with the set's codes) and that record exported.
+Contact ContactThroughRecord(const Contact& contact, records::NameOrder order,
+                             const std::vector<records::CodeEntry>& codes);
+
 // A UID for the record that stays the same while its name and attention do: the record's
 // identity on disk.
 std::string StableUid(const records::ContactRecord& record, records::NameOrder order);

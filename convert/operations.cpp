@@ -2,8 +2,10 @@
 
 #include "codes/code_entry.h"
 #include "console/utilities.h"
+#include "convert/card_update.h"
 #include "convert/code_page.h"
 #include "convert/csv_contacts.h"
+#include "convert/ldif.h"
 #include "convert/mapping.h"
 #include "convert/vcard.h"
 #include "platform/file_service.h"
@@ -261,11 +263,20 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
                   std::vector<Contact>& contacts, std::vector<std::string>& problems,
                   std::string& error)
 {
+    // A file that says it is UTF-16 (Excel's "Unicode text") is read as such.
+    std::string decoded;
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        const bool little = bytes[0] == '\xFF';
+        decoded = ToUtf8(bytes.substr(2), little ? "UTF-16LE" : "UTF-16BE").value_or("");
+        bytes = decoded;
+    }
     Format format = options.format;
     if (format == Format::Guess) {
         const std::string ext = Extension(name);
         if (ext == ".vcf" || ext == ".vcard" || LooksLikeVcard(bytes)) {
             format = Format::Vcard;
+        } else if (ext == ".ldif" || ext == ".ldi" || LooksLikeLdif(bytes)) {
+            format = Format::Ldif;
         } else if (ext == ".csv" || ext == ".tsv" || ext == ".txt") {
             format = Format::Csv;
         }
@@ -282,9 +293,19 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         }
     }
     if (format == Format::Guess) {
-        error = name + ": unknown format (neither vCard nor a CSV with a header naming its "
-                       "columns); give --format vcard or --format csv";
+        error = name + ": unknown format (neither vCard, LDIF nor a CSV with a header naming "
+                       "its columns); give --format vcard, csv or ldif";
         return false;
+    }
+    if (format == Format::Ldif) {
+        std::vector<std::string> passed;
+        std::vector<Contact> read = ContactsFromLdif(bytes, passed);
+        for (auto& p : passed) {
+            problems.push_back(name + ": " + p);
+        }
+        contacts.insert(contacts.end(), std::make_move_iterator(read.begin()),
+                        std::make_move_iterator(read.end()));
+        return true;
     }
     if (format == Format::Vcard) {
         if (!LooksLikeVcard(bytes)) {
@@ -350,8 +371,14 @@ bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOpt
         uses = RecogniseHeader(header);
     }
     if (!MappingHasName(uses)) {
-        error = name + ": no column gives a name; name the columns with --columns "
-                       "(for example --columns name=2,phone=5)";
+        std::string seen;
+        for (std::size_t k = 0; k < header.size() && k < 30; ++k) {
+            seen += (k ? ", " : "") + std::to_string(k + 1) + " \"" + header[k] + "\"";
+        }
+        error = name +
+                ": no column gives a name; name the columns with --columns, for "
+                "example --columns name=2,phone=5" +
+                (seen.empty() ? std::string() : " (the columns: " + seen + ")");
         return false;
     }
     for (std::size_t k = first; k < rows.size(); ++k) {
@@ -525,7 +552,8 @@ namespace {
 
 // The contacts of a set as the export gives them; false (told) when it cannot be read.
 bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<Contact>& out,
-             std::vector<records::ContactRecord>& recordsOut, records::NameOrder& order)
+             std::vector<records::ContactRecord>& recordsOut,
+             std::vector<records::CodeEntry>& codes, records::NameOrder& order)
 {
     records::RecordModel& m = t.model;
     const std::string base = records::SetPath(m, name, "");
@@ -540,7 +568,6 @@ bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<C
     }
     std::vector<records::ContactRecord> recs(m.records.begin() + 1,
                                              m.records.begin() + 1 + m.recordCount);
-    std::vector<records::CodeEntry> codes;
     if (records::LoadCodes(t.store, base + ".mgr") == records::LoadResult::Loaded) {
         codes.assign(m.codes.begin() + 1, m.codes.begin() + 1 + m.codeCount);
     }
@@ -561,8 +588,49 @@ bool ReadSet(Environment& env, Tables& t, const std::string& name, std::vector<C
     return true;
 }
 
+// The bytes of a regular file (or a link to one) through the file service, which never waits
+// on a name that is a FIFO or a device; false when it cannot be read.
+bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string& bytes)
+{
+    platform::FileHandle h = 0;
+    if (env.files.OpenFile(ServicePathOf(env, hostPath), platform::Access::Read, 0, h) !=
+        platform::Status::Ok) {
+        return false;
+    }
+    std::uint32_t size = 0;
+    bool ok = env.files.FileSize(h, size) == platform::Status::Ok;
+    bytes.assign(ok ? size : 0, '\0');
+    if (ok && size > 0) {
+        std::uint32_t moved = 0;
+        platform::FileStatus status = platform::Status::Ok;
+        env.files.ReadBlock(h, bytes.data(), size, moved, status);
+        ok = status == platform::Status::Ok && moved == size;
+    }
+    env.files.CloseFile(h);
+    return ok;
+}
+
+// A name in a vdir holds a card only when it is a regular file. A symbolic link, a FIFO or
+// anything else there was not made by an address book: it is never written through nor
+// replaced, and never read by the export.
+bool IsRegularCard(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+// A card in a vdir that describes a record: where it is, and what it gives through a record.
+struct PresentCard {
+    fs::path path;
+    std::size_t card = 0; // which card of the file
+    Contact had;
+    std::string uid;
+    std::string digest; // of the record's contact it was written from, if the export wrote it
+};
+
 int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& contacts,
-               const std::vector<records::ContactRecord>& recs, records::NameOrder order)
+               const std::vector<records::ContactRecord>& recs,
+               const std::vector<records::CodeEntry>& codes, records::NameOrder order)
 {
     std::error_code ec;
     fs::create_directories(o.output, ec);
@@ -570,66 +638,105 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
         env.err << "tessaly-convert: " << o.output << " is not a directory\n";
         return 1;
     }
+    // What an export killed half way left: its own temporary files, and nothing else.
+    env.files.RemoveLeftoverTemporaries(ServicePathOf(env, o.output));
     // The cards already there, by the identity of the record they make.
-    std::map<std::string, fs::path> byIdentity;
-    std::map<std::string, std::string> uidOf;
+    std::map<std::string, PresentCard> byIdentity;
+    std::map<fs::path, std::string> texts;
     std::vector<fs::path> present;
     for (const auto& entry : fs::directory_iterator(o.output, ec)) {
-        if (!entry.is_regular_file() || Extension(entry.path().string()) != ".vcf") {
-            continue;
+        if (Extension(entry.path().string()) == ".vcf" && IsRegularCard(entry.path())) {
+            present.push_back(entry.path());
         }
-        present.push_back(entry.path());
     }
     std::sort(present.begin(), present.end());
     for (const auto& path : present) {
-        std::string bytes;
-        std::string error;
-        if (!ReadHostFile(path.string(), bytes, error)) {
+        std::string& bytes = texts[path];
+        if (!ReadServiceFile(env, path.string(), bytes)) {
             continue;
         }
-        for (const Vcard& card : ParseVcards(bytes).cards) {
-            Contact c = ContactFromVcard(card);
+        const VcardText parsed = ParseVcards(bytes);
+        for (std::size_t k = 0; k < parsed.cards.size(); ++k) {
+            const Contact c = ContactFromVcard(parsed.cards[k]);
             ImportedRecord r;
             Report ignored;
             if (RecordOfContact(c, order, {}, r, ignored)) {
                 const std::string id = StableUid(r.record, order);
                 if (!byIdentity.count(id)) {
-                    byIdentity[id] = path;
-                    uidOf[id] = c.uid;
+                    const VcardProperty* digest = parsed.cards[k].Find(DigestProperty);
+                    byIdentity[id] = {path, k, ContactThroughRecord(c, order, codes), c.uid,
+                                      digest ? console::Trimmed(digest->value) : ""};
                 }
             }
         }
     }
     int written = 0;
     int unchanged = 0;
+    int refused = 0;
     std::map<std::string, int> seen;
     std::vector<fs::path> kept;
+    // The cards to change in the files that hold them, by the card's place in its file.
+    std::map<fs::path, std::map<std::size_t, const Contact*>> updates;
+    std::map<fs::path, std::map<std::size_t, const Contact*>> had;
     for (std::size_t k = 0; k < contacts.size(); ++k) {
         Contact& c = contacts[k];
         const std::string id = StableUid(recs[k], order);
         const int n = ++seen[id];
-        fs::path target;
         if (n == 1 && byIdentity.count(id)) {
-            target = byIdentity[id];
-            if (!uidOf[id].empty()) {
-                c.uid = uidOf[id];
+            const PresentCard& card = byIdentity[id];
+            kept.push_back(card.path);
+            if (!card.uid.empty()) {
+                c.uid = card.uid;
             }
-        } else {
-            c.uid = n == 1 ? id : id + "-" + std::to_string(n);
-            target = fs::path(o.output) / (c.uid + ".vcf");
-        }
-        kept.push_back(target);
-        const std::string card = VcardOfContact(c);
-        std::string old;
-        std::string error;
-        if (ReadHostFile(target.string(), old, error) && old == card) {
-            ++unchanged;
+            // Only a card whose record changed since it was written is touched, and only
+            // where the two differ.
+            if (card.digest == RecordDigest(c) || c.SameValues(card.had)) {
+                ++unchanged;
+            } else {
+                updates[card.path][card.card] = &c;
+                had[card.path][card.card] = &card.had;
+            }
             continue;
         }
-        if (!WriteHostFile(env, target.string(), card)) {
+        c.uid = n == 1 ? id : id + "-" + std::to_string(n);
+        const fs::path target = fs::path(o.output) / (c.uid + ".vcf");
+        kept.push_back(target);
+        if (fs::symlink_status(target, ec).type() != fs::file_type::not_found &&
+            !IsRegularCard(target)) {
+            env.err << "tessaly-convert: " << target.string()
+                    << " is not a regular file (a link, a FIFO, a folder): the card of "
+                    << c.formattedName << " was not written there\n";
+            ++refused;
+            continue;
+        }
+        if (!WriteHostFile(env, target.string(), VcardOfContact(c, o.version, {DigestLine(c)}))) {
             return 1;
         }
         ++written;
+    }
+    const std::string now = RevisionNow();
+    for (const auto& [path, cards] : updates) {
+        std::string text = texts[path];
+        // From the last card of the file to the first, so that the places of the others hold.
+        const VcardText parsed = ParseVcards(text);
+        for (auto it = cards.rbegin(); it != cards.rend(); ++it) {
+            text =
+                UpdatedCard(text, parsed.cards[it->first], *had[path][it->first], *it->second, now);
+        }
+        if (text == texts[path]) {
+            unchanged += int(cards.size()); // nothing the record holds differs after all
+            continue;
+        }
+        if (!IsRegularCard(path)) {
+            env.err << "tessaly-convert: " << path.string()
+                    << " is no longer a regular file: its card was not written\n";
+            ++refused;
+            continue;
+        }
+        if (!WriteHostFile(env, path.string(), text)) {
+            return 1;
+        }
+        written += int(cards.size());
     }
     int removed = 0;
     int left = 0;
@@ -651,6 +758,9 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
     }
     env.out << "Exported " << contacts.size() << " records of " << o.dataName << " to " << o.output
             << ": " << written << " written, " << unchanged << " unchanged";
+    if (refused > 0) {
+        env.out << ", " << refused << " not written";
+    }
     if (o.deleteGone) {
         env.out << ", " << removed << " removed";
     } else if (left > 0) {
@@ -658,7 +768,7 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
                 << " cards of contacts not in the list kept (--delete removes them)";
     }
     env.out << "\n";
-    return 0;
+    return refused > 0 ? 1 : 0;
 }
 
 } // namespace
@@ -675,13 +785,14 @@ int Export(Environment& env, const ExportOptions& given)
     Format format = o.format;
     if (!o.vdir && format == Format::Guess) {
         const std::string ext = Extension(o.output);
-        format = ext == ".vcf" || ext == ".vcard" ? Format::Vcard
-                 : ext == ".csv"                  ? Format::Csv
-                                                  : Format::Guess;
+        format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
+                 : ext == ".csv"                   ? Format::Csv
+                 : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
+                                                   : Format::Guess;
         if (format == Format::Guess) {
             env.err << "tessaly-convert: " << o.output
-                    << ": unknown format (the name ends neither in .vcf nor in .csv); give "
-                       "--format vcard or --format csv\n";
+                    << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
+                       "--format vcard, csv or ldif\n";
             return 1;
         }
     }
@@ -690,21 +801,27 @@ int Export(Environment& env, const ExportOptions& given)
     std::vector<Contact> contacts;
     std::vector<records::ContactRecord> recs;
     records::NameOrder order = records::NameOrder::First;
-    if (!ReadSet(env, t, name, contacts, recs, order)) {
+    std::vector<records::CodeEntry> codes;
+    if (!ReadSet(env, t, name, contacts, recs, codes, order)) {
         return 1;
     }
     if (o.vdir) {
-        return ExportVdir(env, o, contacts, recs, order);
+        return ExportVdir(env, o, contacts, recs, codes, order);
     }
     std::string bytes;
     if (format == Format::Csv) {
-        bytes = CsvHeaderRow();
+        bytes = CsvHeaderRow(o.layout);
         for (const auto& c : contacts) {
-            bytes += CsvRowOfContact(c);
+            bytes += CsvRowOfContact(c, o.layout);
+        }
+    } else if (format == Format::Ldif) {
+        bytes = "version: 1\n\n";
+        for (const auto& c : contacts) {
+            bytes += LdifOfContact(c);
         }
     } else {
         for (const auto& c : contacts) {
-            bytes += VcardOfContact(c);
+            bytes += VcardOfContact(c, o.version);
         }
     }
     if (!WriteHostFile(env, o.output, bytes)) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/contact.h"
+#include "convert/csv_contacts.h"
 #include "convert/mapping.h"
 #include "platform/file_service.h"
 #include "records/notices.h"
@@ -16,7 +17,7 @@
 
 namespace convert {
 
-enum class Format { Guess, Vcard, Csv };
+enum class Format { Guess, Vcard, Csv, Ldif };
 // What happens to contacts past the 40 a data file holds.
 enum class Rest { Ask, Split, Refuse };
 
@@ -50,6 +51,8 @@ struct ExportOptions {
     bool vdir = false;
     Format format = Format::Guess;
     bool deleteGone = false; // vdir: remove the files of contacts no longer in the set
+    VcardVersion version = VcardVersion::V3; // of the cards written anew
+    CsvLayout layout = CsvLayout::Plain;
 };
 
 // The machine the commands work on: the working directory's files (mlstfn.dnf, mlstfn.mlt)

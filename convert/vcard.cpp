@@ -27,6 +27,7 @@ bool SameWord(std::string_view a, std::string_view b)
 struct Physical {
     std::string_view text;
     int number;
+    std::size_t end; // after the line's end, from the start of the text split
 };
 
 std::vector<Physical> SplitLines(std::string_view text)
@@ -36,11 +37,13 @@ std::vector<Physical> SplitLines(std::string_view text)
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == '\n' || text[i] == '\r') {
-            if (i < text.size() || start < i) {
-                lines.push_back({text.substr(start, i - start), number});
-            }
+            const bool any = i < text.size() || start < i;
+            const std::string_view line = text.substr(start, i - start);
             if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
                 ++i;
+            }
+            if (any) {
+                lines.push_back({line, number, std::min(i + 1, text.size())});
             }
             ++number;
             start = i + 1;
@@ -201,9 +204,14 @@ const VcardProperty* Vcard::Find(std::string_view upperName) const
 VcardText ParseVcards(std::string_view text)
 {
     VcardText result;
+    const char* const origin = text.data();
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
+    const auto offset = [origin](std::string_view part) {
+        return std::size_t(part.data() - origin);
+    };
+    const std::size_t shift = offset(text);
     const std::vector<Physical> lines = SplitLines(text);
     // Logical lines: a physical line that begins with a blank or a tab continues the one
     // before it; so does the line after a quoted-printable line that ends in "=".
@@ -212,6 +220,8 @@ VcardText ParseVcards(std::string_view text)
         std::string joined;    // the line with what continues it
         bool continued = false;
         int number = 0;
+        std::size_t begin = 0; // of its first physical line in the text
+        std::size_t end = 0;   // after its last physical line and that line's end
         std::string_view Text() const { return continued ? std::string_view(joined) : line; }
         void Append(std::string_view more)
         {
@@ -236,12 +246,14 @@ VcardText ParseVcards(std::string_view text)
                 last.Append({});
                 last.joined.pop_back();
                 last.Append(line);
+                last.end = shift + lines[i].end;
                 continue;
             }
         }
         const bool continues = !line.empty() && (line[0] == ' ' || line[0] == '\t');
         if (continues && !logical.empty()) {
             logical.back().Append(line.substr(1));
+            logical.back().end = shift + lines[i].end;
             continue;
         }
         if (console::TrimmedView(line).empty()) {
@@ -250,6 +262,8 @@ VcardText ParseVcards(std::string_view text)
         Logical l;
         l.line = line;
         l.number = lines[i].number;
+        l.begin = offset(line);
+        l.end = shift + lines[i].end;
         logical.push_back(std::move(l));
     }
 
@@ -265,6 +279,8 @@ VcardText ParseVcards(std::string_view text)
         VcardProperty p;
         ParseHead(head, p);
         p.line = l.number;
+        p.begin = l.begin;
+        p.end = l.end;
         if (p.name == "BEGIN" && SameWord(raw, "VCARD")) {
             if (card != nullptr) {
                 result.problems.push_back(where() + "a card begins before the one before ended");
@@ -272,12 +288,15 @@ VcardText ParseVcards(std::string_view text)
             result.cards.emplace_back();
             card = &result.cards.back();
             card->line = l.number;
+            card->begin = l.begin;
             card->properties.reserve(16);
             continue;
         }
         if (p.name == "END" && SameWord(raw, "VCARD")) {
             if (card == nullptr) {
                 result.problems.push_back(where() + "END:VCARD without BEGIN:VCARD");
+            } else {
+                card->end = l.end;
             }
             card = nullptr;
             continue;
@@ -308,6 +327,7 @@ VcardText ParseVcards(std::string_view text)
         card->properties.push_back(std::move(p));
     }
     if (card != nullptr) {
+        card->end = std::size_t(text.data() + text.size() - origin);
         result.problems.push_back("line " + std::to_string(card->line) +
                                   ": a card without END:VCARD, read as far as it goes");
     }

@@ -23,6 +23,10 @@ struct VcardProperty {
     std::string value; // decoded to UTF-8 (quoted-printable and character set undone), still
                        // escaped
     int line = 0;      // where the property starts in the text, from 1
+    // Where its content line lies in the text given to ParseVcards, its folded lines and line
+    // end included: [begin, end).
+    std::size_t begin = 0;
+    std::size_t end = 0;
 
     // The value of the first parameter of that name (upper case), or empty.
     std::string Parameter(std::string_view upperName) const;
@@ -33,6 +37,9 @@ struct VcardProperty {
 struct Vcard {
     std::vector<VcardProperty> properties;
     int line = 0; // the BEGIN line
+    // Where the card lies in the text, from BEGIN to the line end after END: [begin, end).
+    std::size_t begin = 0;
+    std::size_t end = 0;
 
     // The first property of that name, or nullptr.
     const VcardProperty* Find(std::string_view upperName) const;

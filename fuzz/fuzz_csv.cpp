@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::vector<std::vector<std::string>> rows;
             const std::string row = convert::CsvRowOfContact(c);
             Require(convert::ReadCsvRows(row, ',', rows, error) && rows.size() == 1 &&
-                        rows[0].size() == 13 && rows[0][0] == c.formattedName,
+                        rows[0].size() == 14 && rows[0][0] == c.formattedName,
                     "an exported row reads back changed");
         }
     }

@@ -9,11 +9,15 @@ set -euo pipefail
 # poppler-utils (pdftotext, pdfinfo, pdffonts) reads the PDF back in the tests.
 # Sheets of labels (label sheet = Avery 5160) come from the label template database of
 # glabels-data (XML files, nothing else of the label designer), read with libxml2-dev.
-# tessaly-convert reads CSV with libcsv and converts text to code page 437 with ICU.
+# tessaly-convert reads CSV with libcsv and converts text to code page 437 with ICU. Its tests
+# run the real programs of the contacts world against it: radicale (a CardDAV server the test
+# starts on 127.0.0.1) with vdirsyncer (syncing an exported vdir with it), khard (reads the
+# vdir), abook (converts the exported vCard) and python3-vobject (parses every exported card).
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux
     cups-daemon cups-core-drivers cups-client
     libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils glabels-data libxml2-dev
-    libcsv-dev libicu-dev)
+    libcsv-dev libicu-dev
+    radicale vdirsyncer khard abook python3-vobject)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

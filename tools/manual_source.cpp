@@ -316,7 +316,7 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".TP\n.I NAME.cif, NAME.mgr, NAME.inf\n"
            "A data file's records, quick sort codes and information pages.\n";
     out += ".SH SEE ALSO\n";
-    out += ".BR lp (1),\n.BR lpstat (1)\n";
+    out += ".BR tessaly-convert (1),\n.BR lp (1),\n.BR lpstat (1)\n";
     return out;
 }
 

@@ -18,6 +18,10 @@ cmp -s "$build/ktbx.hlp" "$prefix/share/tessaly/ktbx.hlp" ||
     e2e_fail "share/tessaly/ktbx.hlp is not the help file of the build"
 head -n 1 "$prefix/share/man/man1/tessaly.1" | grep -q '^\.TH TESSALY 1' ||
     e2e_fail "share/man/man1/tessaly.1 is not the man page"
+head -n 1 "$prefix/share/man/man1/tessaly-convert.1" | grep -q '^\.TH TESSALY-CONVERT 1' ||
+    e2e_fail "share/man/man1/tessaly-convert.1 is not the converter's man page"
+grep -q 'BR tessaly-convert (1)' "$prefix/share/man/man1/tessaly.1" ||
+    e2e_fail "tessaly.1 does not point to tessaly-convert(1)"
 "$prefix/bin/tessaly" --version | grep -q '^tessaly [0-9]' ||
     e2e_fail "the installed program does not tell its version"
 

@@ -1,4 +1,5 @@
 // Files in the layouts real address books export, read into contacts and into records.
+#include "console/utilities.h"
 #include "convert/mapping.h"
 #include "convert/operations.h"
 
@@ -56,15 +57,15 @@ TEST(Exporters, EachLayoutGivesTheRecordAUserExpects)
         {"google.csv",
          0,
          {"Zo\x89 \x8Fngstr\x94m", "Storgatan 1", "Sweden", "Stockholm, 111 22", "Nordic AB",
-          "+46 70 123 45 67", "FRIEN BOOKC Likes \"good\" coffee", ""}},
+          "+46 70 123 45 67", "FRIEN BOOKC Likes \"good\" coffee", "info"}},
         {"outlook.csv",
          0,
          {"Ren\x82 Dupr\x82", "1 Rue de la Paix", "France", "Paris, 75002", "Title: Manager",
-          "+33 1 23 45 67 89", "CLIEN VIP", ""}},
+          "+33 1 23 45 67 89", "CLIEN VIP", "info"}},
         {"thunderbird.csv",
          0,
          {"Mary Jones", "12 Oak Lane", "Apt 4", "Springfield, IL 62701", "", "555-0101",
-          "Neighbour", ""}},
+          "Neighbour", "info"}},
         {"apple.vcf",
          0,
          {"John Appleseed", "1 Infinite Loop", "United States", "Cupertino, CA 95014", "Apple Inc.",
@@ -72,7 +73,7 @@ TEST(Exporters, EachLayoutGivesTheRecordAUserExpects)
         {"android.vcf",
          0,
          {"Lucja W\xA2jcik", "", "", "", "", "+48600111222", "Przyjaci\xA2lka ze szkoly, dzwonic",
-          "wieczorem po dziewiatej"}},
+          "info wieczorem po dziewiatej"}},
         {"android.vcf",
          1,
          {"J\x81rgen M\x81ller",
@@ -83,7 +84,7 @@ TEST(Exporters, EachLayoutGivesTheRecordAUserExpects)
          0,
          {"Dr. Ada Lovelace", "10 Downing Street", "Floor 2", "London, SW1A 2AA",
           "Analytical Engines Ltd", "+44-7700-900123", "Wrote the first program, for the",
-          "Engine"}},
+          "info Engine"}},
     };
     for (const ExporterCase& c : cases) {
         const std::vector<Contact> contacts = Read(c.file);
@@ -92,7 +93,7 @@ TEST(Exporters, EachLayoutGivesTheRecordAUserExpects)
     }
 }
 
-TEST(Exporters, WhatHasNoPlaceIsTold)
+TEST(Exporters, WhatHasNoFieldGoesToThePageAndOnlyWhatHasNoPlaceIsTold)
 {
     const std::vector<Contact> contacts = Read("apple.vcf");
     ASSERT_EQ(contacts.size(), 1u);
@@ -100,15 +101,27 @@ TEST(Exporters, WhatHasNoPlaceIsTold)
     Report report;
     const auto codes = CodesOfCategories(contacts, report);
     ASSERT_TRUE(RecordOfContact(contacts[0], records::NameOrder::First, codes, r, report));
-    std::string lost;
-    for (const auto& line : report.lost) {
-        lost += line + "\n";
-    }
-    EXPECT_NE(lost.find("title \"Engineer\" left out"), std::string::npos) << lost;
-    EXPECT_NE(lost.find("phone (408) 555-1212 left out"), std::string::npos) << lost;
-    EXPECT_NE(lost.find("EMAIL left out"), std::string::npos) << lost;
+    EXPECT_EQ(report.lost,
+              std::vector<std::string>{
+                  "line 1 (John Appleseed): left out, no place in a record: X-ABADR: us"});
     EXPECT_TRUE(r.hasPage);
-    EXPECT_EQ(r.page.lines[0].Text().substr(0, 24), "Asked about the keynote.");
+    std::vector<std::string> page;
+    for (const auto& line : r.page.lines) {
+        page.push_back(console::Trimmed(line.View()));
+    }
+    const std::vector<std::string> expected = {"Work e-mail: john@example.com",
+                                               "Mobile: (408) 555-5270",
+                                               "Work phone: (408) 555-1212",
+                                               "Title: Engineer",
+                                               "Asked about the keynote.",
+                                               "",
+                                               "",
+                                               "",
+                                               "",
+                                               "",
+                                               "",
+                                               ""};
+    EXPECT_EQ(page, expected);
 }
 
 TEST(Exporters, ColumnsGivenByNameOrNumber)
@@ -118,7 +131,8 @@ TEST(Exporters, ColumnsGivenByNameOrNumber)
     const std::vector<Contact> contacts = Read("thunderbird.csv", options);
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0].formattedName, "Mary Jones");
-    EXPECT_EQ(contacts[0].phones, std::vector<std::string>{"555-0199"});
+    ASSERT_EQ(contacts[0].phones.size(), 1u);
+    EXPECT_EQ(contacts[0].phones[0].number, "555-0199");
     EXPECT_TRUE(contacts[0].streetLines.empty());
 
     ReadOptions noHeader;

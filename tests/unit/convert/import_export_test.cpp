@@ -292,21 +292,23 @@ TEST_F(Commands, VdirExportUpdatesTheSameFilesAndDeletesOnlyWhenAsked)
     const fs::path dir = rig.dir.path() / "cards";
     auto first = Snapshot(dir);
     ASSERT_EQ(first.size(), 3u);
-    // A card the phone changed keeps its file and UID when the list exports again.
+    // A card the phone changed stays as the phone left it while the list does not change.
     const auto ann = std::find_if(first.begin(), first.end(), [](const auto& f) {
         return f.second.find("FN:Ann Lee") != std::string::npos;
     });
     ASSERT_NE(ann, first.end());
     std::string changed = ann->second;
-    changed.replace(changed.find("TEL;TYPE=voice:1"), 16, "TEL;TYPE=voice:2");
+    changed.replace(changed.find("TEL:1"), 5, "TEL:2");
     std::ofstream(dir / ann->first, std::ios::binary) << changed;
     ASSERT_EQ(Run({"export", "LIST", "--vdir", "cards"}), 0) << err.str();
-    EXPECT_NE(out.str().find("1 written, 2 unchanged"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("0 written, 3 unchanged"), std::string::npos) << out.str();
+    first[ann->first] = changed;
     EXPECT_EQ(Snapshot(dir), first);
 
-    // Bo goes from the list: his card stays until --delete.
+    // Bo goes from the list: his card stays until --delete. Ann's telephone changes in the
+    // list: her card follows, in the same file.
     ASSERT_EQ(Run({"import", "--replace",
-                   Input("b.vcf", Card("Ann Lee", "TEL:1\r\n") + Card("Cy Po")), "LIST"}),
+                   Input("b.vcf", Card("Ann Lee", "TEL:3\r\n") + Card("Cy Po")), "LIST"}),
               0);
     ASSERT_EQ(Run({"export", "LIST", "--vdir", "cards"}), 0);
     EXPECT_EQ(Snapshot(dir).size(), 3u);

@@ -141,6 +141,7 @@ TEST(ManPage, HasTheSectionsAndEveryPage)
         "\n.SH FILES\n",
         "/usr/share/tessaly/ktbx.hlp",
         "\n.SH SEE ALSO\n",
+        ".BR tessaly-convert (1)",
     };
     std::size_t at = 0;
     for (const std::string& part : parts) {
