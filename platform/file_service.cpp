@@ -291,11 +291,13 @@ struct FileService::Impl {
 
     // Group commits.
     FileStatus CommitGroup(const std::vector<std::string>& paths,
-                           const std::vector<std::string>& deletes, bool& decided);
+                           const std::vector<std::string>& deletes, bool& decided,
+                           std::string& refused);
     // The files a group deletes: every spelling of each name's case its directory holds that
-    // is not a directory, with its identity. One that cannot be deleted refuses the group.
-    FileStatus FilesToDelete(const std::vector<std::string>& paths,
-                             std::vector<JournalDelete>& out);
+    // is not a directory, with its identity. One that cannot be deleted refuses the group, and
+    // `refused` names the path it was asked by.
+    FileStatus FilesToDelete(const std::vector<std::string>& paths, std::vector<JournalDelete>& out,
+                             std::string& refused);
     // A temporary made and removed again: names can be made and removed in the directory.
     FileStatus ProbeDirectory(const std::string& hostDirectory);
     FileStatus WriteJournal(const std::string& journalPath, const std::string& text, bool& placed);
@@ -831,9 +833,10 @@ bool NamesFileIn(const JournalContent& content, const std::string& hostDirectory
 
 FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
                                           const std::vector<std::string>& deletePaths,
-                                          bool& decided)
+                                          bool& decided, std::string& refused)
 {
     decided = false;
+    refused.clear();
     // The group leaves the pending list now: whatever happens, none of it stays pending.
     std::vector<Pending> group;
     bool missing = false;
@@ -858,13 +861,14 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         return giveUp(Status::InvalidHandle);
     }
     JournalContent content;
-    if (const FileStatus listed = FilesToDelete(deletePaths, content.deletes);
+    if (const FileStatus listed = FilesToDelete(deletePaths, content.deletes, refused);
         listed != Status::Ok) {
         return giveUp(listed);
     }
     for (const JournalDelete& d : content.deletes) {
         for (const Pending& p : group) {
             if (d.path == p.finalPath || d.path == p.requested) {
+                refused = p.requested;
                 return giveUp(Status::InvalidFunction); // a file both written and deleted
             }
         }
@@ -984,7 +988,7 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
 }
 
 FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& paths,
-                                            std::vector<JournalDelete>& out)
+                                            std::vector<JournalDelete>& out, std::string& refused)
 {
     out.clear();
     const auto user = std::uint32_t(::geteuid());
@@ -993,6 +997,7 @@ FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& path
     std::map<std::string, HostStat> directoryStats;
     for (const std::string& path : paths) {
         const Resolved r = Resolve(path);
+        refused = path;
         if (r.status != Status::Ok) {
             return r.status;
         }
@@ -1045,6 +1050,7 @@ FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& path
             }
         }
     }
+    refused.clear();
     return Status::Ok;
 }
 
@@ -1603,14 +1609,15 @@ FileStatus FileService::CopyFileNoFollow(const std::string& source, const std::s
 
 FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
 {
-    bool decided = false;
-    return impl_->CommitGroup(paths, {}, decided);
+    return CommitPending(paths, {}).status;
 }
 
-FileStatus FileService::CommitPending(const std::vector<std::string>& paths,
-                                      const std::vector<std::string>& deletes, bool& decided)
+FileService::CommitResult FileService::CommitPending(const std::vector<std::string>& paths,
+                                                     const std::vector<std::string>& deletes)
 {
-    return impl_->CommitGroup(paths, deletes, decided);
+    CommitResult result;
+    result.status = impl_->CommitGroup(paths, deletes, result.decided, result.refused);
+    return result;
 }
 
 void FileService::DiscardPending(const std::vector<std::string>& paths)

@@ -152,15 +152,22 @@ public:
     // the call none of the named files is pending any more.
     FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
     FileStatus CommitPending(const std::vector<std::string>& paths);
+    // How a group commit ended.
+    struct CommitResult {
+        FileStatus status = Status::Ok;
+        // The commit was decided: from then on the group is new, at once or when the journal is
+        // rolled forward, even when the status tells of a failure after the decision.
+        bool decided = false;
+        // The path to delete (as given) that refused the group, when one did.
+        std::string refused;
+    };
     // The same, deleting files in the same commit: each path names the file in every spelling
     // of its case that its directory holds, and a file is deleted only while it is still the
     // one the commit saw (a name another copy of the program used meanwhile keeps its new
     // file). A name that is not there, or is a directory, is nothing to delete; a read-only
-    // file, or one this user may not remove, refuses the group (AccessDenied). `decided` tells
-    // that the commit was decided: from then on the group is new, at once or when the journal
-    // is rolled forward, even when the status tells of a failure after the decision.
-    FileStatus CommitPending(const std::vector<std::string>& paths,
-                             const std::vector<std::string>& deletes, bool& decided);
+    // file, or one this user may not remove, refuses the group (AccessDenied).
+    CommitResult CommitPending(const std::vector<std::string>& paths,
+                               const std::vector<std::string>& deletes);
     // Gives the pending files of the paths up: their temporary files are removed.
     void DiscardPending(const std::vector<std::string>& paths);
     // Completes the commits a crash interrupted that name files in the directory: every

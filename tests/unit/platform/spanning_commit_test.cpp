@@ -266,7 +266,9 @@ protected:
         for (const std::string& name : g.deletes) {
             deletes.push_back(Dos(name));
         }
-        return service.CommitPending(paths, deletes, decided);
+        const platform::FileService::CommitResult result = service.CommitPending(paths, deletes);
+        decided = result.decided;
+        return result.status;
     }
 
     // Commits the group and stops the disk for good once its journal is in place and `steps`
