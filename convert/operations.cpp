@@ -83,18 +83,31 @@ std::string NameOf(const Contact& c)
 struct Tables {
     records::RecordModel model;
     records::Storage store;
+    // False when mlstfn.dnf is there but could not be read: the data directory is not known.
+    bool defaultsRead = true;
     explicit Tables(Environment& env) : store{model, env.files, env.notices}
     {
         // As the program starts: the commits a crash cut off are completed (the working
         // directory's first, then the data directory's) before anything is read.
         env.files.RemoveLeftoverTemporaries("");
-        records::ProgramDefaults d = records::ReadProgramDefaults(env.files);
+        records::ProgramDefaults d;
+        defaultsRead = records::ReadProgramDefaults(env.files, d);
         model.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
                                             : records::StoredDataPath(d.dataPath);
         env.files.RemoveLeftoverTemporaries(model.dataPath + "\\");
         records::LoadCatalogue(store);
     }
 };
+
+// False (told) when the data directory is not known: the defaults could not be read.
+bool KnowsDataDirectory(Environment& env, const Tables& t)
+{
+    if (!t.defaultsRead) {
+        env.err << "tessaly-convert: " << records::DefaultsFileName
+                << " could not be read, so the data directory is not known; nothing was done\n";
+    }
+    return t.defaultsRead;
+}
 
 // A set made by the import: its records sorted, its codes, its pages.
 struct NewSet {
@@ -432,6 +445,9 @@ int Import(Environment& env, const ImportOptions& given)
 
     Tables t(env);
     records::RecordModel& m = t.model;
+    if (!KnowsDataDirectory(env, t)) {
+        return 1;
+    }
     if (m.catalogueUnread) {
         env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
                 << " could not be read whole; nothing was written\n";
@@ -768,6 +784,9 @@ int Export(Environment& env, const ExportOptions& given)
         }
     }
     Tables t(env);
+    if (!KnowsDataDirectory(env, t)) {
+        return 1;
+    }
     const std::string name = console::UpperCased(o.dataName);
     std::vector<Contact> contacts;
     std::vector<records::ContactRecord> recs;

@@ -1,7 +1,7 @@
 // The commands of tessaly-convert: importing contacts into data file sets, exporting a set
 // as vCard or CSV, and keeping a vdir (a folder of one .vcf per contact) in step with a set.
 // Every file of the program's formats is written through the record layer: the sets of one
-// import in one group commit, the catalogue through its own locked change.
+// import and their catalogue entries in one group commit.
 #pragma once
 
 #include "convert/contact.h"

@@ -1063,6 +1063,7 @@ FileStatus FileService::Impl::ProbeDirectory(const std::string& hostDirectory)
     }
     io->Close(fd);
     if (const int r = io->Unlink(probe); r < 0) {
+        io->Unlink(probe); // once more, so that no probe is left behind
         return StatusForHostError(-r);
     }
     return Status::Ok;
