@@ -611,23 +611,17 @@ bool CompactAt(const Storage& s, const std::string& base)
         return true;
     }
     s.notices.ShowBusy(Busy::Optimizing);
-    // The pages kept and the pages dropped change together.
+    // The pages kept, the pages dropped and the .bak read change together.
     SetWrite set(s);
     if (!dropped.empty() &&
         !set.Add(orp, dropped.data(), std::uint32_t(dropped.size()) * InfoRecordBytes)) {
         return false;
     }
     if (!set.Add(inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes) ||
-        !set.Commit()) {
+        (bakLeft && !set.Delete(bak))) {
         return false;
     }
-    if (bakLeft) {
-        const FileStatus deleted = files.DeleteFile(bak);
-        if (deleted != St::Ok) {
-            ReportFailure(s, bak, deleted, Direction::Write);
-        }
-    }
-    return true;
+    return set.Commit() || set.Decided();
 }
 
 // The base path of an information file's set, when the path names one.

@@ -131,4 +131,26 @@ TEST(NameOrderCommit, WhicheverHostCallFailsTheSetAndItsEntryAgreeAfterTheNextSt
     EXPECT_GT(decidedBeforeAFailure, 0) << "no failure came after the commit was decided";
 }
 
+// Where nothing can be made in the working directory, O on a file the catalogue lists is
+// refused whole and told: the entry could not take the new order.
+TEST(NameOrderCommit, AWorkingDirectoryThatCannotBeWrittenRefusesOWhole)
+{
+    auto io = std::make_shared<testsupport::FaultyIo>();
+    OpenSet s(io);
+    const std::filesystem::path root = s.rig.dir.path();
+    const FileTree before = testsupport::ReadTree(root);
+    const std::vector<std::string> names = s.Names();
+    std::string box;
+    s.rig.keys.Check([&] { box = testsupport::DumpScreen(s.rig.machine->video.cells, false); });
+    io->noCreateDirectory = root.string();
+
+    editor::SwitchNameOrder(*s.rig.program);
+
+    EXPECT_NE(box.find("File Error -  MLSTFN.MLT"), std::string::npos) << box;
+    EXPECT_EQ(testsupport::ReadTree(root), before);
+    EXPECT_EQ(s.Names(), names);
+    EXPECT_EQ(s.rig.program->model.nameOrder, NameOrder::First);
+    EXPECT_EQ(testsupport::OwnFilesLeft(root), std::vector<std::string>{});
+}
+
 } // namespace

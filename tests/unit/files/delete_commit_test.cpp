@@ -123,4 +123,23 @@ TEST(DeleteCommit, TheNextStartFinishesADeletionButKeepsANewSetOfTheName)
     EXPECT_EQ(testsupport::OwnFilesLeft(d.dir.path()), std::vector<std::string>{});
 }
 
+// Where nothing can be made in the working directory, the catalogue cannot lose the entry:
+// the set is not deleted either, and that is told.
+TEST(DeleteCommit, AWorkingDirectoryThatCannotBeWrittenKeepsTheSet)
+{
+    Desk d;
+    Lay(d);
+    d.Start();
+    const FileTree before = testsupport::ReadTree(d.dir.path());
+    d.io->noCreateDirectory = d.dir.path().string();
+    d.ShowFileScreen(2);
+    d.Answer({"y"});
+    d.Answer({" "});
+    files::DeleteFileSet(d.p());
+    EXPECT_TRUE(d.Shown("File Error -  MLSTFN.MLT"));
+    EXPECT_EQ(testsupport::ReadTree(d.dir.path()), before);
+    EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "BOB", "CAL"}));
+    EXPECT_EQ(testsupport::OwnFilesLeft(d.dir.path()), std::vector<std::string>{});
+}
+
 } // namespace
