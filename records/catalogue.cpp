@@ -246,6 +246,11 @@ void LoadCatalogue(const Storage& s)
 
 void RefreshCatalogue(const Storage& s)
 {
+    // A commit cut off that names the catalogue is completed first; while it cannot be, the
+    // table stays as it is.
+    if (s.files.RollForward("") != St::Ok) {
+        return;
+    }
     const CatalogueImage image = ReadCatalogueFile(s.files);
     if (image.outcome == ReadOutcome::Whole) {
         TakeImage(s.model, image);

@@ -47,7 +47,8 @@ int RemoveCatalogueEntries(RecordModel& model, std::string_view name);
 // entries) is marked so that no save writes over it.
 void LoadCatalogue(const Storage& s);
 // The table from the file again when it can be read whole (other copies of the program may
-// have changed it); otherwise the table stays as it is. Nothing is reported.
+// have changed it), once a commit cut off that names it is completed; otherwise the table stays
+// as it is. Nothing is reported.
 void RefreshCatalogue(const Storage& s);
 
 // How a change of the catalogue ended.

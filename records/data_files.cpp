@@ -948,6 +948,10 @@ LoadResult LoadFileSet(const Storage& s)
     }
     const bool readOnly = locked == platform::LockOutcome::ReadOnly;
     SetOpenSet(m, base, readOnly ? SetAccess::ReadOnly : SetAccess::Writable);
+    // A commit a failure cut off is completed before the set is read; while it cannot be, the
+    // set may be torn, and is shown but never written over.
+    const FileStatus settled = s.files.RollForward(DirectoryOf(base));
+    ReportFailure(s, base + ".cif", settled, Direction::Read);
     bool codesWhole = false;
     bool recordsWhole = false;
     const LoadResult codes = ReadCodeFile(s, base + ".mgr", codesWhole);
@@ -963,8 +967,8 @@ LoadResult LoadFileSet(const Storage& s)
     const bool compact = !readOnly && cif == LoadResult::Loaded && recordsWhole &&
                          codes != LoadResult::Failed && codesWhole && entry != 0 &&
                          m.recordCount > 0;
-    LoadInfoIndex(s, base + ".inf", compact);
-    if (codes == LoadResult::Failed) {
+    LoadInfoIndex(s, base + ".inf", compact && settled == St::Ok);
+    if (codes == LoadResult::Failed || settled != St::Ok) {
         SetOpenSet(m, base, SetAccess::Unread);
     }
     return cif;

@@ -60,7 +60,9 @@ std::string SetPath(const RecordModel& model, std::string_view name, std::string
 // and code files were read whole and cleanly, there are records, and the catalogue has an
 // entry for the file). The set is locked against a second copy of the program first; a set
 // another copy holds is not read. A set in a place where no lock file can be made is read but
-// never written. A set that could not be read is marked so that nothing writes over it. The
+// never written. A commit a failure cut off in the set's directory is completed before it is
+// read. A set that could not be read, or whose cut-off commit could not be completed, is marked
+// so that nothing writes over it. The
 // outcome is in openSet and openSetAccess. An empty CurrentFile empties the tables. Returns
 // the record file's result (Missing: it shows one blank record, and was made anew when the
 // set can be written).
