@@ -301,15 +301,17 @@ struct FileService::Impl {
     // A temporary made and removed again: names can be made and removed in the directory.
     FileStatus ProbeDirectory(const std::string& hostDirectory);
     FileStatus WriteJournal(const std::string& journalPath, const std::string& text, bool& placed);
-    // Does what the journal names, syncs, removes the journal. With `verify`, renames whose
-    // temporary is gone, not a regular file of `owner`, or whose real name is not a regular
-    // file are passed over. A delete is made only while the file is the one the journal names.
-    // `done` tells that nothing failed.
+    // Does what the journal names, syncs, removes the journal; nothing while one of the
+    // directories it names is not there. With `verify`, renames whose temporary is gone, not a
+    // regular file of `owner`, or whose real name is not a regular file are passed over. A
+    // delete is made only while the file is the one the journal names. `done` tells that
+    // nothing failed.
     FileStatus FinishJournal(const std::string& journalPath, const JournalContent& content,
                              bool verify, std::uint32_t owner, bool& done);
     bool ReadJournal(const std::string& journalPath, std::string& text);
     // The working directory as a host path: the current directory of the current drive.
     std::string WorkingDirectory() const;
+    bool IsDirectory(const std::string& hostPath) const;
     // Rolls forward the journals among `names` in the host directory (only those that name a
     // file in `naming`, when it is given); `kept` receives the temporaries of journals still
     // waiting, which the clean-up must not remove. Returns the first failure of a journal of
@@ -934,9 +936,11 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         SyncDirectory(ParentOf(only.path), status);
         return status;
     }
-    // A decided commit must be able to finish: where the group removes files but makes none,
-    // a name is made and removed first.
-    std::set<std::string> tried;
+    const std::string journalDirectory =
+        directories.size() == 1 ? *directories.begin() : WorkingDirectory();
+    // A decided commit must be able to finish: where the group removes files but makes none
+    // (not even its journal), a name is made and removed first.
+    std::set<std::string> tried{journalDirectory};
     for (const Pending& p : group) {
         tried.insert(ParentOf(p.tempPath));
     }
@@ -948,8 +952,6 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
             }
         }
     }
-    const std::string journalDirectory =
-        directories.size() == 1 ? *directories.begin() : WorkingDirectory();
     const std::string text = EncodeJournal(journalDirectory, content);
     if (std::int64_t(text.size()) > JournalMaxBytes) {
         return giveUp(Status::InvalidFunction);
@@ -1115,6 +1117,19 @@ FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
     std::set<std::string> directories;
     for (const JournalRename& e : content.renames) {
         directories.insert(ParentOf(e.real));
+    }
+    for (const JournalDelete& d : content.deletes) {
+        directories.insert(ParentOf(d.path));
+    }
+    // A directory that is not there (a disk not mounted) holds part of the commit: nothing of
+    // it is done until it is back, so that no part is done without the others.
+    for (const std::string& directory : directories) {
+        if (!IsDirectory(directory)) {
+            done = false;
+            return Status::PathNotFound;
+        }
+    }
+    for (const JournalRename& e : content.renames) {
         if (verify) {
             HostStat st;
             const int r = io->Lstat(e.temporary, st);
@@ -1137,7 +1152,6 @@ FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
         }
     }
     for (const JournalDelete& d : content.deletes) {
-        directories.insert(ParentOf(d.path));
         HostStat st;
         const int r = io->Lstat(d.path, st);
         if (r == -ENOENT || r == -ENOTDIR) {
@@ -1158,13 +1172,8 @@ FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
     if (!done) {
         return status;
     }
-    // The new names are on the disk before the journal that could redo them goes. A directory
-    // that is no longer there holds nothing to keep.
+    // The new names are on the disk before the journal that could redo them goes.
     for (const std::string& directory : directories) {
-        HostStat st;
-        if (const int r = io->Stat(directory, st); r == -ENOENT || r == -ENOTDIR) {
-            continue;
-        }
         if (const FileStatus synced = SyncDirectoryStrictly(directory); synced != Status::Ok) {
             return synced;
         }
@@ -1189,6 +1198,12 @@ bool FileService::Impl::ReadJournal(const std::string& journalPath, std::string&
     }
     text.resize(std::size_t(got));
     return true;
+}
+
+bool FileService::Impl::IsDirectory(const std::string& hostPath) const
+{
+    HostStat st;
+    return io->Stat(hostPath, st) == 0 && st.kind == HostStat::Kind::Directory;
 }
 
 std::string FileService::Impl::WorkingDirectory() const

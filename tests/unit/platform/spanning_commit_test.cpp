@@ -408,6 +408,30 @@ TEST_F(SpanningCommitTest, EitherDirectorysRollForwardFinishesACommitACrashCutOf
     }
 }
 
+// The data directory is on a disk that is not there at the next start: nothing of the commit
+// is done, not even in the working directory, until it is back.
+TEST_F(SpanningCommitTest, ACommitWaitsForADirectoryThatIsNotThere)
+{
+    for (const Group& g : {Groups[0], Groups[1]}) {
+        SCOPED_TRACE(g.what);
+        Lay(OldFiles);
+        CrashAfterJournal(g, 0);
+        const std::vector<std::string> left = Leftovers();
+        fs::rename(dir.path() / "DATA", dir.path() / "AWAY");
+        {
+            auto service = NewService();
+            EXPECT_EQ(service->RollForward(""), St::PathNotFound);
+            service->RemoveLeftoverTemporaries("");
+        }
+        EXPECT_EQ(dir.Read("mlstfn.mlt"), OldFiles.at("mlstfn.mlt"));
+        fs::rename(dir.path() / "AWAY", dir.path() / "DATA");
+        EXPECT_EQ(Leftovers(), left);
+        auto service = NextStart();
+        EXPECT_EQ(State(), NewFiles(g)) << Show(State());
+        EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    }
+}
+
 TEST_F(SpanningCommitTest, ADeleteNeverRemovesAFileThatTookTheNameMeanwhile)
 {
     const Group& g = Groups[1];
