@@ -1341,6 +1341,12 @@ bool MayWriteSet(const Storage& s, const std::string& base, const std::string& p
     FileStatus unmapped = St::Ok;
     switch (TakeSetLock(s, base, unmapped)) {
     case platform::LockOutcome::Held:
+        // A commit a failure cut off in the set's directory is completed before anything is
+        // written there, so that it cannot overtake this write at the next start.
+        if (const FileStatus settled = s.files.RollForward(DirectoryOf(base)); settled != St::Ok) {
+            ReportFailure(s, path, settled, Direction::Write);
+            return false;
+        }
         return true;
     case platform::LockOutcome::Busy:
     case platform::LockOutcome::Denied:

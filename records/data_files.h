@@ -90,7 +90,8 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
 // Whether this copy may write into the files of the set `base` (data path, "\", name) now:
 // never into the open set when its load failed, another copy holds it or nothing can be
 // written where it is; into any set only while this copy holds its lock, which is taken here
-// (in place of the one held) when it is free. A refusal is told, naming `path`.
+// (in place of the one held) when it is free, and once a commit a failure cut off in the set's
+// directory is completed. A refusal is told, naming `path`.
 [[nodiscard]] bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path);
 
 // Writes .cif and .mgr of CurrentFile; UnsavedChanges off only when both were written, and

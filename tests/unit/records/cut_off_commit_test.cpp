@@ -4,6 +4,7 @@
 #include "platform/commit_journal.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
+#include "support/file_tree.h"
 
 namespace recordstest {
 namespace {
@@ -58,6 +59,20 @@ TEST_F(CutOffCommitTest, WhileTheCommitCannotBeCompletedTheSetIsNotWrittenOver)
     EXPECT_EQ(m().recordCount, 2);
     EXPECT_EQ(m().codeCount, 2);
     EXPECT_EQ(Listing(), "LIST.cif\nLIST.lck\nLIST.mgr\n");
+}
+
+// A write of one record into a set whose commit was cut off after the set was opened: the
+// commit is completed first, so that the next start cannot overtake the write with it.
+TEST_F(CutOffCommitTest, AWriteCompletesTheCutOffCommitFirst)
+{
+    PutData("LIST.cif", Cif({Ann}));
+    ASSERT_EQ(records::LoadFileSet(s()), records::LoadResult::Loaded);
+    CutOff();
+    m().records[1] = Rec("ANN LEE", "", "", "555");
+    EXPECT_TRUE(records::UpdateRecordOnDisk(s(), 1, Ann));
+    testsupport::StartAgain(dir().path(), "C:\\DATA");
+    EXPECT_EQ(Data("LIST.cif"), Cif({Rec("ANN LEE", "", "", "555"), Bob}));
+    EXPECT_EQ(testsupport::OwnFilesLeft(dir().path()), std::vector<std::string>{});
 }
 
 } // namespace
