@@ -83,31 +83,13 @@ std::string NameOf(const Contact& c)
 struct Tables {
     records::RecordModel model;
     records::Storage store;
-    // False when mlstfn.dnf is there but could not be read: the data directory is not known.
-    bool defaultsRead = true;
+    // False when the data directory is not known (told).
+    bool opened = true;
     explicit Tables(Environment& env) : store{model, env.files, env.notices}
     {
-        // As the program starts: the commits a crash cut off are completed (the working
-        // directory's first, then the data directory's) before anything is read.
-        env.files.RemoveLeftoverTemporaries("");
-        records::ProgramDefaults d;
-        defaultsRead = records::ReadProgramDefaults(env.files, d);
-        model.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
-                                            : records::StoredDataPath(d.dataPath);
-        env.files.RemoveLeftoverTemporaries(model.dataPath + "\\");
-        records::LoadCatalogue(store);
+        opened = OpenDataDirectory(env, store);
     }
 };
-
-// False (told) when the data directory is not known: the defaults could not be read.
-bool KnowsDataDirectory(Environment& env, const Tables& t)
-{
-    if (!t.defaultsRead) {
-        env.err << "tessaly-convert: " << records::DefaultsFileName
-                << " could not be read, so the data directory is not known; nothing was done\n";
-    }
-    return t.defaultsRead;
-}
 
 // A set made by the import: its records sorted, its codes, its pages.
 struct NewSet {
@@ -253,6 +235,23 @@ bool WriteHostFile(Environment& env, const std::string& hostPath, const std::str
 }
 
 } // namespace
+
+bool OpenDataDirectory(Environment& env, const records::Storage& store)
+{
+    records::RecordModel& m = store.model;
+    env.files.RemoveLeftoverTemporaries("");
+    records::ProgramDefaults d;
+    const bool read = records::ReadProgramDefaults(env.files, d);
+    m.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
+                                    : records::StoredDataPath(d.dataPath);
+    env.files.RemoveLeftoverTemporaries(m.dataPath + "\\");
+    records::LoadCatalogue(store);
+    if (!read) {
+        env.err << "tessaly-convert: " << records::DefaultsFileName
+                << " could not be read, so the data directory is not known; nothing was done\n";
+    }
+    return read;
+}
 
 bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOptions& options,
                   std::vector<Contact>& contacts, std::vector<std::string>& problems,
@@ -445,7 +444,7 @@ int Import(Environment& env, const ImportOptions& given)
 
     Tables t(env);
     records::RecordModel& m = t.model;
-    if (!KnowsDataDirectory(env, t)) {
+    if (!t.opened) {
         return 1;
     }
     if (m.catalogueUnread) {
@@ -784,7 +783,7 @@ int Export(Environment& env, const ExportOptions& given)
         }
     }
     Tables t(env);
-    if (!KnowsDataDirectory(env, t)) {
+    if (!t.opened) {
         return 1;
     }
     const std::string name = console::UpperCased(o.dataName);
