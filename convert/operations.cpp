@@ -83,12 +83,11 @@ std::string NameOf(const Contact& c)
 struct Tables {
     records::RecordModel model;
     records::Storage store;
+    // False when the data directory is not known (told).
+    bool opened = true;
     explicit Tables(Environment& env) : store{model, env.files, env.notices}
     {
-        records::ProgramDefaults d = records::ReadProgramDefaults(env.files);
-        model.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
-                                            : records::StoredDataPath(d.dataPath);
-        records::LoadCatalogue(store);
+        opened = OpenDataDirectory(env, store);
     }
 };
 
@@ -100,28 +99,6 @@ struct NewSet {
     std::vector<records::InfoRecord> pages;
     bool known = false; // the catalogue or the directory has the name already
 };
-
-// Whether the file holds exactly these bytes.
-bool HoldsBytes(platform::FileService& files, const std::string& path, const void* bytes,
-                std::size_t count)
-{
-    platform::FileHandle h = 0;
-    if (files.OpenFile(path, platform::Access::Read, 0, h) != platform::Status::Ok) {
-        return false;
-    }
-    std::uint32_t size = 0;
-    bool same = files.FileSize(h, size) == platform::Status::Ok && size == count;
-    if (same && count > 0) {
-        std::string read(count, '\0');
-        std::uint32_t moved = 0;
-        platform::FileStatus status = platform::Status::Ok;
-        files.ReadBlock(h, read.data(), std::uint32_t(count), moved, status);
-        same = status == platform::Status::Ok && moved == count &&
-               std::memcmp(read.data(), bytes, count) == 0;
-    }
-    files.CloseFile(h);
-    return same;
-}
 
 NewSet BuildSet(Tables& t, const std::string& name, const std::vector<Contact>& contacts,
                 records::NameOrder order, Report& report)
@@ -258,6 +235,23 @@ bool WriteHostFile(Environment& env, const std::string& hostPath, const std::str
 }
 
 } // namespace
+
+bool OpenDataDirectory(Environment& env, const records::Storage& store)
+{
+    records::RecordModel& m = store.model;
+    env.files.RemoveLeftoverTemporaries("");
+    records::ProgramDefaults d;
+    const bool read = records::ReadProgramDefaults(env.files, d);
+    m.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
+                                    : records::StoredDataPath(d.dataPath);
+    env.files.RemoveLeftoverTemporaries(m.dataPath + "\\");
+    records::LoadCatalogue(store);
+    if (!read) {
+        env.err << "tessaly-convert: " << records::DefaultsFileName
+                << " could not be read, so the data directory is not known; nothing was done\n";
+    }
+    return read;
+}
 
 bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOptions& options,
                   std::vector<Contact>& contacts, std::vector<std::string>& problems,
@@ -450,6 +444,9 @@ int Import(Environment& env, const ImportOptions& given)
 
     Tables t(env);
     records::RecordModel& m = t.model;
+    if (!t.opened) {
+        return 1;
+    }
     if (m.catalogueUnread) {
         env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
                 << " could not be read whole; nothing was written\n";
@@ -491,10 +488,11 @@ int Import(Environment& env, const ImportOptions& given)
         }
         held.push_back(m.setLock);
     }
-    // All the files of all the sets take their names in one group commit: the import is
-    // there whole or not at all.
+    // All the files of all the sets and their catalogue entries take their places in one
+    // group commit: the import is there whole or not at all.
     records::SetWrite write(t.store);
     bool ok = true;
+    std::vector<std::string> names;
     for (const NewSet& set : sets) {
         const std::string path = records::SetPath(m, set.name, "");
         ok = ok &&
@@ -504,33 +502,25 @@ int Import(Environment& env, const ImportOptions& given)
                        std::uint32_t(set.codes.size() * records::CodeEntryBytes)) &&
              write.Add(path + ".inf", set.pages.data(),
                        std::uint32_t(set.pages.size() * records::InfoRecordBytes));
+        names.push_back(set.name);
     }
-    bool inPlace = ok && write.Commit();
-    const bool committed = inPlace;
-    if (ok && !committed) {
-        // A failure the disk reported after the commit was decided leaves the new files in
-        // place all the same (a failed commit is completed or undone before Commit returns):
-        // what the files hold tells which.
-        inPlace = std::all_of(sets.begin(), sets.end(), [&](const NewSet& set) {
-            const std::string path = records::SetPath(m, set.name, "");
-            return HoldsBytes(env.files, path + ".cif", set.records.data(),
-                              set.records.size() * records::RecordBytes) &&
-                   HoldsBytes(env.files, path + ".mgr", set.codes.data(),
-                              set.codes.size() * records::CodeEntryBytes) &&
-                   HoldsBytes(env.files, path + ".inf", set.pages.data(),
-                              set.pages.size() * records::InfoRecordBytes);
-        });
+    records::CatalogueStage catalogue(t.store);
+    const records::CatalogueChange staged =
+        ok ? catalogue.Stage(write, records::CataloguingFiles(names, o.order))
+           : records::CatalogueChange::Failed;
+    if (staged == records::CatalogueChange::Full) {
+        env.err << "tessaly-convert: the catalogue holds " << m.fileCount
+                << " data files, and it has room for 40; nothing was written\n";
+        return 1;
     }
-    if (!inPlace) {
+    const bool committed = staged == records::CatalogueChange::Saved && write.Commit();
+    // A failure the disk reported after the commit was decided leaves the import in place all
+    // the same (completed now, or by the next start).
+    if (!committed && !write.Decided()) {
+        catalogue.Undo();
         env.err << "tessaly-convert: nothing was written\n";
         return 1;
     }
-    std::vector<std::string> names;
-    for (const NewSet& set : sets) {
-        names.push_back(set.name);
-    }
-    const bool catalogued =
-        records::CatalogueFiles(t.store, names, o.order) == records::CatalogueChange::Saved;
     PrintReport(env.out, report);
     for (const NewSet& set : sets) {
         env.out << "Imported " << set.records.size() << " records into " << set.name << " ("
@@ -541,11 +531,7 @@ int Import(Environment& env, const ImportOptions& given)
         env.err << "tessaly-convert: the disk reported a failure as the data files took their "
                    "names; they hold the imported records\n";
     }
-    if (!catalogued) {
-        env.err << "tessaly-convert: the data files were written, but the catalogue "
-                << records::CatalogueFileName << " could not be changed\n";
-    }
-    return committed && catalogued ? 0 : 1;
+    return committed ? 0 : 1;
 }
 
 namespace {
@@ -797,6 +783,9 @@ int Export(Environment& env, const ExportOptions& given)
         }
     }
     Tables t(env);
+    if (!t.opened) {
+        return 1;
+    }
     const std::string name = console::UpperCased(o.dataName);
     std::vector<Contact> contacts;
     std::vector<records::ContactRecord> recs;

@@ -1,7 +1,7 @@
 // The commands of tessaly-convert: importing contacts into data file sets, exporting a set
 // as vCard or CSV, and keeping a vdir (a folder of one .vcf per contact) in step with a set.
 // Every file of the program's formats is written through the record layer: the sets of one
-// import in one group commit, the catalogue through its own locked change.
+// import and their catalogue entries in one group commit.
 #pragma once
 
 #include "convert/contact.h"
@@ -9,6 +9,7 @@
 #include "convert/mapping.h"
 #include "platform/file_service.h"
 #include "records/notices.h"
+#include "records/storage.h"
 
 #include <functional>
 #include <ostream>
@@ -68,6 +69,13 @@ struct Environment {
     std::string workingDirectory = {};
     std::function<std::string(const std::string&)> servicePath = {};
 };
+
+// What each command does first, as the program starts: the commits a crash cut off are
+// completed and old temporaries removed (in the working directory, then in the data
+// directory), the data directory taken from mlstfn.dnf (the working directory when it names
+// none) and the catalogue loaded. False, and told, when mlstfn.dnf is there but could not be
+// read: the data directory is not known.
+bool OpenDataDirectory(Environment& env, const records::Storage& store);
 
 // Exit codes: 0 done (what changed or was left out is reported), 1 nothing was written.
 int Import(Environment& env, const ImportOptions& options);

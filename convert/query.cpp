@@ -78,10 +78,9 @@ int Query(Environment& env, const std::string& text)
 {
     records::RecordModel model;
     records::Storage store{model, env.files, env.notices};
-    const records::ProgramDefaults d = records::ReadProgramDefaults(env.files);
-    model.dataPath = d.dataPath.empty() ? records::DataPathFromCurrentDirectory(env.files)
-                                        : records::StoredDataPath(d.dataPath);
-    records::LoadCatalogue(store);
+    if (!OpenDataDirectory(env, store)) {
+        return 1;
+    }
     const std::string wanted =
         FoldedForMatching(console::Trimmed(ToCodePage437(console::Trimmed(text)).bytes));
     const auto matches = [&wanted](std::string_view field) {

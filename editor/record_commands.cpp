@@ -301,17 +301,17 @@ void SwitchNameOrder(state::Program& p)
     m.nameOrder = newOrder;
     m.unsavedChanges = true;
 
-    // The file is saved in its new form first, its pages under their new keys in the same
-    // save, and only then does its own catalogue entry take the new order; a file without an
+    // The file in its new form, its pages under their new keys and its catalogue entry's new
+    // order are one commit: a failure (told) leaves all three as they were. A file without an
     // entry keeps the order for this run only.
     if (!m.currentFile.empty()) {
-        if (records::SaveFileSetWithPageKeys(p.Store(), pageKeys) != records::SaveResult::Saved) {
+        records::CatalogueChange catalogue = records::CatalogueChange::Saved;
+        if (records::SaveFileSetAndCatalogue(p.Store(),
+                                             records::OrderingFile(m.currentFile, newOrder),
+                                             catalogue, pageKeys) != records::SaveResult::Saved) {
             m.records = before;
             m.nameOrder = beforeOrder;
             m.unsavedChanges = beforeUnsaved;
-        } else if (records::FindCatalogueEntry(m, m.currentFile) > 0) {
-            // A failed write was told; the file itself is saved in its new form.
-            static_cast<void>(records::SetCatalogueOrder(p.Store(), m.currentFile, newOrder));
         }
     } else {
         // A list without a file keeps its pages in memory: they follow there.

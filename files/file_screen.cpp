@@ -246,16 +246,10 @@ bool DeleteFileSet(state::Program& p)
         kept.Restore();
         return false;
     }
-    const auto catalogue = m.catalogue;
-    const auto fileCount = m.fileCount;
-    if (records::RemoveCatalogueFile(store, name) != records::CatalogueChange::Saved) {
-        m.catalogue = catalogue;
-        m.fileCount = fileCount;
+    // The files and the entry go in one commit; a failure (told) leaves both.
+    if (!records::DeleteSet(store, name)) {
         kept.Restore();
         return false;
-    }
-    if (usable) {
-        records::DeleteSetFiles(store, base);
     }
     FillListFromCatalogue(m);
     if (m.fileCount > 0) {

@@ -76,6 +76,19 @@ bool MayOverwrite(state::Program& p)
     return console::WaitKeyIn(p.con, "YN") == 'Y'; // Esc when the input is gone: no
 }
 
+// The table saved under CurrentFile with the catalogue's change in the same commit. When the
+// catalogue cannot take it (full, or not to be locked or read: told), the set is saved alone,
+// as a set the catalogue does not list, rather than not at all.
+bool SaveWithEntry(const records::Storage& store, const records::CatalogueEdit& edit)
+{
+    records::CatalogueChange catalogue = records::CatalogueChange::Saved;
+    const records::SaveResult saved = records::SaveFileSetAndCatalogue(store, edit, catalogue);
+    if (saved == records::SaveResult::Failed && catalogue != records::CatalogueChange::Saved) {
+        return records::SaveFileSet(store) == records::SaveResult::Saved;
+    }
+    return saved == records::SaveResult::Saved;
+}
+
 // The table saved under the name in the other directory DataPath names now.
 NameOutcome TakeNameElsewhere(state::Program& p, const std::string& name)
 {
@@ -85,14 +98,8 @@ NameOutcome TakeNameElsewhere(state::Program& p, const std::string& name)
         return NameOutcome::NoName;
     }
     m.currentFile = name;
-    if (records::SaveFileSet(store) != records::SaveResult::Saved) {
-        return NameOutcome::NotSaved;
-    }
-    if (records::FindCatalogueEntry(m, name) == 0) {
-        // A full catalogue or a failed write (told) leaves the set saved all the same.
-        static_cast<void>(records::AddCatalogueFile(store, name, m.nameOrder));
-    }
-    return NameOutcome::Saved;
+    return SaveWithEntry(store, records::AddingFile(name, m.nameOrder)) ? NameOutcome::Saved
+                                                                        : NameOutcome::NotSaved;
 }
 
 // Takes a typed name as CurrentFile, entering it in the catalogue when it is new.
@@ -113,26 +120,46 @@ NameOutcome TakeName(state::Program& p, const std::string& name, NameFor purpose
         return NameOutcome::NoName;
     }
     const records::NameOrder order = m.nameOrder;
-    if (entry == 0) {
+    if (purpose == NameFor::NewFile) {
         // A failed write was told; the name still serves this run.
-        if (records::AddCatalogueFile(store, name, order) == records::CatalogueChange::Full) {
+        if (entry == 0 &&
+            records::AddCatalogueFile(store, name, order) == records::CatalogueChange::Full) {
             // Another copy of the program filled the catalogue meanwhile.
             views::ShowFileLimitBox(p.con);
             return NameOutcome::NoName;
         }
-    } else if (purpose != NameFor::NewFile &&
-               console::TrimmedView(m.catalogue[std::size_t(entry)].order.View()) !=
-                   records::OrderWord(order)) {
-        // The table is written over the file in the order it is in, so the entry must say so.
-        static_cast<void>(records::SetCatalogueOrder(store, name, order));
-    }
-    m.currentFile = name;
-    if (purpose == NameFor::NewFile) {
+        m.currentFile = name;
         records::ClearTables(m);
         return NameOutcome::Named;
     }
-    return records::SaveFileSet(store) == records::SaveResult::Saved ? NameOutcome::Saved
-                                                                     : NameOutcome::NotSaved;
+    const std::string before = m.currentFile;
+    m.currentFile = name;
+    if (entry == 0) {
+        // A new entry with the set, in one commit.
+        records::CatalogueChange catalogue = records::CatalogueChange::Saved;
+        const records::SaveResult saved =
+            records::SaveFileSetAndCatalogue(store, records::AddingFile(name, order), catalogue);
+        if (catalogue == records::CatalogueChange::Full) {
+            // Another copy of the program filled the catalogue meanwhile.
+            m.currentFile = before;
+            views::ShowFileLimitBox(p.con);
+            return NameOutcome::NoName;
+        }
+        if (saved == records::SaveResult::Failed && catalogue == records::CatalogueChange::Failed) {
+            // The catalogue could not be changed (told): the name still serves this run.
+            return records::SaveFileSet(store) == records::SaveResult::Saved
+                       ? NameOutcome::Saved
+                       : NameOutcome::NotSaved;
+        }
+        return saved == records::SaveResult::Saved ? NameOutcome::Saved : NameOutcome::NotSaved;
+    }
+    // The table is written over the file in the order it is in, so the entry says so: both in
+    // one commit, or neither.
+    records::CatalogueChange catalogue = records::CatalogueChange::Saved;
+    return records::SaveFileSetAndCatalogue(store, records::OrderingFile(name, order), catalogue) ==
+                   records::SaveResult::Saved
+               ? NameOutcome::Saved
+               : NameOutcome::NotSaved;
 }
 
 } // namespace

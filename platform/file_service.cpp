@@ -25,29 +25,30 @@
 // instead.
 //
 // A group commit (CreatePending ... CommitPending) writes, syncs and closes every temporary
-// first, then writes a journal beside the files, itself through a temporary, synced and
-// renamed into place, so it is whole or absent. Its name is ".~tsy<10 hex digits>.jnl", a
-// dot-name like the temporaries that no search lists, and its text is
-//
-//     tessaly commit 1\n
-//     <number of files>\n
-//     then for each file two fields, the temporary's path and the real path, each written
-//     as <length in bytes> <space> <path> \n (a bare name when the file is in the journal's
-//     directory, else the absolute host path);
-//     end <FNV-1a 32-bit hash of every byte above, 8 lower-case hex digits>\n
+// first and looks at each file it is to delete, then writes a journal (platform/commit_journal.h
+// gives its text) through a temporary, synced and renamed into place, so it is whole or absent.
+// Its name is ".~tsy<10 hex digits>.jnl", a dot-name like the temporaries that no search lists.
+// A group in one directory keeps its journal there; a group over several directories (a set's
+// files and the catalogue of the working directory) keeps it in the working directory, the
+// current directory of the current drive, which every start rolls forward before it reads
+// anything. RollForward of a directory completes the journals there and those of the working
+// directory that name a file in it.
 //
 // Once the journal and its directory are synced the commit is decided: each temporary is
-// renamed over its real name, the directories are synced and the journal is removed. A
-// journal found later (after a crash) is rolled forward the same way: the temporaries still
-// there take their names. A journal that does not read back exactly in this form names
-// nothing and is removed; its temporaries are left to the usual clean-up of old ones. Only
-// journals owned by the user running the program are acted on, and only temporaries with the
-// program's names that sit in the same directory as their real names are renamed, never over
-// anything but a regular file.
+// renamed over its real name, each file to delete that is still the file the commit saw (its
+// device, inode, size and modification time) is removed, the directories are synced and the
+// journal is removed. A journal found later (after a crash) is rolled forward the same way: the
+// temporaries still there take their names, the files still there go. A journal that does not
+// read back exactly in its form names nothing and is removed; its temporaries are left to the
+// usual clean-up of old ones. Only journals owned by the user running the program are acted on,
+// and only temporaries with the program's names that sit in the same directory as their real
+// names are renamed, never over anything but a regular file.
 #include "platform/file_service.h"
 
 #include "platform/ascii.h"
+#include "platform/commit_journal.h"
 #include "platform/host_io.h"
+#include "platform/host_paths.h"
 #include "platform/kept_listings.h"
 
 #include <algorithm>
@@ -72,17 +73,6 @@ constexpr FileStatus NoMoreFiles = Status::NoMoreFiles;
 constexpr std::size_t CopyBufferBytes = 2048;
 constexpr unsigned WriteBits = 0222;
 
-// Temporary files start with a dot, so they never fit 8.3 and no search lists them.
-constexpr const char* TempPrefix = ".~tsy";
-constexpr const char* TempSuffix = ".tmp";
-// The journal of a group commit: named like a temporary, with its own ending.
-constexpr const char* JournalSuffix = ".jnl";
-constexpr const char* JournalHeader = "tessaly commit 1\n";
-constexpr const char* JournalEnd = "end ";
-// Room for the three files of each of 40 sets, the most one import writes.
-constexpr std::size_t JournalMaxFiles = 128;
-constexpr std::int64_t JournalMaxBytes = 64 * 1024;
-
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
@@ -101,20 +91,6 @@ std::string UpperCopy(std::string s)
     return s;
 }
 
-std::string ParentOf(const std::string& hostPath)
-{
-    std::size_t slash = hostPath.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string JoinHost(const std::string& directory, const std::string& name)
-{
-    return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
 std::vector<std::string> SplitComponents(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -129,148 +105,6 @@ std::vector<std::string> SplitComponents(const std::string& text)
     }
     parts.push_back(part);
     return parts;
-}
-
-bool HasOurForm(const std::string& name, const std::string& suffix)
-{
-    const std::string prefix = TempPrefix;
-    return name.size() > prefix.size() + suffix.size() &&
-           name.compare(0, prefix.size(), prefix) == 0 &&
-           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-bool IsTemporaryName(const std::string& name)
-{
-    return HasOurForm(name, TempSuffix);
-}
-
-bool IsJournalName(const std::string& name)
-{
-    return HasOurForm(name, JournalSuffix);
-}
-
-std::string BaseName(const std::string& hostPath)
-{
-    const std::size_t slash = hostPath.find_last_of('/');
-    return slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
-}
-
-// One file of a group commit, as host paths.
-struct JournalEntry {
-    std::string temporary;
-    std::string real;
-};
-
-std::uint32_t Fnv1a(const std::string& bytes)
-{
-    std::uint32_t hash = 2166136261u;
-    for (const char c : bytes) {
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    }
-    return hash;
-}
-
-std::string HashText(std::uint32_t hash)
-{
-    static const char* Hex = "0123456789abcdef";
-    std::string out(8, '0');
-    for (int k = 7; k >= 0; --k, hash >>= 4) {
-        out[std::size_t(k)] = Hex[hash & 15];
-    }
-    return out;
-}
-
-std::string EncodeJournal(const std::string& directory, const std::vector<JournalEntry>& entries)
-{
-    auto field = [&directory](const std::string& path) {
-        const std::string text = ParentOf(path) == directory ? BaseName(path) : path;
-        return std::to_string(text.size()) + " " + text + "\n";
-    };
-    std::string out = JournalHeader + std::to_string(entries.size()) + "\n";
-    for (const JournalEntry& e : entries) {
-        out += field(e.temporary) + field(e.real);
-    }
-    return out + JournalEnd + HashText(Fnv1a(out)) + "\n";
-}
-
-// Reads a decimal number of at most six digits ending in `stop` at `pos`.
-bool ReadNumber(const std::string& text, std::size_t& pos, char stop, std::size_t& number)
-{
-    number = 0;
-    const std::size_t first = pos;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - first < 6) {
-        number = number * 10 + std::size_t(text[pos] - '0');
-        ++pos;
-    }
-    if (pos == first || pos >= text.size() || text[pos] != stop) {
-        return false;
-    }
-    ++pos;
-    return true;
-}
-
-// A path field of the journal, made a host path; false when it is not one the journal can name.
-bool ReadPathField(const std::string& text, std::size_t& pos, const std::string& directory,
-                   std::string& path)
-{
-    std::size_t length = 0;
-    if (!ReadNumber(text, pos, ' ', length) || length == 0 || length > text.size() - pos ||
-        pos + length >= text.size() || text[pos + length] != '\n') {
-        return false;
-    }
-    const std::string field = text.substr(pos, length);
-    pos += length + 1;
-    if (field.find('\0') != std::string::npos) {
-        return false;
-    }
-    if (field[0] == '/') {
-        path = field;
-    } else if (field.find('/') == std::string::npos && field != "." && field != "..") {
-        path = JoinHost(directory, field);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-// The files a journal names; false when it is not whole: a wrong header, count or hash, bytes
-// after its end, or an entry that is not a temporary beside its real file.
-bool DecodeJournal(const std::string& directory, const std::string& text,
-                   std::vector<JournalEntry>& entries)
-{
-    entries.clear();
-    const std::string header = JournalHeader;
-    const std::size_t endLength = std::string(JournalEnd).size() + 8 + 1;
-    if (text.size() < header.size() + endLength ||
-        text.compare(text.size() - endLength, endLength,
-                     JournalEnd + HashText(Fnv1a(text.substr(0, text.size() - endLength))) +
-                         "\n") != 0 ||
-        text.compare(0, header.size(), header) != 0) {
-        return false;
-    }
-    const std::string body = text.substr(0, text.size() - endLength);
-    std::size_t pos = header.size();
-    std::size_t count = 0;
-    if (!ReadNumber(body, pos, '\n', count) || count == 0 || count > JournalMaxFiles) {
-        return false;
-    }
-    for (std::size_t k = 0; k < count; ++k) {
-        JournalEntry e;
-        if (!ReadPathField(body, pos, directory, e.temporary) ||
-            !ReadPathField(body, pos, directory, e.real) ||
-            !IsTemporaryName(BaseName(e.temporary)) || ParentOf(e.temporary) != ParentOf(e.real) ||
-            IsTemporaryName(BaseName(e.real)) || IsJournalName(BaseName(e.real)) ||
-            BaseName(e.real) == "." || BaseName(e.real) == "..") {
-            entries.clear();
-            return false;
-        }
-        entries.push_back(e);
-    }
-    if (pos != body.size()) {
-        entries.clear();
-        return false;
-    }
-    return true;
 }
 
 // 1..8 characters, optionally a dot and 1..3 more, none of them a blank, a control
@@ -456,18 +290,39 @@ struct FileService::Impl {
     bool IsOwnTemporary(const std::string& hostPath) const;
 
     // Group commits.
+    FileStatus CommitGroup(const std::vector<std::string>& paths,
+                           const std::vector<std::string>& deletes, bool& decided,
+                           std::string& refused);
+    // The files a group deletes: every spelling of each name's case its directory holds that
+    // is not a directory, with its identity. One that cannot be deleted refuses the group, and
+    // `refused` names the path it was asked by.
+    FileStatus FilesToDelete(const std::vector<std::string>& paths, std::vector<JournalDelete>& out,
+                             std::string& refused);
+    // A temporary made and removed again: names can be made and removed in the directory.
+    FileStatus ProbeDirectory(const std::string& hostDirectory);
     FileStatus WriteJournal(const std::string& journalPath, const std::string& text, bool& placed);
-    // Renames what the journal names, syncs, removes the journal. With `verify`, entries whose
-    // temporary is gone, not a regular file of `owner`, or whose real name is not a regular
-    // file are passed over. `renamed` tells that no rename failed.
-    FileStatus FinishJournal(const std::string& journalPath,
-                             const std::vector<JournalEntry>& entries, bool verify,
-                             std::uint32_t owner, bool& renamed);
+    // Does what the journal names, syncs, removes the journal; nothing while one of the
+    // directories it names is not there. With `verify`, renames whose temporary is gone, not a
+    // regular file of `owner`, or whose real name is not a regular file are passed over. A
+    // delete is made only while the file is the one the journal names. `done` tells that
+    // nothing failed.
+    FileStatus FinishJournal(const std::string& journalPath, const JournalContent& content,
+                             bool verify, std::uint32_t owner, bool& done);
     bool ReadJournal(const std::string& journalPath, std::string& text);
-    // Rolls forward the journals among `names` in the host directory; `kept` receives the
-    // temporaries of journals still waiting, which the clean-up must not remove.
-    void RollForwardIn(const std::string& hostDirectory, const std::vector<std::string>& names,
-                       std::set<std::string>& kept);
+    // The working directory as a host path: the current directory of the current drive.
+    std::string WorkingDirectory() const;
+    bool IsDirectory(const std::string& hostPath) const;
+    // Rolls forward the journals among `names` in the host directory (only those that name a
+    // file in `naming`, when it is given); `kept` receives the temporaries of journals still
+    // waiting, which the clean-up must not remove. Returns the first failure of a journal of
+    // this user that names something still to do and could not be completed.
+    FileStatus RollForwardIn(const std::string& hostDirectory,
+                             const std::vector<std::string>& names, const std::string& naming,
+                             std::set<std::string>& kept);
+    // The journals of the host directory (listed as `names`), then those of the working
+    // directory that name a file in it.
+    FileStatus RollForwardAt(const std::string& hostDirectory,
+                             const std::vector<std::string>& names, std::set<std::string>& kept);
     void DropPending(const std::string& requested);
     // The host path whose file system answers for a drive text or a path.
     bool FsTarget(const std::string& text, std::string& host) const;
@@ -958,6 +813,264 @@ void FileService::Impl::DropPending(const std::string& requested)
     }
 }
 
+// Group commits: the journal written, done and rolled forward.
+
+namespace {
+
+FileIdentity IdentityOf(const HostStat& st)
+{
+    return {st.device, st.inode, st.size, st.modified.seconds, st.modified.nanoseconds};
+}
+
+// Whether the journal names a file (or a temporary) in the host directory.
+bool NamesFileIn(const JournalContent& content, const std::string& hostDirectory)
+{
+    return std::any_of(content.renames.begin(), content.renames.end(),
+                       [&](const JournalRename& r) { return ParentOf(r.real) == hostDirectory; }) ||
+           std::any_of(content.deletes.begin(), content.deletes.end(),
+                       [&](const JournalDelete& d) { return ParentOf(d.path) == hostDirectory; });
+}
+
+} // namespace
+
+FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
+                                          const std::vector<std::string>& deletePaths,
+                                          bool& decided, std::string& refused)
+{
+    decided = false;
+    refused.clear();
+    // The group leaves the pending list now: whatever happens, none of it stays pending.
+    std::vector<Pending> group;
+    bool missing = false;
+    for (const std::string& path : paths) {
+        const Resolved r = Resolve(path);
+        auto it = std::find_if(pending.begin(), pending.end(),
+                               [&r](const Pending& p) { return p.requested == r.host; });
+        if (r.status != Status::Ok || it == pending.end()) {
+            missing = true;
+            continue;
+        }
+        group.push_back(*it);
+        pending.erase(it);
+    }
+    auto giveUp = [&group, this](FileStatus status) {
+        for (Pending& p : group) {
+            Release(p);
+        }
+        return status;
+    };
+    if (missing) {
+        return giveUp(Status::InvalidHandle);
+    }
+    JournalContent content;
+    if (const FileStatus listed = FilesToDelete(deletePaths, content.deletes, refused);
+        listed != Status::Ok) {
+        return giveUp(listed);
+    }
+    for (const JournalDelete& d : content.deletes) {
+        for (const Pending& p : group) {
+            if (d.path == p.finalPath || d.path == p.requested) {
+                refused = p.requested;
+                return giveUp(Status::InvalidFunction); // a file both written and deleted
+            }
+        }
+    }
+    if (group.size() > JournalMaxRenames || content.deletes.size() > JournalMaxDeletes) {
+        return giveUp(Status::InvalidFunction);
+    }
+    if (group.empty() && content.deletes.empty()) {
+        decided = true; // nothing to do: the group is as new as it will be
+        return Status::Ok;
+    }
+    // Every file's data on the disk before any name changes: their writing was started at
+    // their close, and they are synced side by side.
+    std::vector<int> fds;
+    for (const Pending& p : group) {
+        fds.push_back(p.fd);
+    }
+    if (const int r = io->FsyncAll(fds); r < 0) {
+        return giveUp(StatusForHostError(-r));
+    }
+    for (Pending& p : group) {
+        const int r = io->Close(p.fd);
+        p.fd = -1;
+        if (r < 0) {
+            return giveUp(StatusForHostError(-r));
+        }
+    }
+    std::set<std::string> directories;
+    for (const Pending& p : group) {
+        directories.insert(ParentOf(p.requested));
+        // Only regular files are replaced; looked at before the commit is decided.
+        HostStat st;
+        const int r = io->Lstat(p.finalPath, st);
+        if (r == 0 && st.kind != HostStat::Kind::Regular) {
+            return giveUp(Status::AccessDenied);
+        }
+        if (r != 0 && r != -ENOENT) {
+            return giveUp(ErrorFor(r, p.finalPath));
+        }
+        content.renames.push_back({p.tempPath, p.finalPath});
+    }
+    for (const JournalDelete& d : content.deletes) {
+        directories.insert(ParentOf(d.path));
+    }
+    // One rename, or one removal, is all or nothing by itself.
+    if (content.renames.size() == 1 && content.deletes.empty()) {
+        const JournalRename& only = content.renames.front();
+        if (const int r = io->Rename(only.temporary, only.real); r < 0) {
+            return giveUp(ErrorFor(r, only.real));
+        }
+        decided = true;
+        FileStatus status = Status::Ok;
+        SyncDirectory(ParentOf(only.real), status);
+        return status;
+    }
+    if (content.renames.empty() && content.deletes.size() == 1) {
+        const JournalDelete& only = content.deletes.front();
+        if (const int r = io->Unlink(only.path); r < 0 && r != -ENOENT) {
+            return ErrorFor(r, only.path);
+        }
+        decided = true;
+        FileStatus status = Status::Ok;
+        SyncDirectory(ParentOf(only.path), status);
+        return status;
+    }
+    const std::string journalDirectory =
+        directories.size() == 1 ? *directories.begin() : WorkingDirectory();
+    // A decided commit must be able to finish: where the group removes files but makes none
+    // (not even its journal), a name is made and removed first.
+    std::set<std::string> tried{journalDirectory};
+    for (const Pending& p : group) {
+        tried.insert(ParentOf(p.tempPath));
+    }
+    for (const JournalDelete& d : content.deletes) {
+        const std::string directory = ParentOf(d.path);
+        if (tried.insert(directory).second) {
+            if (const FileStatus probed = ProbeDirectory(directory); probed != Status::Ok) {
+                return giveUp(probed);
+            }
+        }
+    }
+    const std::string text = EncodeJournal(journalDirectory, content);
+    if (std::int64_t(text.size()) > JournalMaxBytes) {
+        return giveUp(Status::InvalidFunction);
+    }
+    // The temporaries' own names are on the disk before a journal names them (the journal's
+    // directory is synced with the journal).
+    std::set<std::string> elsewhere;
+    for (const JournalRename& r : content.renames) {
+        if (ParentOf(r.temporary) != journalDirectory) {
+            elsewhere.insert(ParentOf(r.temporary));
+        }
+    }
+    for (const std::string& other : elsewhere) {
+        if (const FileStatus synced = SyncDirectoryStrictly(other); synced != Status::Ok) {
+            return giveUp(synced);
+        }
+    }
+    const std::string journalPath = JoinHost(journalDirectory, RandomName(JournalSuffix));
+    bool placed = false;
+    const FileStatus written = WriteJournal(journalPath, text, placed);
+    // Not known to be on the disk: the commit is not decided, and is given up whole. A journal
+    // in place that cannot be taken back may still be rolled forward: that decides it.
+    if (written != Status::Ok && (!placed || io->Unlink(journalPath) == 0)) {
+        return giveUp(written);
+    }
+    // Decided: from here on the group is new, now or at the roll-forward.
+    decided = true;
+    const auto user = std::uint32_t(::geteuid());
+    bool done = false;
+    FileStatus status = FinishJournal(journalPath, content, false, user, done);
+    if (status != Status::Ok && !done) {
+        // Something failed: once more for what is still to do, then the journal stays.
+        status = FinishJournal(journalPath, content, true, user, done);
+    }
+    return written != Status::Ok ? written : status;
+}
+
+FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& paths,
+                                            std::vector<JournalDelete>& out, std::string& refused)
+{
+    out.clear();
+    const auto user = std::uint32_t(::geteuid());
+    // Each directory listed once, and looked at once.
+    std::map<std::string, std::vector<std::string>> names;
+    std::map<std::string, HostStat> directoryStats;
+    for (const std::string& path : paths) {
+        const Resolved r = Resolve(path);
+        refused = path;
+        if (r.status != Status::Ok) {
+            return r.status;
+        }
+        const std::string directory = ParentOf(r.host);
+        const std::string name = r.askedLast.empty() ? BaseName(r.host) : r.askedLast;
+        auto listed = names.find(directory);
+        if (listed == names.end()) {
+            std::vector<std::string> entries;
+            const int l = io->ListDirectory(directory, entries);
+            if (l < 0 && l != -ENOENT && l != -ENOTDIR) {
+                return StatusForHostError(-l, true);
+            }
+            HostStat st;
+            if (l == 0 && io->Stat(directory, st) == 0) {
+                directoryStats[directory] = st;
+            }
+            listed = names.emplace(directory, std::move(entries)).first;
+        }
+        for (const std::string& spelling : listed->second) {
+            if (!EqualNoCase(spelling, name)) {
+                continue;
+            }
+            const std::string host = JoinHost(directory, spelling);
+            HostStat st;
+            const int looked = io->Lstat(host, st);
+            if (looked == -ENOENT) {
+                continue;
+            }
+            if (looked != 0) {
+                return ErrorFor(looked, host);
+            }
+            if (st.kind == HostStat::Kind::Directory) {
+                continue; // no file of the name: nothing of it is deleted
+            }
+            if (st.kind == HostStat::Kind::Regular && (st.permissions & WriteBits) == 0) {
+                return Status::AccessDenied; // a read-only file is not deleted
+            }
+            // In a directory where only a file's owner may remove it, another user's file
+            // would stop the commit half-way.
+            const auto dir = directoryStats.find(directory);
+            if (user != 0 && dir != directoryStats.end() &&
+                (dir->second.permissions & 01000) != 0 && st.owner != user &&
+                dir->second.owner != user) {
+                return Status::AccessDenied;
+            }
+            const bool seen = std::any_of(
+                out.begin(), out.end(), [&host](const JournalDelete& d) { return d.path == host; });
+            if (!seen) {
+                out.push_back({host, IdentityOf(st)});
+            }
+        }
+    }
+    refused.clear();
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::ProbeDirectory(const std::string& hostDirectory)
+{
+    std::string probe;
+    const int fd = CreateTemporary(hostDirectory, 0600, probe);
+    if (fd < 0) {
+        return StatusForHostError(-fd, fd == -ENOENT);
+    }
+    io->Close(fd);
+    if (const int r = io->Unlink(probe); r < 0) {
+        io->Unlink(probe); // once more, so that no probe is left behind
+        return StatusForHostError(-r);
+    }
+    return Status::Ok;
+}
+
 FileStatus FileService::Impl::WriteJournal(const std::string& journalPath, const std::string& text,
                                            bool& placed)
 {
@@ -992,21 +1105,39 @@ FileStatus FileService::Impl::WriteJournal(const std::string& journalPath, const
 }
 
 FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
-                                            const std::vector<JournalEntry>& entries, bool verify,
-                                            std::uint32_t owner, bool& renamed)
+                                            const JournalContent& content, bool verify,
+                                            std::uint32_t owner, bool& done)
 {
     FileStatus status = Status::Ok;
-    std::set<std::string> directories{ParentOf(journalPath)};
-    for (const JournalEntry& e : entries) {
+    auto fail = [&status](FileStatus s) {
+        if (status == Status::Ok) {
+            status = s;
+        }
+    };
+    std::set<std::string> directories;
+    for (const JournalRename& e : content.renames) {
         directories.insert(ParentOf(e.real));
+    }
+    for (const JournalDelete& d : content.deletes) {
+        directories.insert(ParentOf(d.path));
+    }
+    // A directory that is not there (a disk not mounted) holds part of the commit: nothing of
+    // it is done until it is back, so that no part is done without the others.
+    for (const std::string& directory : directories) {
+        if (!IsDirectory(directory)) {
+            done = false;
+            return Status::PathNotFound;
+        }
+    }
+    for (const JournalRename& e : content.renames) {
         if (verify) {
             HostStat st;
             const int r = io->Lstat(e.temporary, st);
-            if (r == -ENOENT) {
+            if (r == -ENOENT || r == -ENOTDIR) {
                 continue; // it has its real name already
             }
             if (r != 0) {
-                status = status == Status::Ok ? StatusForHostError(-r) : status;
+                fail(StatusForHostError(-r));
                 continue;
             }
             if (st.kind != HostStat::Kind::Regular || st.owner != owner) {
@@ -1016,12 +1147,29 @@ FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
                 continue; // only a regular file is ever replaced
             }
         }
-        if (const int r = io->Rename(e.temporary, e.real); r < 0 && status == Status::Ok) {
-            status = ErrorFor(r, e.real);
+        if (const int r = io->Rename(e.temporary, e.real); r < 0) {
+            fail(ErrorFor(r, e.real));
         }
     }
-    renamed = status == Status::Ok;
-    if (!renamed) {
+    for (const JournalDelete& d : content.deletes) {
+        HostStat st;
+        const int r = io->Lstat(d.path, st);
+        if (r == -ENOENT || r == -ENOTDIR) {
+            continue; // gone already
+        }
+        if (r != 0) {
+            fail(ErrorFor(r, d.path));
+            continue;
+        }
+        if (st.kind == HostStat::Kind::Directory || !(IdentityOf(st) == d.identity)) {
+            continue; // another file took the name since: it stays
+        }
+        if (const int removed = io->Unlink(d.path); removed < 0 && removed != -ENOENT) {
+            fail(ErrorFor(removed, d.path));
+        }
+    }
+    done = status == Status::Ok;
+    if (!done) {
         return status;
     }
     // The new names are on the disk before the journal that could redo them goes.
@@ -1052,11 +1200,24 @@ bool FileService::Impl::ReadJournal(const std::string& journalPath, std::string&
     return true;
 }
 
-void FileService::Impl::RollForwardIn(const std::string& hostDirectory,
-                                      const std::vector<std::string>& names,
-                                      std::set<std::string>& kept)
+bool FileService::Impl::IsDirectory(const std::string& hostPath) const
+{
+    HostStat st;
+    return io->Stat(hostPath, st) == 0 && st.kind == HostStat::Kind::Directory;
+}
+
+std::string FileService::Impl::WorkingDirectory() const
+{
+    const Resolved r = Resolve(".");
+    return r.status == Status::Ok ? r.host : std::string();
+}
+
+FileStatus FileService::Impl::RollForwardIn(const std::string& hostDirectory,
+                                            const std::vector<std::string>& names,
+                                            const std::string& naming, std::set<std::string>& kept)
 {
     const auto user = std::uint32_t(::geteuid());
+    FileStatus status = Status::Ok;
     for (const std::string& name : names) {
         if (!IsJournalName(name)) {
             continue;
@@ -1068,26 +1229,51 @@ void FileService::Impl::RollForwardIn(const std::string& hostDirectory,
             !ReadJournal(path, text)) {
             continue; // not a journal that can be read now: nothing is done with it
         }
-        std::vector<JournalEntry> entries;
-        const bool whole = DecodeJournal(hostDirectory, text, entries);
-        if (st.owner != user) {
-            // Another user's: neither followed nor removed, and what it names is kept.
-            for (const JournalEntry& e : entries) {
+        JournalContent content;
+        const bool whole = DecodeJournal(hostDirectory, text, content);
+        if (!naming.empty() && !NamesFileIn(content, naming)) {
+            continue; // another directory's business
+        }
+        auto keep = [&content, &kept] {
+            for (const JournalRename& e : content.renames) {
                 kept.insert(e.temporary);
             }
+        };
+        if (st.owner != user) {
+            keep(); // another user's: neither followed nor removed, and what it names is kept
             continue;
         }
         if (!whole) {
             io->Unlink(path);
             continue;
         }
-        bool renamed = false;
-        if (FinishJournal(path, entries, true, st.owner, renamed) != Status::Ok) {
-            for (const JournalEntry& e : entries) {
-                kept.insert(e.temporary);
+        bool done = false;
+        if (const FileStatus finished = FinishJournal(path, content, true, st.owner, done);
+            finished != Status::Ok) {
+            keep();
+            if (status == Status::Ok) {
+                status = finished;
             }
         }
     }
+    return status;
+}
+
+FileStatus FileService::Impl::RollForwardAt(const std::string& hostDirectory,
+                                            const std::vector<std::string>& names,
+                                            std::set<std::string>& kept)
+{
+    FileStatus status = RollForwardIn(hostDirectory, names, "", kept);
+    const std::string working = WorkingDirectory();
+    std::vector<std::string> workingNames;
+    if (!working.empty() && working != hostDirectory &&
+        io->ListDirectory(working, workingNames) == 0) {
+        const FileStatus there = RollForwardIn(working, workingNames, hostDirectory, kept);
+        if (status == Status::Ok) {
+            status = there;
+        }
+    }
+    return status;
 }
 
 bool FileService::Impl::FsTarget(const std::string& text, std::string& host) const
@@ -1439,111 +1625,15 @@ FileStatus FileService::CopyFileNoFollow(const std::string& source, const std::s
 
 FileStatus FileService::CommitPending(const std::vector<std::string>& paths)
 {
-    // The group leaves the pending list now: whatever happens, none of it stays pending.
-    std::vector<Impl::Pending> group;
-    bool missing = false;
-    for (const std::string& path : paths) {
-        const Impl::Resolved r = impl_->Resolve(path);
-        auto it = std::find_if(impl_->pending.begin(), impl_->pending.end(),
-                               [&r](const Impl::Pending& p) { return p.requested == r.host; });
-        if (r.status != Status::Ok || it == impl_->pending.end()) {
-            missing = true;
-            continue;
-        }
-        group.push_back(*it);
-        impl_->pending.erase(it);
-    }
-    HostIo& io = *impl_->io;
-    auto giveUp = [&group, this](FileStatus status) {
-        for (Impl::Pending& p : group) {
-            impl_->Release(p);
-        }
-        return status;
-    };
-    if (missing) {
-        return giveUp(Status::InvalidHandle);
-    }
-    if (group.empty()) {
-        return Status::Ok;
-    }
-    // Every file's data on the disk before any name changes: their writing was started at
-    // their close, and they are synced side by side.
-    std::vector<int> fds;
-    for (const Impl::Pending& p : group) {
-        fds.push_back(p.fd);
-    }
-    if (const int r = io.FsyncAll(fds); r < 0) {
-        return giveUp(StatusForHostError(-r));
-    }
-    for (Impl::Pending& p : group) {
-        const int r = io.Close(p.fd);
-        p.fd = -1;
-        if (r < 0) {
-            return giveUp(StatusForHostError(-r));
-        }
-    }
-    const std::string directory = ParentOf(group.front().requested);
-    std::vector<JournalEntry> entries;
-    for (const Impl::Pending& p : group) {
-        if (ParentOf(p.requested) != directory) {
-            return giveUp(Status::InvalidFunction);
-        }
-        // Only regular files are replaced; looked at before the commit is decided.
-        HostStat st;
-        const int r = io.Lstat(p.finalPath, st);
-        if (r == 0 && st.kind != HostStat::Kind::Regular) {
-            return giveUp(Status::AccessDenied);
-        }
-        if (r != 0 && r != -ENOENT) {
-            return giveUp(impl_->ErrorFor(r, p.finalPath));
-        }
-        entries.push_back({p.tempPath, p.finalPath});
-    }
-    if (group.size() == 1) {
-        // One rename is all or nothing by itself.
-        if (const int r = io.Rename(group.front().tempPath, group.front().finalPath); r < 0) {
-            return giveUp(impl_->ErrorFor(r, group.front().finalPath));
-        }
-        FileStatus status = Status::Ok;
-        impl_->SyncDirectory(ParentOf(group.front().finalPath), status);
-        return status;
-    }
-    const std::string text = EncodeJournal(directory, entries);
-    if (entries.size() > JournalMaxFiles || std::int64_t(text.size()) > JournalMaxBytes) {
-        return giveUp(Status::InvalidFunction);
-    }
-    // The temporaries' own names are on the disk before a journal names them (the journal's
-    // directory is synced with the journal).
-    std::set<std::string> elsewhere;
-    for (const JournalEntry& e : entries) {
-        if (ParentOf(e.temporary) != directory) {
-            elsewhere.insert(ParentOf(e.temporary));
-        }
-    }
-    for (const std::string& other : elsewhere) {
-        if (const FileStatus synced = impl_->SyncDirectoryStrictly(other); synced != Status::Ok) {
-            return giveUp(synced);
-        }
-    }
-    const std::string journalPath = JoinHost(directory, impl_->RandomName(JournalSuffix));
-    bool placed = false;
-    if (const FileStatus written = impl_->WriteJournal(journalPath, text, placed);
-        written != Status::Ok) {
-        // Not known to be on the disk: the commit is not decided, and is given up whole.
-        if (placed) {
-            io.Unlink(journalPath);
-        }
-        return giveUp(written);
-    }
-    // Decided: from here on the files are new, now or at the roll-forward.
-    const auto user = std::uint32_t(::geteuid());
-    bool renamed = false;
-    FileStatus status = impl_->FinishJournal(journalPath, entries, false, user, renamed);
-    if (status != Status::Ok && !renamed) {
-        // A rename failed: once more for those still waiting, then the journal stays.
-        status = impl_->FinishJournal(journalPath, entries, true, user, renamed);
-    }
-    return status;
+    return CommitPending(paths, {}).status;
+}
+
+FileService::CommitResult FileService::CommitPending(const std::vector<std::string>& paths,
+                                                     const std::vector<std::string>& deletes)
+{
+    CommitResult result;
+    result.status = impl_->CommitGroup(paths, deletes, result.decided, result.refused);
+    return result;
 }
 
 void FileService::DiscardPending(const std::vector<std::string>& paths)
@@ -1556,15 +1646,15 @@ void FileService::DiscardPending(const std::vector<std::string>& paths)
     }
 }
 
-void FileService::RollForward(const std::string& directory)
+FileStatus FileService::RollForward(const std::string& directory)
 {
     const Impl::Resolved r = impl_->Resolve(directory.empty() ? std::string(".") : directory);
     std::vector<std::string> names;
     if (r.status != Status::Ok || impl_->io->ListDirectory(r.host, names) != 0) {
-        return;
+        names.clear();
     }
     std::set<std::string> kept;
-    impl_->RollForwardIn(r.host, names, kept);
+    return r.status != Status::Ok ? Status::Ok : impl_->RollForwardAt(r.host, names, kept);
 }
 
 FileStatus FileService::RenameFile(const std::string& oldPath, const std::string& newPath)
@@ -1818,7 +1908,7 @@ void FileService::RemoveLeftoverTemporaries(const std::string& directory)
     }
     // Interrupted commits first: what their journals name is not a leftover.
     std::set<std::string> kept;
-    impl_->RollForwardIn(r.host, names, kept);
+    impl_->RollForwardAt(r.host, names, kept);
     for (const std::string& name : names) {
         if (!IsTemporaryName(name)) {
             continue;

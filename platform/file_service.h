@@ -140,24 +140,43 @@ public:
     // its way to the disk) until its group is committed; a failure removes it.
     FileStatus CloseFile(FileHandle handle);
 
-    // Files saved together, all or nothing (the files of one set, or of every set an import
-    // writes, at most 128 files): each is made with CreatePending, written and closed with
-    // CloseFile; then CommitPending syncs them all and gives every one of them its real name, so
-    // that the group is wholly old or wholly new even across a crash. The paths name the real
-    // files, all in one directory. A commit that fails before its journal is in place removes the
-    // group's temporary files and leaves every old file; one that fails after it leaves the journal
-    // for RollForward, which completes it. A group whose paths are not all pending is given up
-    // (InvalidHandle), as is one over more than one directory (InvalidFunction) or one where a name
-    // is no longer a regular file (AccessDenied). After the call none of the named files is pending
-    // any more.
+    // Files saved together, all or nothing (the files of one set and the catalogue, or of every
+    // set an import writes, at most 128 files): each is made with CreatePending, written and
+    // closed with CloseFile; then CommitPending syncs them all and gives every one of them its
+    // real name, so that the group is wholly old or wholly new even across a crash. The paths
+    // name the real files, in one directory or several. A commit that fails before its journal
+    // is in place removes the group's temporary files and leaves every old file; one that fails
+    // after it leaves the journal for RollForward, which completes it. A group whose paths are
+    // not all pending is given up (InvalidHandle), as is one too large for a journal
+    // (InvalidFunction) or one where a name is no longer a regular file (AccessDenied). After
+    // the call none of the named files is pending any more.
     FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
     FileStatus CommitPending(const std::vector<std::string>& paths);
+    // How a group commit ended.
+    struct CommitResult {
+        FileStatus status = Status::Ok;
+        // The commit was decided: from then on the group is new, at once or when the journal is
+        // rolled forward, even when the status tells of a failure after the decision.
+        bool decided = false;
+        // The path to delete (as given) that refused the group, when one did.
+        std::string refused;
+    };
+    // The same, deleting files in the same commit: each path names the file in every spelling
+    // of its case that its directory holds, and a file is deleted only while it is still the
+    // one the commit saw (a name another copy of the program used meanwhile keeps its new
+    // file). A name that is not there, or is a directory, is nothing to delete; a read-only
+    // file, or one this user may not remove, refuses the group (AccessDenied).
+    CommitResult CommitPending(const std::vector<std::string>& paths,
+                               const std::vector<std::string>& deletes);
     // Gives the pending files of the paths up: their temporary files are removed.
     void DiscardPending(const std::vector<std::string>& paths);
-    // Completes the commits a crash interrupted in the directory: every journal there that
-    // belongs to this user and is whole has its remaining files renamed and is removed; a
-    // damaged one names nothing and is removed. Run before anything in the directory is read.
-    void RollForward(const std::string& directory);
+    // Completes the commits a crash interrupted that name files in the directory: every
+    // journal there, and every journal of the working directory (where the journal of a group
+    // over several directories is kept) that names a file there, that belongs to this user and
+    // is whole is done and removed; a damaged one there names nothing and is removed. Run
+    // before anything in the directory is read. Ok, or the failure of a commit that could not
+    // be completed (its journal stays).
+    FileStatus RollForward(const std::string& directory);
 
     // A count of 0 moves nothing and leaves moved and status as they were.
     void ReadBlock(FileHandle handle, void* destination, std::uint32_t count, std::uint32_t& moved,

@@ -3,6 +3,7 @@
 #include "console/utilities.h"
 #include "platform/ascii.h"
 #include "platform/open_file.h"
+#include "records/data_files.h"
 #include "records/program_defaults.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
@@ -174,32 +175,43 @@ void TakeImage(RecordModel& m, const CatalogueImage& image)
     m.catalogueUnread = image.outcome != ReadOutcome::Whole;
 }
 
-// What one change does to the table; false when it cannot be made (the catalogue is full).
-// `changed` tells whether there is anything to write.
-using Change = std::function<bool(RecordModel& m, bool& changed)>;
+// The lock taken, a commit cut off that names the catalogue completed, and the file read
+// again: Whole when the table holds what the file holds. Otherwise the failure was told and the
+// table is as it was.
+ReadOutcome LockAndRead(const Storage& s, WorkingFileLock& lock, CatalogueImage& image)
+{
+    if (const FileStatus locked = lock.Take(s.files, CatalogueFileName); locked != St::Ok) {
+        ReportFailure(s, CatalogueFileName, locked, Direction::Write);
+        return ReadOutcome::Failed;
+    }
+    if (const FileStatus rolled = s.files.RollForward(""); rolled != St::Ok) {
+        ReportFailure(s, CatalogueFileName, rolled, Direction::Write);
+        return ReadOutcome::Failed;
+    }
+    image = ReadCatalogueFile(s.files);
+    switch (image.outcome) {
+    case ReadOutcome::Whole:
+        TakeImage(s.model, image);
+        break;
+    case ReadOutcome::Overlong:
+        TakeImage(s.model, image);
+        s.notices.CatalogueNotSaved();
+        break;
+    case ReadOutcome::Failed:
+        ReportFailure(s, CatalogueFileName, image.status, Direction::Read);
+        break;
+    }
+    return image.outcome;
+}
 
-CatalogueChange ChangeCatalogue(const Storage& s, const Change& change)
+CatalogueChange ChangeCatalogue(const Storage& s, const CatalogueEdit& change)
 {
     RecordModel& m = s.model;
     bool changed = false;
     WorkingFileLock lock;
-    if (const FileStatus locked = lock.Take(s.files, CatalogueFileName); locked != St::Ok) {
-        ReportFailure(s, CatalogueFileName, locked, Direction::Write);
-        static_cast<void>(change(m, changed));
-        return CatalogueChange::Failed;
-    }
-    const CatalogueImage image = ReadCatalogueFile(s.files);
-    switch (image.outcome) {
-    case ReadOutcome::Whole:
-        TakeImage(m, image);
-        break;
-    case ReadOutcome::Overlong:
-        TakeImage(m, image);
-        s.notices.CatalogueNotSaved();
-        static_cast<void>(change(m, changed));
-        return CatalogueChange::Failed;
-    case ReadOutcome::Failed:
-        ReportFailure(s, CatalogueFileName, image.status, Direction::Read);
+    CatalogueImage image;
+    if (LockAndRead(s, lock, image) != ReadOutcome::Whole) {
+        // The table holds the change for this run.
         static_cast<void>(change(m, changed));
         return CatalogueChange::Failed;
     }
@@ -234,31 +246,35 @@ void LoadCatalogue(const Storage& s)
 
 void RefreshCatalogue(const Storage& s)
 {
+    // A commit cut off that names the catalogue is completed first; while it cannot be, the
+    // table stays as it is.
+    if (s.files.RollForward("") != St::Ok) {
+        return;
+    }
     const CatalogueImage image = ReadCatalogueFile(s.files);
     if (image.outcome == ReadOutcome::Whole) {
         TakeImage(s.model, image);
     }
 }
 
-CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name, NameOrder order)
+CatalogueEdit AddingFile(std::string_view name, NameOrder order)
 {
-    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+    return [name = console::Trimmed(name), order](RecordModel& m, bool& changed) {
         if (FindCatalogueEntry(m, name) != 0) {
             return true;
         }
         if (EntryCount(m) >= MaxRecords) {
             return false;
         }
-        AddCatalogueEntry(m, console::Trimmed(name), order);
+        AddCatalogueEntry(m, name, order);
         changed = true;
         return true;
-    });
+    };
 }
 
-CatalogueChange CatalogueFiles(const Storage& s, const std::vector<std::string>& names,
-                               NameOrder order)
+CatalogueEdit CataloguingFiles(const std::vector<std::string>& names, NameOrder order)
 {
-    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
+    return [names, order](RecordModel& m, bool& changed) {
         int added = 0;
         for (const std::string& name : names) {
             added += FindCatalogueEntry(m, name) == 0 ? 1 : 0;
@@ -275,23 +291,94 @@ CatalogueChange CatalogueFiles(const Storage& s, const std::vector<std::string>&
             }
         }
         return true;
-    });
+    };
+}
+
+CatalogueEdit RemovingFile(std::string_view name)
+{
+    return [name = std::string(name)](RecordModel& m, bool& changed) {
+        changed = RemoveCatalogueEntries(m, name) > 0;
+        return true;
+    };
+}
+
+CatalogueEdit OrderingFile(std::string_view name, NameOrder order)
+{
+    return [name = std::string(name), order](RecordModel& m, bool& changed) {
+        changed = OrderEntry(m, name, order);
+        return true;
+    };
+}
+
+CatalogueChange AddCatalogueFile(const Storage& s, std::string_view name, NameOrder order)
+{
+    return ChangeCatalogue(s, AddingFile(name, order));
+}
+
+CatalogueChange CatalogueFiles(const Storage& s, const std::vector<std::string>& names,
+                               NameOrder order)
+{
+    return ChangeCatalogue(s, CataloguingFiles(names, order));
 }
 
 CatalogueChange RemoveCatalogueFile(const Storage& s, std::string_view name)
 {
-    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
-        changed = RemoveCatalogueEntries(m, name) > 0;
-        return true;
-    });
+    return ChangeCatalogue(s, RemovingFile(name));
 }
 
 CatalogueChange SetCatalogueOrder(const Storage& s, std::string_view name, NameOrder order)
 {
-    return ChangeCatalogue(s, [&](RecordModel& m, bool& changed) {
-        changed = OrderEntry(m, name, order);
-        return true;
-    });
+    return ChangeCatalogue(s, OrderingFile(name, order));
+}
+
+CatalogueChange CatalogueStage::Stage(SetWrite& group, const CatalogueEdit& edit)
+{
+    RecordModel& m = s_.model;
+    const auto before = m.catalogue;
+    const auto beforeCount = m.fileCount;
+    const bool beforeUnread = m.catalogueUnread;
+    auto putBack = [&] {
+        m.catalogue = before;
+        m.fileCount = beforeCount;
+        m.catalogueUnread = beforeUnread;
+    };
+    CatalogueImage image;
+    if (LockAndRead(s_, lock_, image) != ReadOutcome::Whole) {
+        putBack();
+        lock_.Release();
+        return CatalogueChange::Failed;
+    }
+    read_ = image.entries;
+    readCount_ = image.count;
+    bool changed = false;
+    if (!edit(m, changed)) {
+        putBack();
+        lock_.Release();
+        return CatalogueChange::Full;
+    }
+    if (!changed) {
+        return CatalogueChange::Saved;
+    }
+    if (!group.Add(CatalogueFileName, &m.catalogue[1],
+                   std::uint32_t(EntryCount(m)) * CatalogueEntryBytes)) {
+        putBack();
+        lock_.Release();
+        return CatalogueChange::Failed;
+    }
+    staged_ = true;
+    return CatalogueChange::Saved;
+}
+
+void CatalogueStage::Undo()
+{
+    if (!staged_) {
+        return;
+    }
+    RecordModel& m = s_.model;
+    m.catalogue = read_;
+    m.fileCount = readCount_;
+    m.catalogueUnread = false;
+    staged_ = false;
 }
 
 bool SaveCatalogue(const Storage& s)

@@ -225,14 +225,30 @@ SetWrite::~SetWrite()
     }
 }
 
+bool SetWrite::Settle(const std::string& path)
+{
+    const std::string directory = DirectoryOf(path);
+    if (std::any_of(settled_.begin(), settled_.end(), [&directory](const std::string& d) {
+            return console::EqualNoCase(d, directory);
+        })) {
+        return true;
+    }
+    // A commit a failure cut off in this directory is completed first: it must never overtake
+    // this one at the next start.
+    if (const FileStatus rolled = s_.files.RollForward(directory); rolled != St::Ok) {
+        ReportFailure(s_, path, rolled, Direction::Write);
+        return false;
+    }
+    settled_.push_back(directory);
+    return true;
+}
+
 bool SetWrite::Begin(const std::string& path)
 {
-    FileStatus status = St::Ok;
-    if (paths_.empty()) {
-        // A commit a failure cut off in this directory is completed first: it must never
-        // overtake this one at the next start.
-        s_.files.RollForward(DirectoryOf(path));
+    if (!Settle(path)) {
+        return false;
     }
+    FileStatus status = St::Ok;
     if (!open_) {
         status = s_.files.CreatePending(path, NormalAttributes, handle_);
         if (status == St::Ok) {
@@ -282,20 +298,37 @@ bool SetWrite::Add(const std::string& path, const void* bytes, std::uint32_t cou
     return Begin(path) && Write(bytes, count) && Write(more, moreCount) && End();
 }
 
-bool SetWrite::Commit()
+bool SetWrite::Delete(const std::string& path)
 {
-    if (open_ || paths_.empty()) {
+    if (!Settle(path)) {
         return false;
     }
-    std::vector<std::string> paths = std::move(paths_);
+    deletes_.push_back(path);
+    return true;
+}
+
+bool SetWrite::Commit()
+{
+    decided_ = false;
+    if (open_) {
+        return false;
+    }
+    const std::vector<std::string> paths = std::move(paths_);
+    const std::vector<std::string> deletes = std::move(deletes_);
     paths_.clear();
-    const FileStatus status = s_.files.CommitPending(paths);
-    if (status != St::Ok) {
+    deletes_.clear();
+    const platform::FileService::CommitResult result = s_.files.CommitPending(paths, deletes);
+    decided_ = result.decided;
+    if (result.status != St::Ok) {
         // A commit cut off after its journal was written is completed now, so that no later
         // save of the set is overtaken by it at the next start.
-        const std::string& first = paths.front();
-        s_.files.RollForward(DirectoryOf(first));
-        ReportFailure(s_, first, status, Direction::Write);
+        for (const std::string& directory : settled_) {
+            static_cast<void>(s_.files.RollForward(directory));
+        }
+        const std::string& named = !result.refused.empty() ? result.refused
+                                   : paths.empty()         ? deletes.front()
+                                                           : paths.front();
+        ReportFailure(s_, named, result.status, Direction::Write);
         return false;
     }
     return true;
@@ -578,23 +611,17 @@ bool CompactAt(const Storage& s, const std::string& base)
         return true;
     }
     s.notices.ShowBusy(Busy::Optimizing);
-    // The pages kept and the pages dropped change together.
+    // The pages kept, the pages dropped and the .bak read change together.
     SetWrite set(s);
     if (!dropped.empty() &&
         !set.Add(orp, dropped.data(), std::uint32_t(dropped.size()) * InfoRecordBytes)) {
         return false;
     }
     if (!set.Add(inf, picker.page.data(), std::uint32_t(picker.count) * InfoRecordBytes) ||
-        !set.Commit()) {
+        (bakLeft && !set.Delete(bak))) {
         return false;
     }
-    if (bakLeft) {
-        const FileStatus deleted = files.DeleteFile(bak);
-        if (deleted != St::Ok) {
-            ReportFailure(s, bak, deleted, Direction::Write);
-        }
-    }
-    return true;
+    return set.Commit() || set.Decided();
 }
 
 // The base path of an information file's set, when the path names one.
@@ -921,6 +948,10 @@ LoadResult LoadFileSet(const Storage& s)
     }
     const bool readOnly = locked == platform::LockOutcome::ReadOnly;
     SetOpenSet(m, base, readOnly ? SetAccess::ReadOnly : SetAccess::Writable);
+    // A commit a failure cut off is completed before the set is read; while it cannot be, the
+    // set may be torn, and is shown but never written over.
+    const FileStatus settled = s.files.RollForward(DirectoryOf(base));
+    ReportFailure(s, base + ".cif", settled, Direction::Read);
     bool codesWhole = false;
     bool recordsWhole = false;
     const LoadResult codes = ReadCodeFile(s, base + ".mgr", codesWhole);
@@ -936,8 +967,8 @@ LoadResult LoadFileSet(const Storage& s)
     const bool compact = !readOnly && cif == LoadResult::Loaded && recordsWhole &&
                          codes != LoadResult::Failed && codesWhole && entry != 0 &&
                          m.recordCount > 0;
-    LoadInfoIndex(s, base + ".inf", compact);
-    if (codes == LoadResult::Failed) {
+    LoadInfoIndex(s, base + ".inf", compact && settled == St::Ok);
+    if (codes == LoadResult::Failed || settled != St::Ok) {
         SetOpenSet(m, base, SetAccess::Unread);
     }
     return cif;
@@ -1173,7 +1204,10 @@ bool AddRekeyedPages(const Storage& s, const std::string& path,
     return true;
 }
 
-SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys)
+// With `edit`, the catalogue changes in the same commit; `catalogue` receives how its staging
+// went (nothing is written when it cannot be staged).
+SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys,
+                   const CatalogueEdit* edit = nullptr, CatalogueChange* catalogue = nullptr)
 {
     RecordModel& m = s.model;
     const std::string name = console::Trimmed(m.currentFile);
@@ -1192,6 +1226,7 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys)
     const auto records = std::uint32_t(std::clamp<int>(m.recordCount, 0, MaxRecords));
     const auto codes = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
     SetWrite set(s);
+    CatalogueStage stage(s);
     RekeyedPages pages;
     if (!set.Add(base + ".cif", &m.records[1], records * RecordBytes) ||
         !set.Add(base + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
@@ -1199,8 +1234,22 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys)
         (!pageKeys.empty() && !AddRekeyedPages(s, base + ".inf", pageKeys, set, pages)) ||
         (pageKeys.empty() && !m.unnamedPages.empty() &&
          !set.Add(base + ".inf", m.unnamedPages.data(),
-                  std::uint32_t(m.unnamedPages.size()) * InfoRecordBytes)) ||
-        !set.Commit()) {
+                  std::uint32_t(m.unnamedPages.size()) * InfoRecordBytes))) {
+        return SaveResult::Failed;
+    }
+    if (edit != nullptr) {
+        const CatalogueChange staged = stage.Stage(set, *edit);
+        if (catalogue != nullptr) {
+            *catalogue = staged;
+        }
+        if (staged != CatalogueChange::Saved) {
+            return SaveResult::Failed;
+        }
+    }
+    // A commit decided before a failure was told is in place all the same (or will be, at the
+    // next start): the tables are the set's.
+    if (!set.Commit() && !set.Decided()) {
+        stage.Undo();
         return SaveResult::Failed;
     }
     // The pages typed before the list had a name are in its information file now.
@@ -1234,6 +1283,14 @@ SaveResult SaveFileSet(const Storage& s)
 SaveResult SaveFileSetWithPageKeys(const Storage& s, const std::vector<PageKeyChange>& changes)
 {
     return SaveSet(s, changes);
+}
+
+SaveResult SaveFileSetAndCatalogue(const Storage& s, const CatalogueEdit& edit,
+                                   CatalogueChange& catalogue,
+                                   const std::vector<PageKeyChange>& pageKeys)
+{
+    catalogue = CatalogueChange::Saved;
+    return SaveSet(s, pageKeys, &edit, &catalogue);
 }
 
 bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode)
@@ -1284,6 +1341,12 @@ bool MayWriteSet(const Storage& s, const std::string& base, const std::string& p
     FileStatus unmapped = St::Ok;
     switch (TakeSetLock(s, base, unmapped)) {
     case platform::LockOutcome::Held:
+        // A commit a failure cut off in the set's directory is completed before anything is
+        // written there, so that it cannot overtake this write at the next start.
+        if (const FileStatus settled = s.files.RollForward(DirectoryOf(base)); settled != St::Ok) {
+            ReportFailure(s, path, settled, Direction::Write);
+            return false;
+        }
         return true;
     case platform::LockOutcome::Busy:
     case platform::LockOutcome::Denied:
@@ -1358,6 +1421,181 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
     const std::uint32_t target = sameImage != 0 ? sameImage : sameKey != 0 ? sameKey : n + 1;
     m.recordBuffer = m.records[std::size_t(slot)];
     return PutRecord(s, path, RecordBytes, target, &m.recordBuffer);
+}
+
+namespace {
+
+// A file of fixed-length records read whole: its whole records and the piece of one after them.
+template <typename Record> struct FileImage {
+    std::vector<Record> records;
+    std::string tail;
+};
+
+// Reads a file of `Record`s whole. Missing when there is none; Failed after a failure, which
+// is reported (a missing file only when `missingFails`, as a failed write).
+template <typename Record>
+Opened ReadImage(const Storage& s, const std::string& path, bool missingFails,
+                 FileImage<Record>& image)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
+    if (opened == St::FileNotFound && !missingFails) {
+        return Opened::Missing;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, Direction::Write);
+        return Opened::Failed;
+    }
+    std::uint32_t size = 0;
+    FileStatus status = files.FileSize(in.Handle(), size);
+    if (status == St::Ok && size / sizeof(Record) >= MaxRecordNumber) {
+        status = UnaddressableStatus; // far longer than any file of the program
+    }
+    std::string bytes(status == St::Ok ? size : 0, '\0');
+    std::uint32_t moved = 0;
+    if (status == St::Ok && size > 0) {
+        files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
+        if (status == St::Short) {
+            status = St::DeviceError; // not as long as it was a moment ago
+        }
+    }
+    in.Close();
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return Opened::Failed;
+    }
+    image.records.resize(size / sizeof(Record));
+    std::memcpy(image.records.data(), bytes.data(), image.records.size() * sizeof(Record));
+    image.tail = bytes.substr(image.records.size() * sizeof(Record));
+    return Opened::Yes;
+}
+
+// The first page of the key, or none.
+std::optional<std::size_t> FirstPageOf(const std::vector<InfoRecord>& pages, std::string_view key)
+{
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (SameInfoKey(pages[k].key.View(), key)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& changes)
+{
+    RecordModel& m = s.model;
+    // On a failure the table gets back what the file holds.
+    auto putBack = [&] {
+        for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+            if (c->slot >= 1 && c->slot <= MaxRecords) {
+                m.records[std::size_t(c->slot)] = c->before;
+            }
+        }
+        return false;
+    };
+    if (changes.empty()) {
+        return true;
+    }
+    const std::string name = WorkingSetName(m);
+    if (name.empty() || std::any_of(changes.begin(), changes.end(), [](const RecordChange& c) {
+            return c.slot < 1 || c.slot > MaxRecords;
+        })) {
+        return putBack();
+    }
+    const std::string cif = SetPath(m, name, ".cif");
+    const std::string inf = SetPath(m, name, ".inf");
+    FileImage<ContactRecord> records;
+    FileImage<InfoRecord> pages;
+    if (!MayWriteSet(s, BaseOf(m, name), cif) || ReadImage(s, cif, true, records) != Opened::Yes ||
+        ReadImage(s, inf, false, pages) == Opened::Failed) {
+        return putBack();
+    }
+    const bool searchResult = HoldsSearchResult(m);
+    const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
+    // The table as each change found it: the later changes not made yet.
+    Table<ContactRecord> table = m.records;
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        table[std::size_t(c->slot)] = c->before;
+    }
+    bool appended = false;
+    struct Rekeyed {
+        std::size_t page;
+        InfoKey key;
+        std::string from;
+    };
+    std::vector<Rekeyed> rekeyed;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const RecordChange& c = changes[i];
+        const auto later = std::find_if(changes.begin() + std::ptrdiff_t(i) + 1, changes.end(),
+                                        [&c](const RecordChange& d) { return d.slot == c.slot; });
+        const ContactRecord after =
+            later != changes.end() ? later->before : m.records[std::size_t(c.slot)];
+        table[std::size_t(c.slot)] = after;
+        // Over the last record equal to what it was, else the last with its name and
+        // attention, else at the end.
+        std::size_t sameImage = 0;
+        std::size_t sameKey = 0;
+        for (std::size_t k = 0; k < records.records.size(); ++k) {
+            if (records.records[k] == c.before) {
+                sameImage = k + 1;
+            }
+            if (SameNameAndAttention(records.records[k], c.before)) {
+                sameKey = k + 1;
+            }
+        }
+        const std::size_t target = sameImage != 0 ? sameImage : sameKey;
+        if (target != 0) {
+            records.records[target - 1] = after;
+        } else {
+            records.records.push_back(after);
+            appended = true;
+        }
+        // The page of an information entry follows its changed key, unless another record
+        // keeps the old key (in the table, or on disk when the table is a search result) or
+        // the new key has a page already.
+        const std::string oldKey = InfoKeyOfRecord(c.before, m.nameOrder);
+        const std::string newKey = InfoKeyOfRecord(after, m.nameOrder);
+        auto hasOldKey = [&](const ContactRecord& r) {
+            return SameInfoKey(InfoKeyOfRecord(r, m.nameOrder), oldKey);
+        };
+        if (!IsInfoEntry(c.before) || SameInfoKey(oldKey, newKey) ||
+            std::any_of(table.begin() + 1, table.begin() + 1 + count, hasOldKey) ||
+            (searchResult &&
+             std::any_of(records.records.begin(), records.records.end(), hasOldKey))) {
+            continue;
+        }
+        const auto oldPage = FirstPageOf(pages.records, oldKey);
+        if (oldPage && !FirstPageOf(pages.records, newKey)) {
+            pages.records[*oldPage].key = InfoKey(newKey);
+            rekeyed.push_back({*oldPage, pages.records[*oldPage].key, oldKey});
+        }
+    }
+    if (appended) {
+        records.tail.clear(); // an added record starts on a record boundary
+    }
+    // The records and the pages that follow them change together.
+    SetWrite set(s);
+    const bool written =
+        set.Add(cif, records.records.data(), std::uint32_t(records.records.size() * RecordBytes),
+                records.tail.data(), std::uint32_t(records.tail.size())) &&
+        (rekeyed.empty() ||
+         set.Add(inf, pages.records.data(), std::uint32_t(pages.records.size() * InfoRecordBytes),
+                 pages.tail.data(), std::uint32_t(pages.tail.size())));
+    if (!written || (!set.Commit() && !set.Decided())) {
+        return putBack();
+    }
+    for (const Rekeyed& r : rekeyed) {
+        if (r.page < std::size_t(std::clamp<int>(m.infoCount, 0, MaxRecords))) {
+            m.infoIndex[r.page + 1] = r.key;
+        }
+        if (SameInfoKey(m.infoPage.key.View(), r.from)) {
+            m.infoPage.key = r.key;
+        }
+    }
+    return true;
 }
 
 void ReadInfoRecord(const Storage& s, int record, const std::string& path)

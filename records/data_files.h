@@ -19,6 +19,7 @@
 // call it on fresh tables.
 #pragma once
 
+#include "records/catalogue.h"
 #include "records/record_model.h"
 #include "records/storage.h"
 
@@ -59,7 +60,9 @@ std::string SetPath(const RecordModel& model, std::string_view name, std::string
 // and code files were read whole and cleanly, there are records, and the catalogue has an
 // entry for the file). The set is locked against a second copy of the program first; a set
 // another copy holds is not read. A set in a place where no lock file can be made is read but
-// never written. A set that could not be read is marked so that nothing writes over it. The
+// never written. A commit a failure cut off in the set's directory is completed before it is
+// read. A set that could not be read, or whose cut-off commit could not be completed, is marked
+// so that nothing writes over it. The
 // outcome is in openSet and openSetAccess. An empty CurrentFile empties the tables. Returns
 // the record file's result (Missing: it shows one blank record, and was made anew when the
 // set can be written).
@@ -87,7 +90,8 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
 // Whether this copy may write into the files of the set `base` (data path, "\", name) now:
 // never into the open set when its load failed, another copy holds it or nothing can be
 // written where it is; into any set only while this copy holds its lock, which is taken here
-// (in place of the one held) when it is free. A refusal is told, naming `path`.
+// (in place of the one held) when it is free, and once a commit a failure cut off in the set's
+// directory is completed. A refusal is told, naming `path`.
 [[nodiscard]] bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path);
 
 // Writes .cif and .mgr of CurrentFile; UnsavedChanges off only when both were written, and
@@ -108,6 +112,14 @@ struct PageKeyChange {
 // file. When anything fails (the .inf cannot be read, say), no file changes.
 [[nodiscard]] SaveResult SaveFileSetWithPageKeys(const Storage& s,
                                                  const std::vector<PageKeyChange>& changes);
+// SaveFileSet (with the pages following their records, as SaveFileSetWithPageKeys does, when
+// `pageKeys` are given) and a change of the catalogue in the same commit, so that the set and
+// its entry are wholly old or wholly new. When the catalogue cannot take the change (it cannot
+// be locked or read whole, or is full), nothing is written: `catalogue` tells which (Saved when
+// the change was in the commit or changed nothing).
+[[nodiscard]] SaveResult SaveFileSetAndCatalogue(const Storage& s, const CatalogueEdit& edit,
+                                                 CatalogueChange& catalogue,
+                                                 const std::vector<PageKeyChange>& pageKeys = {});
 // RecordTable slots 1..RecordCount: replace writes the file anew; append adds them at the
 // end (over a partial record left there, if any). Returns true when written.
 [[nodiscard]] bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode);
@@ -120,11 +132,14 @@ struct PageKeyChange {
 // file was written; false when nothing was written, and after a failure, which was told.
 [[nodiscard]] bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissing);
 
-// The files of one set written as a group: each is written whole under a temporary name, and
-// Commit gives them all their names at once, so that the set reads as wholly old or wholly
-// new whatever happens (a crash included: the next start completes a commit that was cut
-// off). A group that is not committed is given up when the writer goes. Every failure is
-// reported; after one, the writer does nothing more. Pre: the caller may write the set.
+// The files of one set written as a group, with the files to delete and the catalogue that
+// change with them: each is written whole under a temporary name, and Commit gives them all
+// their names and deletes the others at once, so that the set (and its catalogue entry) reads
+// as wholly old or wholly new whatever happens (a crash included: the next start completes a
+// commit that was cut off). A group that is not committed is given up when the writer goes.
+// Every failure is reported; after one, the writer does nothing more. Before its first file in
+// a directory, a commit a failure cut off there is completed, so that it can never overtake
+// this one; when that cannot be done, nothing is written. Pre: the caller may write the set.
 class SetWrite {
 public:
     explicit SetWrite(const Storage& s);
@@ -139,13 +154,27 @@ public:
     [[nodiscard]] bool Begin(const std::string& path);
     [[nodiscard]] bool Write(const void* bytes, std::uint32_t count);
     [[nodiscard]] bool End();
+    // A file that goes at the commit, in every spelling of its name's case (none there is
+    // nothing to do).
+    [[nodiscard]] bool Delete(const std::string& path);
+    // True when the group is in place (a group with nothing in it too).
     [[nodiscard]] bool Commit();
+    // After a Commit that reported a failure: true when the commit had been decided all the
+    // same, so that the group is new (now, or once the next start has completed it).
+    bool Decided() const { return decided_; }
 
 private:
+    // Completes a commit cut off in the directory of `path` the first time the group has a file
+    // there; false (reported) when that cannot be done.
+    bool Settle(const std::string& path);
+
     Storage s_;
     std::vector<std::string> paths_;
+    std::vector<std::string> deletes_;
+    std::vector<std::string> settled_; // the directories of the group
     platform::FileHandle handle_ = 0;
     bool open_ = false;
+    bool decided_ = false;
     std::string openPath_;
 };
 
@@ -160,6 +189,18 @@ bool HoldsSearchResult(const RecordModel& model);
 // equal to `before` (the record as it was before the change), else the last one whose name
 // and attention equal those of `before` without regard to case, else at the end.
 [[nodiscard]] bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before);
+
+// A record of the table changed in place (a replacement): its slot and what it was.
+struct RecordChange {
+    int slot;
+    ContactRecord before;
+};
+// The changes written to the working set in one commit, one after another as
+// UpdateRecordOnDisk writes one record: each record over its copy in the .cif, and the page of
+// each information entry whose key changed following it as FollowInfoKey moves one. The .cif
+// and the .inf change together: after a failure (told) neither has changed and the slots get
+// back what they were, so that the table shows what the file holds. True when written.
+[[nodiscard]] bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& changes);
 
 // Record `record` of an information file into the info page buffer; bytes the file does not
 // hold leave the buffer as it was. A missing file changes nothing.

@@ -23,8 +23,6 @@ namespace {
 
 constexpr int InfoPiecePages = 50;
 constexpr int CodePieceEntries = 100;
-// Case spellings of one file name that a deletion removes, at most.
-constexpr int SpellingsDeleted = 8;
 constexpr int WriteProbes = 10;
 constexpr const char* WriteProbeStem = "TSLYWR";
 constexpr const char* WriteProbeExtension = ".TMP";
@@ -32,25 +30,6 @@ constexpr const char* WriteProbeExtension = ".TMP";
 bool IsSeparator(char c)
 {
     return c == '\\' || c == '/';
-}
-
-// Deletes the file in every case spelling the directory holds. Returns false when a
-// deletion failed (reported when asked).
-bool DeleteEverySpelling(const Storage& s, const std::string& path, bool report)
-{
-    for (int k = 0; k < SpellingsDeleted; ++k) {
-        const FileStatus status = s.files.DeleteFile(path);
-        if (status == St::FileNotFound || status == St::PathNotFound) {
-            return true;
-        }
-        if (status != St::Ok) {
-            if (report) {
-                ReportFailure(s, path, status, Direction::Write);
-            }
-            return false;
-        }
-    }
-    return true;
 }
 
 // The distinct code words of code files, counted up to one more than the list holds.
@@ -230,12 +209,26 @@ bool LockForDeletion(const Storage& s, const std::string& base, platform::SetLoc
     return false;
 }
 
-void DeleteSetFiles(const Storage& s, const std::string& base)
+bool DeleteSet(const Storage& s, std::string_view name)
 {
-    for (const char* extension : {".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension}) {
-        DeleteEverySpelling(s, base + extension, true);
+    SetWrite group(s);
+    if (IsUsableFileName(name)) {
+        const std::string base = SetPath(s.model, console::UpperCased(console::Trimmed(name)), "");
+        for (const char* extension : {".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension}) {
+            if (!group.Delete(base + extension)) {
+                return false;
+            }
+        }
     }
-    DeleteEverySpelling(s, base + ".lck", false);
+    CatalogueStage catalogue(s);
+    if (catalogue.Stage(group, RemovingFile(name)) != CatalogueChange::Saved) {
+        return false;
+    }
+    if (!group.Commit() && !group.Decided()) {
+        catalogue.Undo();
+        return false;
+    }
+    return true;
 }
 
 Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std::string& mergeBase)

@@ -21,9 +21,16 @@ bool SetHasFiles(const Storage& s, const std::string& name);
 // holds it, the lock file cannot be opened and locked, or nothing can be written there.
 [[nodiscard]] bool LockForDeletion(const Storage& s, const std::string& base,
                                    platform::SetLock& lock);
-// Deletes the .cif, .inf, .mgr, .bak and .orp of the set in every case spelling the
-// directory holds, then its lock file; failures are reported and the others still go.
-void DeleteSetFiles(const Storage& s, const std::string& base);
+// Deletes the set `name` of the data directory and its catalogue entry in one commit: its
+// .cif, .inf, .mgr, .bak and .orp in every case spelling the directory holds, and every entry
+// of the name (blanks at both ends and case ignored). A failure or a crash leaves both or
+// neither: a start after a crash finishes a deletion that was decided. A name that is not 1 to
+// 8 letters and digits names no files: only its entries go. The lock file stays (it holds no
+// data; removing it while another copy may be opening it could give two copies the lock of
+// one set). True when the set and its entries are gone, or will be once the next start has
+// completed the commit; false after a failure, which was told, with every file and the table
+// as they were. Pre: for a usable name, the lock is held for the deletion (LockForDeletion).
+[[nodiscard]] bool DeleteSet(const Storage& s, std::string_view name);
 
 // Whether two sets fit one table: records and distinct code words at most 40 each.
 enum class Capacity { Fits, TooManyRecords, TooManyCodes, Unknown };

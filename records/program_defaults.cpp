@@ -23,31 +23,44 @@ constexpr const char* LockExtension = ".lck";
 constexpr auto LockPatience = std::chrono::seconds(2);
 constexpr auto LockRetry = std::chrono::milliseconds(5);
 
-// The defaults as stored; false when the file is missing, cannot be read or is damaged.
-bool ReadDefaultsFile(platform::FileService& files, ProgramDefaults& out)
+// How a reading of the file went.
+enum class Reading {
+    Read,    // `out` holds what the file says
+    Missing, // no file, or a damaged one: nothing to go by
+    Failed,  // the file is there but could not be read
+};
+
+// The defaults as stored.
+Reading ReadDefaultsFile(platform::FileService& files, ProgramDefaults& out)
 {
     platform::OpenFile in(files);
-    if (!files.FileExists(DefaultsFileName) ||
-        in.Open(DefaultsFileName, platform::Access::Read) != St::Ok) {
-        return false;
+    const platform::FileStatus opened = in.Open(DefaultsFileName, platform::Access::Read);
+    if (opened == St::FileNotFound || opened == St::PathNotFound) {
+        return Reading::Missing;
+    }
+    if (opened != St::Ok) {
+        return Reading::Failed;
     }
     std::uint32_t size = 0;
-    if (files.FileSize(in.Handle(), size) != St::Ok || size == 0 || size > MaxDefaultsBytes) {
-        return false;
+    if (files.FileSize(in.Handle(), size) != St::Ok) {
+        return Reading::Failed;
+    }
+    if (size == 0 || size > MaxDefaultsBytes) {
+        return Reading::Missing;
     }
     std::string bytes(size, '\0');
     std::uint32_t moved = 0;
     platform::FileStatus status = St::Ok;
     files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
     if (status != St::Ok) {
-        return false;
+        return Reading::Failed;
     }
     auto parsed = ParseProgramDefaults(bytes);
     if (!parsed) {
-        return false;
+        return Reading::Missing;
     }
     out = *parsed;
-    return true;
+    return Reading::Read;
 }
 
 platform::FileStatus WriteDefaultsFile(platform::FileService& files, const ProgramDefaults& given)
@@ -194,10 +207,18 @@ platform::FileStatus WorkingFileLock::Take(platform::FileService& files,
 ProgramDefaults ReadProgramDefaults(platform::FileService& files)
 {
     ProgramDefaults d;
-    if (!ReadDefaultsFile(files, d)) {
-        return ProgramDefaults{};
-    }
+    static_cast<void>(ReadProgramDefaults(files, d));
     return d;
+}
+
+bool ReadProgramDefaults(platform::FileService& files, ProgramDefaults& out)
+{
+    out = ProgramDefaults{};
+    const Reading reading = ReadDefaultsFile(files, out);
+    if (reading != Reading::Read) {
+        out = ProgramDefaults{};
+    }
+    return reading != Reading::Failed;
 }
 
 bool SaveProgramDefaults(platform::FileService& files, const ProgramDefaults& given)
@@ -215,7 +236,7 @@ platform::FileStatus ChangeProgramDefaults(platform::FileService& files,
         return locked;
     }
     ProgramDefaults d;
-    if (!ReadDefaultsFile(files, d)) {
+    if (ReadDefaultsFile(files, d) != Reading::Read) {
         d = current;
     }
     change(d);

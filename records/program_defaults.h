@@ -47,6 +47,9 @@ std::string FormatProgramDefaults(const ProgramDefaults& defaults);
 // The three items as stored; a missing or damaged file gives an empty name, an empty path
 // and 0.
 ProgramDefaults ReadProgramDefaults(platform::FileService& files);
+// The same, telling whether the file could be read: false (and nothing in `out`) when it is
+// there but reading it failed, which is not a first start.
+[[nodiscard]] bool ReadProgramDefaults(platform::FileService& files, ProgramDefaults& out);
 // Writes the file anew (through a temporary file and a rename); a name that is not 1 to 8
 // letters and digits is written empty, a path that cannot be stored is written empty.
 // Returns false when it could not be written; nothing is reported.

@@ -17,7 +17,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     exit 2
 fi
 targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings
-    fuzz_vcard fuzz_csv)
+    fuzz_journal fuzz_vcard fuzz_csv)
 jobs=$(nproc)
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF \

@@ -125,31 +125,18 @@ bool HasFoundPage(const records::RecordModel& m, int slot)
     return records::FindInfoPage(m, records::InfoKeyOf(m, slot)) != 0;
 }
 
-// The field of record `slot` with its match replaced, written to the file on disk over the
-// record as it was; its page follows a changed key.
+// The field of record `slot` with its match replaced in the table; the change is kept for the
+// one write at the end of the replace.
 void ApplyReplacement(state::Program& p, int slot, int category, const std::string& field,
-                      const TextMatch& match, const std::string& replacement)
+                      const TextMatch& match, const std::string& replacement,
+                      std::vector<records::RecordChange>& changes)
 {
     auto& m = p.model;
     const records::ContactRecord before = m.records[std::size_t(slot)];
-    const std::string oldKey = records::InfoKeyOf(m, slot);
     const FieldSpan span = SpanInField(field, RemovedCharacters(category), match);
     records::SetField(m, slot, category, ReplaceSpan(field, span, replacement));
-    if (m.records[std::size_t(slot)] == before) {
-        return; // nothing changed: nothing to write
-    }
-    // A failed write was told; the loop goes on with the next record. The table keeps the
-    // record as the file holds it, so that a later write finds its copy there rather than
-    // adding another.
-    if (!records::UpdateRecordOnDisk(p.Store(), slot, before)) {
-        m.records[std::size_t(slot)] = before;
-        return;
-    }
-    const std::string newKey = records::InfoKeyOf(m, slot);
-    if (records::IsInfoEntry(before) && !records::SameInfoKey(oldKey, newKey)) {
-        // A failure was told; the page keeps its old key.
-        static_cast<void>(
-            records::FollowInfoKey(p.Store(), oldKey, newKey, records::HoldsSearchResult(m)));
+    if (m.records[std::size_t(slot)] != before) {
+        changes.push_back({slot, before});
     }
 }
 
@@ -275,6 +262,8 @@ void SearchRecords(state::Program& p, int category)
     }
 
     int matches = 0;
+    // The replacements confirmed, written together once every match has been seen.
+    std::vector<records::RecordChange> changes;
     for (int i = 1; i <= count; ++i) {
         std::optional<TextMatch> match;
         if (pages) {
@@ -295,11 +284,11 @@ void SearchRecords(state::Program& p, int category)
                     console::Trimmed(m.records[std::size_t(i)].field(category).View());
                 switch (verify) {
                 case VerifyMode::Off:
-                    ApplyReplacement(p, i, category, field, *match, replacement);
+                    ApplyReplacement(p, i, category, field, *match, replacement, changes);
                     break;
                 case VerifyMode::On:
                     if (VerifyReplacement(p, i, category, field, match->word) == 'Y') {
-                        ApplyReplacement(p, i, category, field, *match, replacement);
+                        ApplyReplacement(p, i, category, field, *match, replacement, changes);
                     }
                     break;
                 case VerifyMode::Edit:
@@ -321,6 +310,9 @@ void SearchRecords(state::Program& p, int category)
     console::DelaySeconds(con, 1);
 
     if (replace) {
+        // All the replacements or none reach the file; after a failure (told) the table shows
+        // the records as the file holds them.
+        static_cast<void>(records::UpdateRecordsOnDisk(p.Store(), changes));
         if (matches == 0) {
             ShowNoMatches(p);
         }

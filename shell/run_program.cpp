@@ -51,15 +51,16 @@ void SaveToRescueSet(state::Program& p)
         if (files.FileExists(records::SetPath(m, name, ".cif"))) {
             continue;
         }
-        if (!records::SaveRecords(store, records::SetPath(m, name, ".cif"),
-                                  records::SaveMode::Replace) ||
-            !records::SaveCodes(store, records::SetPath(m, name, ".mgr"),
-                                records::SaveMode::Replace)) {
-            return;
+        // The set and its entry in one commit; when the catalogue cannot take the entry (full,
+        // or not to be written), the set alone: nobody can be told of a failure now, and the
+        // records are on disk either way.
+        m.currentFile = name;
+        records::CatalogueChange catalogue = records::CatalogueChange::Saved;
+        if (records::SaveFileSetAndCatalogue(store, records::AddingFile(name, m.nameOrder),
+                                             catalogue) == records::SaveResult::Failed &&
+            catalogue != records::CatalogueChange::Saved) {
+            static_cast<void>(records::SaveFileSet(store));
         }
-        m.unsavedChanges = false;
-        // Nobody can be told of a failure now; the rescued set is on disk either way.
-        static_cast<void>(records::AddCatalogueFile(store, name, m.nameOrder));
         return;
     }
 }

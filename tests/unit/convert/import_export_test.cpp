@@ -272,12 +272,10 @@ TEST(ImportFaults, WhicheverHostCallFailsTheImportIsThereWholeOrNotAtAll)
             EXPECT_EQ(after["mlstfn.mlt"].size(), 3u * 68);
         } else if (whole == 0) {
             EXPECT_EQ(after, before);
-        } else if (err.str().find("hold the imported records") != std::string::npos) {
-            // The disk failed after the commit was decided: told, and catalogued all the same.
-            EXPECT_EQ(after["mlstfn.mlt"].size(), 3u * 68);
         } else {
-            // The sets are whole; only the catalogue could not follow, and that is told.
-            EXPECT_NE(err.str().find("could not be changed"), std::string::npos) << err.str();
+            // The disk failed after the commit was decided: told, and catalogued all the same.
+            EXPECT_NE(err.str().find("hold the imported records"), std::string::npos) << err.str();
+            EXPECT_EQ(after["mlstfn.mlt"].size(), 3u * 68);
         }
     }
     EXPECT_TRUE(completed);

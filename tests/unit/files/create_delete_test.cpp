@@ -137,10 +137,11 @@ TEST(DeleteFile, OnlyTheFilesOfThatSetGo)
     d.Answer({"y"});
     EXPECT_FALSE(files::DeleteFileSet(d.p()));
 
-    for (const char* name : {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF", "BOB.lck"}) {
+    for (const char* name : {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF"}) {
         EXPECT_FALSE(d.Has(name)) << name;
     }
-    for (const char* name : {"ANN.cif", "CAL.cif", "BOBBY.cif", "BOB.txt"}) {
+    // The lock file holds no data and stays: another copy may be opening it.
+    for (const char* name : {"ANN.cif", "CAL.cif", "BOBBY.cif", "BOB.txt", "BOB.lck"}) {
         EXPECT_TRUE(d.Has(name)) << name;
     }
     EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "CAL first"}));
@@ -197,16 +198,18 @@ TEST(DeleteFile, FailuresAreReportedAndASetInUseElsewhereStays)
     EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "BOB first"}));
     other.Release();
 
-    // A file that cannot be deleted is named in the box; the others still go.
+    // A file that cannot be deleted is named in the box, and the set stays whole with its entry.
     std::filesystem::permissions(d.dir.path() / "BOB.mgr", std::filesystem::perms::owner_read);
     d.shots.clear();
     d.Answer({"y"});
     d.Answer({" "});
     files::DeleteFileSet(d.p());
+    EXPECT_TRUE(d.Shown("Access Denied for File"));
     EXPECT_TRUE(d.Shown("BOB.MGR"));
-    EXPECT_FALSE(d.Has("BOB.cif"));
+    EXPECT_TRUE(d.Has("BOB.cif"));
     EXPECT_TRUE(d.Has("BOB.mgr"));
-    EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first"}));
+    EXPECT_EQ(d.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "BOB first"}));
+    EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "BOB"}));
     EXPECT_EQ(d.keys.StepsLeft(), 0u);
 }
 

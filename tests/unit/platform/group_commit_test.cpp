@@ -419,13 +419,6 @@ TEST_F(GroupCommitTest, AGroupGivenUpOrRefusedLeavesTheOldSet)
              return files->CommitPending({paths[0], paths[1], "C:\\DATA\\OTHER.INF"});
          },
          St::InvalidHandle},
-        {"files of more than one directory",
-         [&] {
-             fs::create_directories(dir.path() / "ELSEWHERE");
-             pend("C:\\ELSEWHERE\\X.INF", "x");
-             return files->CommitPending({paths[0], paths[1], "C:\\ELSEWHERE\\X.INF"});
-         },
-         St::InvalidFunction},
         {"a FIFO put in place of a file",
          [&] {
              fs::remove(dir.path() / "DATA/PEOPLE.MGR");
@@ -449,7 +442,6 @@ TEST_F(GroupCommitTest, AGroupGivenUpOrRefusedLeavesTheOldSet)
             }
         }
         EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-        fs::remove_all(dir.path() / "ELSEWHERE");
     }
     // A service that goes away removes the pending files it never committed.
     WriteSet(OldSet);

@@ -270,6 +270,50 @@ const Operation Operations[] = {
          static_cast<void>(records::LoadInfoIndex(t.s(), "C:\\DATA\\LIST.inf", false));
      },
      [](const records::Storage& s) { return records::CopyInfoRecords(s, "LIST", "PART"); }},
+    {"save the set and its entry's new order",
+     [](RecordsTest& t) {
+         t.dir().Write("mlstfn.mlt", Catalogue({{"LIST", "first"}, {"OTHER", "last"}}));
+         records::LoadCatalogue(t.s());
+         t.PutData("LIST.cif", Cif({Ann, Bob}));
+         static_cast<void>(records::LoadFileSet(t.s()));
+         Table(t.m(), {Rec("LEE, ANN", "Acme Corp", "info"), Rec("RAY, BOB", "", "info")});
+         t.m().nameOrder = NameOrder::Last;
+     },
+     [](const records::Storage& s) {
+         records::CatalogueChange catalogue = records::CatalogueChange::Failed;
+         return records::SaveFileSetAndCatalogue(s, records::OrderingFile("LIST", NameOrder::Last),
+                                                 catalogue) == records::SaveResult::Saved &&
+                catalogue == records::CatalogueChange::Saved;
+     }},
+    {"delete a set and its entry",
+     [](RecordsTest& t) {
+         t.dir().Write("mlstfn.mlt", Catalogue({{"LIST", "first"}, {"OTHER", "last"}}));
+         records::LoadCatalogue(t.s());
+         t.PutData("LIST.cif", Cif({Ann, Bob}));
+         t.PutData("LIST.mgr", Field("Clients C"));
+         t.PutData("LIST.inf", PageOf(Ann, "ann"));
+         t.PutData("list.ORP", PageOf(Bob, "an orphan"));
+         t.PutData("OTHER.cif", Cif({Bob}));
+     },
+     [](const records::Storage& s) {
+         platform::SetLock lock;
+         return records::LockForDeletion(s, "C:\\DATA\\LIST", lock) &&
+                records::DeleteSet(s, "LIST");
+     }},
+    {"update records with the pages that follow them",
+     [](RecordsTest& t) {
+         t.PutData("LIST.cif", Cif({Ann, Bob, Rec("CY DOE")}));
+         t.PutData("LIST.inf", PageOf(Ann, "ann") + PageOf(Bob, "bob"));
+         static_cast<void>(records::LoadFileSet(t.s()));
+     },
+     [](const records::Storage& s) {
+         s.model.records[1] = Rec("ANN LEE", "Acme Industries", "info");
+         s.model.records[3] = Rec("CY DOE", "", "", "555");
+         const bool written = records::UpdateRecordsOnDisk(s, {{1, Ann}, {3, Rec("CY DOE")}});
+         // Written or not, the table shows what the file holds.
+         EXPECT_EQ(s.model.records[3], written ? Rec("CY DOE", "", "", "555") : Rec("CY DOE"));
+         return written;
+     }},
     {"follow a changed key",
      [](RecordsTest& t) {
          t.PutData("LIST.inf", PageOf(Ann, "ann") + PageOf(Bob, "bob"));
@@ -315,15 +359,6 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                     continue;
                 }
                 ExpectEachFileOldOrNew(after, oldState, newState);
-                if (ok) {
-                    EXPECT_EQ(after, newState) << "success was claimed\n" << Show(left);
-                } else {
-                    EXPECT_FALSE(told().empty()) << "a failure was not told";
-                }
-                if (after == oldState) {
-                    EXPECT_FALSE(ok);
-                    EXPECT_FALSE(told().empty()) << "nothing was written and nothing told";
-                }
                 // What may stay: a temporary whose removal the disk refused (it went away for
                 // good), or a commit its journal decided but a failure cut off. The next start
                 // (the roll-forward, then the clean-up) settles both.
@@ -332,6 +367,15 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                     std::any_of(left_over.begin(), left_over.end(), [](const std::string& t) {
                         return fs::path(t).extension() == ".jnl";
                     });
+                if (ok && !decided) {
+                    EXPECT_EQ(after, newState) << "success was claimed\n" << Show(left);
+                } else if (!ok) {
+                    EXPECT_FALSE(told().empty()) << "a failure was not told";
+                }
+                if (after == oldState && !decided) {
+                    EXPECT_FALSE(ok);
+                    EXPECT_FALSE(told().empty()) << "nothing was written and nothing told";
+                }
                 for (const std::string& temporary : left_over) {
                     if (!decided) {
                         EXPECT_TRUE(fromThenOn) << "left: " << temporary;
@@ -349,7 +393,8 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                 EXPECT_TRUE(settled == oldState || settled == newState)
                     << "after the next start the files are neither wholly old nor wholly new\n"
                     << Show(settled);
-                if (decided) {
+                if (decided || ok) {
+                    // A save decided before the disk failed counts as made (the failure told).
                     EXPECT_EQ(settled, newState) << "a commit its journal decided";
                 }
                 // The next load of a cut-off rebuild finishes it.

@@ -347,10 +347,10 @@ TEST(Replace, CodesAddedWhileEditingAnEntryReachTheCodeFile)
     }
 }
 
-// A write that fails is told in the file error box; the next match is still replaced, and
-// the record whose write failed stays as the file holds it, so that a second replace cannot
-// add a copy of it to the file.
-TEST(Replace, AFailedWriteIsToldAndTheNextMatchIsStillReplaced)
+// A write that fails is told in the file error box, and no match is replaced: the records and
+// the pages stay as the file holds them, in the table too, so that a second replace cannot add
+// a copy of a record to the file.
+TEST(Replace, AFailedWriteIsToldAndNoMatchIsReplaced)
 {
     auto io = std::make_shared<testsupport::FaultyIo>();
     testsupport::RigOptions options;
@@ -367,20 +367,21 @@ TEST(Replace, AFailedWriteIsToldAndTheNextMatchIsStillReplaced)
     EXPECT_EQ(io->fired, 1);
     EXPECT_NE(box.find("File Error"), std::string::npos) << box;
     EXPECT_NE(box.find("TEST.CIF"), std::string::npos) << box;
-    const std::vector<std::string> names = {"Mary Jones", "Brown Jones", "Ann Lee",
-                                            "Mary Elizabeth Brown Smithers", "Acme Corp"};
+    const std::vector<std::string> names = {"Mary Jones", "Jones Jones", "Ann Lee",
+                                            "Mary Elizabeth Jones Smithers", "Acme Corp"};
     EXPECT_EQ(FieldOnDisk(s, 1), names);
     EXPECT_EQ(FieldInTable(s, 1), names) << "the table shows what the file holds";
     EXPECT_EQ(PageKeysOnDisk(s)[0], "Mary Jones") << "the page keeps its record's key";
     EXPECT_EQ(ScreenText(s).find("File Error"), std::string::npos) << "the box is gone";
 
-    // A second replace finds the records as the file holds them.
-    TypeReplace(s, "brown", "Green", "n");
+    // The same replace again, on a disk that works: every match once, no record added.
+    TypeReplace(s, "jones", "Brown", "n");
     RunReplace(s, 1);
 
     EXPECT_EQ(FieldOnDisk(s, 1),
-              (std::vector<std::string>{"Mary Jones", "Green Jones", "Ann Lee",
-                                        "Mary Elizabeth Green Smithers", "Acme Corp"}));
+              (std::vector<std::string>{"Mary Brown", "Brown Jones", "Ann Lee",
+                                        "Mary Elizabeth Brown Smithers", "Acme Corp"}));
+    EXPECT_EQ(PageKeysOnDisk(s)[0], "Mary Brown") << "the page follows its record";
     EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
 }
 
