@@ -342,11 +342,11 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
 
     ShowRecordDetail(p);
     RefreshInfoPanel(p, slot);
-    const std::string f = console::LowerCased(console::Trimmed(fieldText));
-    const std::string w = console::LowerCased(console::Trimmed(word));
+    const std::string f = console::LowerLetters(console::Trimmed(fieldText));
+    const std::string w = console::LowerLetters(console::Trimmed(word));
     const std::size_t found = f.find(w);
     const int position = found == std::string::npos ? 0 : int(found) + 1;
-    console::PrintAt(con, console::UpperCased(w), fieldRow, views::DetailColumn + position,
+    console::PrintAt(con, console::UpperLetters(w), fieldRow, views::DetailColumn + position,
                      con.C(Colour::BrightWhite), con.C(Colour::Black));
     console::PrintAt(con, EditQuestion, 1, EditQuestionColumn, con.C(Colour::Black),
                      con.C(Colour::LightCyan));
