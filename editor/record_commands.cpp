@@ -387,7 +387,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
             views::ShowInfoKeyRow(p);
             views::DrawInfoLines(p);
-            p.shell.helpTopic = HelpTopic::SortScreen;
+            p.shell.helpTopic = HelpTopic::InfoPageEditor;
             const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
             if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
                 static_cast<void>(records::SaveInfoRecord(p.Store(), slot));

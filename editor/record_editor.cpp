@@ -215,7 +215,7 @@ void EditInfoPage(state::Program& p, int copySource)
     ShowEditorMenu(p);
     p.model.infoPage.key.Assign(records::InfoKeyOf(p.model, slot));
     views::ShowInfoKeyRow(p);
-    p.shell.helpTopic = state::HelpTopic::RecordEditor;
+    p.shell.helpTopic = state::HelpTopic::InfoPageEditor;
     if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
         // A failed write was told; the page stays in the buffer.
         static_cast<void>(records::SaveInfoRecord(p.Store(), slot));
