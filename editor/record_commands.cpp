@@ -92,11 +92,7 @@ bool OnEditableSlot(const state::Program& p)
 // Whether the record the edit buffers hold is an information entry.
 bool BuffersMakeInfoEntry(const state::Program& p)
 {
-    records::ContactRecord edited;
-    for (int k = 1; k <= records::FieldCount; ++k) {
-        edited.field(k).Assign(p.editBuffers[std::size_t(k)]);
-    }
-    return records::IsInfoEntry(edited);
+    return records::IsInfoEntry(EditedRecord(p));
 }
 
 bool NameEmpty(const records::ContactRecord& record)
