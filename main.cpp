@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     platform::Machine machine{
         session->display(), session->keyboard(), clock, *printer, system, files};
     auto program = std::make_unique<state::Program>(machine);
+    program->model.listOrder = settings.listOrder;
     shell::InstallServices(*program);
     const int code = shell::RunProgram(*program);
     program.reset();

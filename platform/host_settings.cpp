@@ -176,6 +176,7 @@ bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
 //   label lines = N               (the lines of one label page, 1..255)
 //   label sheet, first label, label offset: the sheets of labels (label_settings.h)
 //   monochrome = yes | no
+//   sort = bytes | letters        (the order of the names in a list)
 HostSettings ParseHostSettings(const std::string& text)
 {
     HostSettings settings;
@@ -222,6 +223,8 @@ HostSettings ParseHostSettings(const std::string& text)
             }
         } else if (const std::optional<bool> understood = ParseLabelSetting(key, value, page)) {
             settings.badLines += *understood ? 0 : 1;
+        } else if (key == "sort" && (Lower(value) == "bytes" || Lower(value) == "letters")) {
+            settings.listOrder = Lower(value) == "letters" ? TextOrder::Letters : TextOrder::Bytes;
         } else if (key == "monochrome") {
             std::string v = Lower(value);
             if (v == "yes" || v == "on" || v == "true" || v == "1") {

@@ -26,6 +26,19 @@ constexpr std::array<CasePair, 8> CasePairs = {{
     {0x80, 0x87}, // Ç ç
 }};
 
+// The plain letters of the code page's letters from 0x80 on; the rest have none.
+struct Plain {
+    unsigned char byte;
+    const char* letters;
+};
+constexpr std::array<Plain, 34> PlainOf = {{
+    {0x80, "C"}, {0x81, "u"}, {0x82, "e"}, {0x83, "a"},  {0x84, "a"},  {0x85, "a"},  {0x86, "a"},
+    {0x87, "c"}, {0x88, "e"}, {0x89, "e"}, {0x8A, "e"},  {0x8B, "i"},  {0x8C, "i"},  {0x8D, "i"},
+    {0x8E, "A"}, {0x8F, "A"}, {0x90, "E"}, {0x91, "ae"}, {0x92, "AE"}, {0x93, "o"},  {0x94, "o"},
+    {0x95, "o"}, {0x96, "u"}, {0x97, "u"}, {0x98, "y"},  {0x99, "O"},  {0x9A, "U"},  {0xA0, "a"},
+    {0xA1, "i"}, {0xA2, "o"}, {0xA3, "u"}, {0xA4, "n"},  {0xA5, "N"},  {0xE1, "ss"},
+}};
+
 // The Latin letters without a byte of their own, each with the code page bytes of its nearest
 // plain letters: the letter without its accents, or for a letter with none (a stroke, a
 // ligature) the letters it is written with in plain text. Sorted by code point.
@@ -104,6 +117,9 @@ static_assert(std::is_sorted(std::begin(NearestOf), std::end(NearestOf),
                                  return a.letter < b.letter;
                              }));
 
+constexpr std::string_view Capitals = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+constexpr std::string_view Smalls = "abcdefghijklmnopqrstuvwxyz";
+
 } // namespace
 
 char UpperLetter(char c)
@@ -130,6 +146,23 @@ char LowerLetter(char c)
         }
     }
     return c;
+}
+
+std::string_view PlainLetters(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    if (c >= 'A' && c <= 'Z') {
+        return Capitals.substr(std::size_t(c - 'A'), 1);
+    }
+    if (c >= 'a' && c <= 'z') {
+        return Smalls.substr(std::size_t(c - 'a'), 1);
+    }
+    for (const Plain& plain : PlainOf) {
+        if (plain.byte == byte) {
+            return plain.letters;
+        }
+    }
+    return {};
 }
 
 std::string_view NearestLetters(char32_t letter)

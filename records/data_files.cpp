@@ -5,6 +5,7 @@
 #include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/record_table.h"
+#include "records/table_order.h"
 
 #include <algorithm>
 #include <array>
@@ -976,6 +977,7 @@ LoadResult LoadFileSet(const Storage& s)
         fail(base + ".cif", St::Ok, SetAccess::Unread);
         return LoadResult::Failed;
     }
+    PutRecordsInListOrder(m);
     // The information file is tidied up only in a set read whole and cleanly, with records
     // (a record file that was lost and made anew, say, has none to keep the pages), and with a
     // catalogue entry that says how its names are stored.

@@ -273,6 +273,29 @@ TEST_F(RecordsTest, ABlankCodeEntryIsNoCode)
     EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C", "Friends F"}));
 }
 
+TEST_F(RecordsTest, AListOpensInTheLettersOrderWhenThatIsChosen)
+{
+    const std::vector<records::ContactRecord> onDisk = {Rec("Zeller", "Z"), Rec("\x90mile", "E"),
+                                                        Rec("adams", "a")};
+    struct Case {
+        platform::TextOrder order;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {platform::TextOrder::Bytes, "Zeller,\x90mile,adams"}, // as stored
+        {platform::TextOrder::Letters, "adams,\x90mile,Zeller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PutData("LIST.cif", Cif(onDisk));
+        m().listOrder = c.order;
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
+        EXPECT_EQ(Names(m()), c.shown);
+        EXPECT_FALSE(m().unsavedChanges);
+        EXPECT_EQ(Data("LIST.cif"), Cif(onDisk)) << "the file is written only when saved";
+    }
+}
+
 TEST_F(RecordsTest, AFileOfMoreThan40RecordsIsNeitherOpenedNorSavedOver)
 {
     const std::string big = Cif(Numbered(41));
