@@ -8,7 +8,9 @@
 #include "platform/letters.h"
 #include "platform/printer_port.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -96,6 +98,10 @@ struct HostSettings {
     // The file was there but was not read: it belongs to another user, or anyone may write it.
     bool notTrusted = false;
 };
+
+// The keys of the settings file, as its lines begin ("drive" stands for "drive A" to "drive
+// Z"). A line with any other key is skipped; the manual lists every one of them.
+std::span<const std::string_view> SettingKeys();
 
 // Parses the text of a settings file. Unknown or malformed lines are skipped.
 HostSettings ParseHostSettings(const std::string& text);
