@@ -119,6 +119,9 @@ int main(int argc, char** argv)
         session->display(), session->keyboard(), clock, *printer, system, files};
     auto program = std::make_unique<state::Program>(machine);
     program->model.listOrder = settings.listOrder;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        program->shell.homeDirectory = home;
+    }
     shell::InstallServices(*program);
     const int code = shell::RunProgram(*program);
     program.reset();

@@ -249,9 +249,10 @@ Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std:
     return words.Full() ? Capacity::TooManyCodes : Capacity::Fits;
 }
 
-std::string TypedPath(std::string_view typed)
+std::string TypedPath(std::string_view typed, std::string_view home)
 {
-    std::string path = console::ExpandBareDrive(console::TrimmedView(typed));
+    std::string path =
+        console::ExpandHome(console::ExpandBareDrive(console::TrimmedView(typed)), home);
     if (path.size() >= 2 && path[1] == ':' && platform::IsAsciiLetter(path[0])) {
         path[0] = platform::UpperAscii(path[0]);
     }

@@ -89,6 +89,9 @@ struct ShellState {
     HelpTopic helpTopic = HelpTopic::Start;
     std::array<ReportFlag, 11> reportFieldFlags{}; // for field labels 1..11
     bool monochrome = false;                       // the monochrome colour scheme
+    // The user's home directory on the host, which "~" at the start of a typed path stands
+    // for; empty when there is none, and "~" is then a name like any other.
+    std::string homeDirectory;
     std::int32_t startCount = 0;
 
     ListPosition list;  // the record list window
