@@ -2,18 +2,21 @@
 //
 // The only place where the terminal backend and the program meet: the host devices are made
 // here, the program runs on them, and the terminal session puts the terminal back as it was
-// when it goes out of scope. The command line is read before the terminal is touched.
+// when it goes out of scope. The command line is read, and the working directory entered,
+// before the terminal is touched.
 #include "manual/help_file.h"
 #include "platform/file_service.h"
 #include "platform/label_commands.h"
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
 #include "platform/terminal/terminal_session.h"
+#include "shell/command_line.h"
 #include "shell/run_program.h"
 #include "shell/start_up.h"
 #include "state/program.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -33,18 +36,6 @@
 #endif
 
 namespace {
-
-constexpr std::string_view Usage =
-    "Usage: tessaly [--help | --version]\n"
-    "       tessaly --list-label-sheets [TEXT] | --label-test-sheet [SHEET]\n"
-    "A contact and mailing-list manager for an 80x25 text terminal.\n"
-    "Start it in the directory that holds (or is to hold) its files; F1 in the program\n"
-    "opens the online manual, and `man tessaly` shows the same manual.\n"
-    "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
-    "  --list-label-sheets [TEXT]  list the sheets of labels (label sheet = in tessaly.ini)\n"
-    "  --label-test-sheet [SHEET]  write a PDF test sheet of the label sheet to standard output\n";
 
 // Where the help file is looked for after the working directory: beside the program (a
 // build tree), in the data directory of the installation the program runs from, then in the
@@ -73,23 +64,39 @@ std::vector<std::string> HelpFileDirectories()
 
 int main(int argc, char** argv)
 {
-    if (const std::optional<int> status = platform::RunLabelSheetCommand(argc, argv)) {
-        return *status;
-    }
-    if (argc > 1) {
-        const std::string_view argument = argv[1];
-        if (argc == 2 && argument == "--help") {
-            std::fputs(Usage.data(), stdout);
-            return 0;
-        }
-        if (argc == 2 && argument == "--version") {
-            std::printf("tessaly %s\n", TESSALY_VERSION);
-            return 0;
-        }
-        const bool known = argument == "--help" || argument == "--version";
-        std::fprintf(stderr, "tessaly: unknown argument: %s\n", known ? argv[2] : argv[1]);
-        std::fputs(Usage.data(), stderr);
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const shell::CommandLine line = shell::ReadCommandLine(arguments, std::getenv("TESSALY_DIR"));
+    switch (line.action) {
+    case shell::CommandAction::Help:
+        std::fputs(shell::Usage.data(), stdout);
+        return 0;
+    case shell::CommandAction::Version:
+        std::printf("tessaly %s\n", TESSALY_VERSION);
+        return 0;
+    case shell::CommandAction::Refused:
+        std::fprintf(stderr, "tessaly: %s\n", line.refusal.c_str());
+        std::fputs(shell::Usage.data(), stderr);
         return 2;
+    case shell::CommandAction::Run:
+    case shell::CommandAction::LabelSheets:
+        break;
+    }
+    // Everything the program keeps is in its working directory: the settings, the defaults,
+    // the catalogue and, until another data directory is chosen, the data files. The label
+    // sheet commands read its settings file too, and make no directory.
+    const bool running = line.action == shell::CommandAction::Run;
+    if (std::string error; !line.directory.empty() &&
+                           !platform::EnterWorkingDirectory(line.directory, running, error)) {
+        std::fprintf(stderr, "tessaly: cannot work in %s: %s\n", line.directory.c_str(),
+                     error.c_str());
+        return 1;
+    }
+    if (!running) {
+        std::vector<char*> command{argv[0]};
+        for (const std::string& argument : line.labelCommand) {
+            command.push_back(const_cast<char*>(argument.c_str()));
+        }
+        return platform::RunLabelSheetCommand(int(command.size()), command.data()).value_or(2);
     }
 
     const platform::HostSettings settings = platform::LoadHostSettings();
@@ -111,6 +118,10 @@ int main(int argc, char** argv)
     platform::Machine machine{
         session->display(), session->keyboard(), clock, *printer, system, files};
     auto program = std::make_unique<state::Program>(machine);
+    program->model.listOrder = settings.listOrder;
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        program->shell.homeDirectory = home;
+    }
     shell::InstallServices(*program);
     const int code = shell::RunProgram(*program);
     program.reset();

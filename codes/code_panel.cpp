@@ -93,6 +93,8 @@ void AddCode(state::Program& p)
         return;
     }
     m.unsavedChanges = true;
+    // The blank entry of a list without codes gives way to the first code.
+    records::RemoveNoCodes(m);
     // Adding stops at 39 codes; a longer list comes only from a file.
     if (m.codeCount + 1 < records::MaxRecords) {
         m.codeCount = std::int16_t(m.codeCount + 1);

@@ -36,6 +36,19 @@ std::string ExpandBareDrive(std::string_view text)
     return std::string(text);
 }
 
+std::string ExpandHome(std::string_view text, std::string_view home)
+{
+    const bool tilde =
+        !text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/' || text[1] == '\\');
+    if (!tilde || home.empty()) {
+        return std::string(text);
+    }
+    while (home.size() > 1 && home.back() == '/') {
+        home.remove_suffix(1);
+    }
+    return std::string(home) + std::string(text.substr(1));
+}
+
 bool HasForbiddenPathBytes(std::string_view text)
 {
     for (char ch : text) {

@@ -13,7 +13,7 @@ bool IsBlank(char ch)
 
 std::uint8_t FoldUpper(std::uint8_t byte)
 {
-    return std::uint8_t(UpperAscii(char(byte)));
+    return std::uint8_t(platform::UpperLetter(char(byte)));
 }
 
 } // namespace
@@ -127,6 +127,20 @@ std::string LowerCased(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), LowerAscii);
+    return out;
+}
+
+std::string UpperLetters(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), platform::UpperLetter);
+    return out;
+}
+
+std::string LowerLetters(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), platform::LowerLetter);
     return out;
 }
 

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "platform/ascii.h"
+#include "platform/letters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,15 +27,22 @@ std::string_view TrimmedView(std::string_view text);
 // Removes every character that occurs in `set`, in place; returns the new length.
 std::size_t RemoveChars(std::string& text, std::string_view set);
 // The 1-based position of the leftmost match of `pattern` lying wholly within bytes
-// start..end (1-based) of the buffer, or 0. Without exact case a..z fold to A..Z.
+// start..end (1-based) of the buffer, or 0. Without exact case the letters fold to their
+// capitals as UpperLetters folds them.
 int FindInBuffer(const std::uint8_t* buffer, std::size_t bufferLength, int start, int end,
                  std::string_view pattern, bool exactCase);
 using platform::EqualNoCase;
 using platform::LowerAscii;
 using platform::UpperAscii;
-// The text with a..z turned into A..Z (no other byte changes), and the other way round.
+// The text with a..z turned into A..Z (no other byte changes), and the other way round: the
+// case of names of files, paths and settings.
 std::string UpperCased(std::string_view text);
 std::string LowerCased(std::string_view text);
+// The text with every letter that has a pair in the code page in the other case: a..z and
+// ü/Ü, é/É, ä/Ä, ö/Ö, å/Å, æ/Æ, ñ/Ñ, ç/Ç (platform/letters.h). The case of what the user
+// reads and searches: words, names and keys.
+std::string UpperLetters(std::string_view text);
+std::string LowerLetters(std::string_view text);
 // A number as the screens and the printer write numbers: the sign position (a blank when not
 // negative), then the digits.
 std::string NumberText(long long n);

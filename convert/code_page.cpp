@@ -1,6 +1,7 @@
 #include "convert/code_page.h"
 
 #include "platform/cp437.h"
+#include "platform/letters.h"
 
 #include <algorithm>
 #include <memory>
@@ -51,9 +52,10 @@ bool AppendDirect(std::string& out, UChar32 c)
     return true;
 }
 
-// A letter with accents the code page lacks, as its base letter: the compatibility
-// decomposition without its combining marks, when the code page has all that is left. Most
-// Latin letters go this way, without the cost of building the transliterator.
+// A letter with accents the code page lacks and the letters' table does not hold (the Latin
+// Extended Additional ones, say), as its base letter: the compatibility decomposition without
+// its combining marks, when the code page has all that is left. Such letters go this way
+// without the cost of building the transliterator.
 bool AppendWithoutMarks(std::string& out, UChar32 c)
 {
     UErrorCode error = U_ZERO_ERROR;
@@ -78,28 +80,6 @@ bool AppendWithoutMarks(std::string& out, UChar32 c)
     }
     out += kept;
     return true;
-}
-
-// The Latin letters that have no decomposition (a stroke, a ligature), as plain letters.
-bool AppendPlainLatin(std::string& out, UChar32 c)
-{
-    struct Plain {
-        UChar32 letter;
-        const char* text;
-    };
-    static constexpr Plain Letters[] = {
-        {0x00D0, "D"},  {0x00D8, "O"},  {0x00DE, "TH"}, {0x00F0, "d"}, {0x00F8, "o"},
-        {0x00FE, "th"}, {0x0110, "D"},  {0x0111, "d"},  {0x0126, "H"}, {0x0127, "h"},
-        {0x0131, "i"},  {0x0141, "L"},  {0x0142, "l"},  {0x014A, "N"}, {0x014B, "n"},
-        {0x0152, "OE"}, {0x0153, "oe"}, {0x0166, "T"},  {0x0167, "t"}, {0x1E9E, "SS"},
-    };
-    for (const Plain& p : Letters) {
-        if (p.letter == c) {
-            out += p.text;
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -167,8 +147,16 @@ CodePageText ToCodePage437(std::string_view utf8)
         if (AppendDirect(result.bytes, c)) {
             continue;
         }
+        // The Latin letters through the table the keyboard uses too, so that a name comes
+        // out the same typed and imported.
+        if (const std::string_view nearest = platform::NearestLetters(char32_t(c));
+            !nearest.empty()) {
+            result.bytes += nearest;
+            result.changed = true;
+            continue;
+        }
         std::string kept;
-        if (AppendWithoutMarks(kept, c) || AppendPlainLatin(kept, c)) {
+        if (AppendWithoutMarks(kept, c)) {
             result.bytes += kept;
             result.changed = true;
             continue;

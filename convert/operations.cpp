@@ -37,6 +37,12 @@ std::string Lower(std::string_view text)
     return console::LowerCased(text);
 }
 
+// "1 record", "2 records": a count and its noun.
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
 std::string Extension(const std::string& name)
 {
     return Lower(fs::path(name).extension().string());
@@ -523,9 +529,9 @@ int Import(Environment& env, const ImportOptions& given)
     }
     PrintReport(env.out, report);
     for (const NewSet& set : sets) {
-        env.out << "Imported " << set.records.size() << " records into " << set.name << " ("
-                << set.codes.size() << " codes, " << set.pages.size() << " information pages) in "
-                << m.dataPath << "\n";
+        env.out << "Imported " << Counted(set.records.size(), "record") << " into " << set.name
+                << " (" << Counted(set.codes.size(), "code") << ", "
+                << Counted(set.pages.size(), "information page") << ") in " << m.dataPath << "\n";
     }
     if (!committed) {
         env.err << "tessaly-convert: the disk reported a failure as the data files took their "
@@ -742,16 +748,16 @@ int ExportVdir(Environment& env, const ExportOptions& o, std::vector<Contact>& c
             ++left;
         }
     }
-    env.out << "Exported " << contacts.size() << " records of " << o.dataName << " to " << o.output
-            << ": " << written << " written, " << unchanged << " unchanged";
+    env.out << "Exported " << Counted(contacts.size(), "record") << " of " << o.dataName << " to "
+            << o.output << ": " << written << " written, " << unchanged << " unchanged";
     if (refused > 0) {
         env.out << ", " << refused << " not written";
     }
     if (o.deleteGone) {
         env.out << ", " << removed << " removed";
     } else if (left > 0) {
-        env.out << "; " << left
-                << " cards of contacts not in the list kept (--delete removes them)";
+        env.out << "; " << Counted(std::size_t(left), "card")
+                << " of contacts not in the list kept (--delete removes them)";
     }
     env.out << "\n";
     return refused > 0 ? 1 : 0;
@@ -816,8 +822,8 @@ int Export(Environment& env, const ExportOptions& given)
     if (!WriteHostFile(env, o.output, bytes)) {
         return 1;
     }
-    env.out << "Exported " << contacts.size() << " records of " << name << " to " << o.output
-            << "\n";
+    env.out << "Exported " << Counted(contacts.size(), "record") << " of " << name << " to "
+            << o.output << "\n";
     return 0;
 }
 

@@ -92,11 +92,7 @@ bool OnEditableSlot(const state::Program& p)
 // Whether the record the edit buffers hold is an information entry.
 bool BuffersMakeInfoEntry(const state::Program& p)
 {
-    records::ContactRecord edited;
-    for (int k = 1; k <= records::FieldCount; ++k) {
-        edited.field(k).Assign(p.editBuffers[std::size_t(k)]);
-    }
-    return records::IsInfoEntry(edited);
+    return records::IsInfoEntry(EditedRecord(p));
 }
 
 bool NameEmpty(const records::ContactRecord& record)
@@ -342,11 +338,11 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
 
     ShowRecordDetail(p);
     RefreshInfoPanel(p, slot);
-    const std::string f = console::LowerCased(console::Trimmed(fieldText));
-    const std::string w = console::LowerCased(console::Trimmed(word));
+    const std::string f = console::LowerLetters(console::Trimmed(fieldText));
+    const std::string w = console::LowerLetters(console::Trimmed(word));
     const std::size_t found = f.find(w);
     const int position = found == std::string::npos ? 0 : int(found) + 1;
-    console::PrintAt(con, console::UpperCased(w), fieldRow, views::DetailColumn + position,
+    console::PrintAt(con, console::UpperLetters(w), fieldRow, views::DetailColumn + position,
                      con.C(Colour::BrightWhite), con.C(Colour::Black));
     console::PrintAt(con, EditQuestion, 1, EditQuestionColumn, con.C(Colour::Black),
                      con.C(Colour::LightCyan));
@@ -387,7 +383,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
             views::ShowInfoKeyRow(p);
             views::DrawInfoLines(p);
-            p.shell.helpTopic = HelpTopic::SortScreen;
+            p.shell.helpTopic = HelpTopic::InfoPageEditor;
             const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
             if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
                 static_cast<void>(records::SaveInfoRecord(p.Store(), slot));

@@ -123,6 +123,15 @@ void ShowRecordDetail(state::Program& p)
     }
 }
 
+records::ContactRecord EditedRecord(const state::Program& p)
+{
+    records::ContactRecord record;
+    for (int k = 1; k <= records::FieldCount; ++k) {
+        record.field(k).Assign(p.editBuffers[std::size_t(k)]);
+    }
+    return record;
+}
+
 void StoreEditBuffers(state::Program& p)
 {
     const int slot = p.shell.list.currentIndex;
@@ -214,8 +223,10 @@ void EditInfoPage(state::Program& p, int copySource)
     views::DrawInfoLines(p);
     ShowEditorMenu(p);
     p.model.infoPage.key.Assign(records::InfoKeyOf(p.model, slot));
-    views::ShowInfoKeyRow(p);
-    p.shell.helpTopic = state::HelpTopic::RecordEditor;
+    // A record renamed in the editor still holds its old name in the slot while its page is
+    // edited; the page follows it to the new key, which is the one shown.
+    views::ShowInfoKeyRow(p, records::InfoKeyOfRecord(EditedRecord(p), p.model.nameOrder));
+    p.shell.helpTopic = state::HelpTopic::InfoPageEditor;
     if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
         // A failed write was told; the page stays in the buffer.
         static_cast<void>(records::SaveInfoRecord(p.Store(), slot));

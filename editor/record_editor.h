@@ -15,6 +15,8 @@ enum class EditorResult { Saved, Abandoned };
 // Slot CurrentIndex in the detail area (the name in natural order in a last-name-first
 // file) and the eight edit buffers loaded from it as stored.
 void ShowRecordDetail(state::Program& p);
+// The record the eight edit buffers hold.
+records::ContactRecord EditedRecord(const state::Program& p);
 // Field k of slot CurrentIndex := edit buffer k, cut at 37 or blank-filled; nothing outside
 // the table's slots.
 void StoreEditBuffers(state::Program& p);

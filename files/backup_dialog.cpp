@@ -181,7 +181,7 @@ bool AskBackupAndCopy(state::Program& p)
         return false;
     }
     // As typed: of two directories whose names differ only in case, the one typed.
-    const std::string destination = records::TypedPath(typed);
+    const std::string destination = records::TypedPath(typed, p.shell.homeDirectory);
     if (const char* reason = Refusal(p, destination)) {
         ShowRefusal(p, reason);
         return false;

@@ -371,7 +371,7 @@ bool AskDataDirectory(state::Program& p, std::string& path)
                                   console::CharClass::Text) == console::ExitCode::Escape) {
         return false;
     }
-    const std::string given = records::TypedPath(typed);
+    const std::string given = records::TypedPath(typed, p.shell.homeDirectory);
     const records::PathCheck check = records::CheckDataPath(p.machine.files, given);
     if (check == records::PathCheck::Accepted) {
         path = records::StoredDataPath(given);

@@ -9,8 +9,10 @@
 #include "ordering/name_order.h"
 #include "records/data_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -24,6 +26,13 @@ std::string WordOf(std::string_view entry)
     return ordering::SplitAtLastBlank(text).lastWord;
 }
 
+// An entry of blanks (bytes 0..32) only: no code, never shown among codes nor written.
+bool IsBlankEntry(std::string_view entry)
+{
+    return std::all_of(entry.begin(), entry.end(),
+                       [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
 // The entries a file of more than 40 shows, by the rule above, those it keeps aside, and
 // whether any word was left out.
 std::vector<std::string> Thinned(const std::string& bytes, std::vector<std::string>& aside,
@@ -34,6 +43,9 @@ std::vector<std::string> Thinned(const std::string& bytes, std::vector<std::stri
     leftOut = false;
     for (std::size_t at = 0; at + CodeEntryBytes <= bytes.size(); at += CodeEntryBytes) {
         const std::string entry = bytes.substr(at, CodeEntryBytes);
+        if (IsBlankEntry(entry)) {
+            continue;
+        }
         const std::string word = WordOf(entry);
         if (std::find(words.begin(), words.end(), word) != words.end()) {
             continue;
@@ -70,18 +82,24 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     bool leftOut = false;
     if (entries <= std::size_t(MaxRecords)) {
         for (std::size_t k = 0; k < entries; ++k) {
-            expected.push_back(bytes.substr(k * CodeEntryBytes, CodeEntryBytes));
+            const std::string entry = bytes.substr(k * CodeEntryBytes, CodeEntryBytes);
+            if (!IsBlankEntry(entry)) {
+                expected.push_back(entry);
+            }
         }
     } else {
         expected = Thinned(bytes, aside, leftOut);
     }
+    // A file without a code shows the one blank entry a missing file shows.
+    const std::vector<std::string> shown =
+        expected.empty() ? std::vector<std::string>{std::string(CodeEntryBytes, ' ')} : expected;
     using Kind = testsupport::Notice::Kind;
     Require(leftOut ? fuzzsupport::ToldExactly(rig, {{Kind::CodesLeftOut, "C:\\LIST.mgr"}})
                     : fuzzsupport::ToldExactly(rig, {}),
             "what was told about codes left out is wrong");
-    Require(std::size_t(m.codeCount) == expected.size(), "the number of codes kept is wrong");
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        Require(m.codes[k + 1].Text() == expected[k], "a code differs from the file's");
+    Require(std::size_t(m.codeCount) == shown.size(), "the number of codes kept is wrong");
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        Require(m.codes[k + 1].Text() == shown[k], "a code differs from the file's");
     }
     for (int s = m.codeCount + 1; s <= MaxRecords; ++s) {
         Require(m.codes[std::size_t(s)] == CodeEntry{}, "the tail of the code list is not blank");
@@ -101,7 +119,8 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
             "loading changed the code file");
     fuzzsupport::RequireOnly(rig, {"LIST.mgr"});
 
-    // Saved again, the file holds every whole entry it held: those shown, then those aside.
+    // Saved again, the file holds every whole entry it held but the blank ones: those shown,
+    // then those aside.
     Require(SaveCodes(rig.store(), "C:\\LIST.mgr", SaveMode::Replace), "the codes were not saved");
     std::string saved;
     for (const auto& entry : expected) {
@@ -115,7 +134,9 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     std::set<std::string> wordsBefore;
     std::set<std::string> wordsAfter;
     for (std::size_t at = 0; at + CodeEntryBytes <= bytes.size(); at += CodeEntryBytes) {
-        wordsBefore.insert(WordOf(bytes.substr(at, CodeEntryBytes)));
+        if (!IsBlankEntry(bytes.substr(at, CodeEntryBytes))) {
+            wordsBefore.insert(WordOf(bytes.substr(at, CodeEntryBytes)));
+        }
     }
     for (std::size_t at = 0; at < saved.size(); at += CodeEntryBytes) {
         wordsAfter.insert(WordOf(saved.substr(at, CodeEntryBytes)));

@@ -3,11 +3,13 @@
 // table of 296-byte records needs no index table, and it allocates nothing: the pivot key
 // lives in a fixed buffer and the range stack is a fixed array.
 #include "ordering/name_order.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace ordering {
 
@@ -23,7 +25,7 @@ struct Range {
 };
 
 // Compares two keys byte by byte with each byte taken as signed, so 128..255 come first.
-int CompareKeys(const unsigned char* a, const unsigned char* b, std::size_t length)
+int CompareBytes(const unsigned char* a, const unsigned char* b, std::size_t length)
 {
     for (std::size_t k = 0; k < length; ++k) {
         const auto x = static_cast<std::int8_t>(a[k]);
@@ -35,11 +37,48 @@ int CompareKeys(const unsigned char* a, const unsigned char* b, std::size_t leng
     return 0;
 }
 
+// The weights of a key in the letters' order, one after the other: a letter as its plain
+// capitals (one or two), any other byte as itself; the blanks at the key's end are left out.
+class LetterWeights {
+public:
+    LetterWeights(const unsigned char* key, std::size_t length) : key_(key), end_(length)
+    {
+        while (end_ > 0 && key_[end_ - 1] == ' ') {
+            --end_;
+        }
+    }
+
+    // The next weight, or -1 after the last.
+    int Next()
+    {
+        if (pending_.empty()) {
+            if (at_ == end_) {
+                return -1;
+            }
+            const unsigned char byte = key_[at_++];
+            pending_ = platform::PlainLetters(char(byte));
+            if (pending_.empty()) {
+                return byte;
+            }
+        }
+        const char letter = pending_.front();
+        pending_.remove_prefix(1);
+        return static_cast<unsigned char>(platform::UpperAscii(letter));
+    }
+
+private:
+    const unsigned char* key_;
+    std::size_t end_;
+    std::size_t at_ = 0;
+    std::string_view pending_;
+};
+
 class Sorter {
 public:
     Sorter(unsigned char* base, std::size_t elementSize, std::size_t keyOffset,
-           std::size_t keyLength)
-        : base_(base), size_(elementSize), keyOffset_(keyOffset), keyLength_(keyLength)
+           std::size_t keyLength, platform::TextOrder order)
+        : base_(base), size_(elementSize), keyOffset_(keyOffset), keyLength_(keyLength),
+          order_(order)
     {
     }
 
@@ -109,11 +148,11 @@ private:
     const unsigned char* Key(std::ptrdiff_t index) const { return Element(index) + keyOffset_; }
     int Compare(std::ptrdiff_t a, std::ptrdiff_t b) const
     {
-        return CompareKeys(Key(a), Key(b), keyLength_);
+        return CompareKeys(Key(a), Key(b), keyLength_, order_);
     }
     int CompareWithPivot(std::ptrdiff_t a) const
     {
-        return CompareKeys(Key(a), pivot_.data(), keyLength_);
+        return CompareKeys(Key(a), pivot_.data(), keyLength_, order_);
     }
     void Swap(std::ptrdiff_t a, std::ptrdiff_t b) const
     {
@@ -124,12 +163,34 @@ private:
     std::size_t size_;
     std::size_t keyOffset_;
     std::size_t keyLength_;
+    platform::TextOrder order_;
     std::array<unsigned char, MaxKeyBytes> pivot_{};
 };
 
 } // namespace
 
-void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast, int count)
+int CompareKeys(const unsigned char* a, const unsigned char* b, std::size_t length,
+                platform::TextOrder order)
+{
+    if (order == platform::TextOrder::Letters) {
+        LetterWeights x(a, length);
+        LetterWeights y(b, length);
+        for (;;) {
+            const int wx = x.Next();
+            const int wy = y.Next();
+            if (wx != wy) {
+                return wx < wy ? -1 : 1;
+            }
+            if (wx < 0) {
+                break;
+            }
+        }
+    }
+    return CompareBytes(a, b, length);
+}
+
+void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int keyLast, int count,
+               platform::TextOrder order)
 {
     if (firstElement == nullptr || elementSize == 0 || count < 2) {
         return;
@@ -142,7 +203,7 @@ void SortTable(void* firstElement, std::size_t elementSize, int keyFirst, int ke
     }
     const auto keyLength = std::min(static_cast<std::size_t>(last - first + 1), MaxKeyBytes);
     Sorter sorter(static_cast<unsigned char*>(firstElement), elementSize,
-                  static_cast<std::size_t>(first - 1), keyLength);
+                  static_cast<std::size_t>(first - 1), keyLength, order);
     sorter.Run(count);
 }
 

@@ -1,5 +1,6 @@
 // Case folding of the letters a..z and A..Z only, the one rule by which the program compares
-// names, words, keys and paths without regard to case, whatever the bytes above 127 are.
+// names of files, keys and paths without regard to case, whatever the bytes above 127 are.
+// Words searched and the capitals shown fold the code page's letters too (platform/letters.h).
 #pragma once
 
 #include <algorithm>

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -123,6 +124,17 @@ std::optional<int> ParseLabelLines(const std::string& value)
     return lines;
 }
 
+constexpr std::string_view Keys[] = {"drive",        "printer",     "paper",
+                                     "label lines",  "label sheet", "first label",
+                                     "label offset", "sort",        "monochrome"};
+
+// Whether a line's key is one of the settings ("drive X" as "drive").
+bool IsSettingKey(const std::string& key)
+{
+    const bool drive = key.size() == 7 && key.rfind("drive ", 0) == 0 && IsAsciiLetter(key[6]);
+    return std::find(std::begin(Keys), std::end(Keys), drive ? "drive" : key) != std::end(Keys);
+}
+
 } // namespace
 
 bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
@@ -168,6 +180,11 @@ bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
                          : choose(PrinterKind::File, value, true);
 }
 
+std::span<const std::string_view> SettingKeys()
+{
+    return Keys;
+}
+
 // Lines are "key = value"; "#" or ";" starts a comment line. Keys:
 //   drive X = /host/directory     (X a letter; the directory must be absolute)
 //   printer = [file:]path | device:/dev/... | queue:[name] | pdf:[folder] | pdfqueue:[name]
@@ -176,6 +193,7 @@ bool ParsePrinterSetting(const std::string& value, PrinterSetting& out)
 //   label lines = N               (the lines of one label page, 1..255)
 //   label sheet, first label, label offset: the sheets of labels (label_settings.h)
 //   monochrome = yes | no
+//   sort = bytes | letters        (the order of the names in a list)
 HostSettings ParseHostSettings(const std::string& text)
 {
     HostSettings settings;
@@ -195,7 +213,9 @@ HostSettings ParseHostSettings(const std::string& text)
         }
         std::string key = Lower(Strip(s.substr(0, eq)));
         std::string value = Strip(s.substr(eq + 1));
-        if (key.size() == 7 && key.rfind("drive ", 0) == 0 && IsAsciiLetter(key[6])) {
+        if (!IsSettingKey(key)) {
+            ++settings.badLines;
+        } else if (key.size() == 7 && key.rfind("drive ", 0) == 0 && IsAsciiLetter(key[6])) {
             if (value.empty() || value[0] != '/') {
                 ++settings.badLines;
                 continue;
@@ -222,6 +242,8 @@ HostSettings ParseHostSettings(const std::string& text)
             }
         } else if (const std::optional<bool> understood = ParseLabelSetting(key, value, page)) {
             settings.badLines += *understood ? 0 : 1;
+        } else if (key == "sort" && (Lower(value) == "bytes" || Lower(value) == "letters")) {
+            settings.listOrder = Lower(value) == "letters" ? TextOrder::Letters : TextOrder::Bytes;
         } else if (key == "monochrome") {
             std::string v = Lower(value);
             if (v == "yes" || v == "on" || v == "true" || v == "1") {

@@ -1,12 +1,16 @@
 // Settings the DOS machine kept in its own configuration: which drive letter is which
-// host directory, where printer port 1 goes, whether to force the monochrome scheme. They
-// live in "tessaly.ini" in the working directory; the program runs without the file.
+// host directory, where printer port 1 goes, whether to force the monochrome scheme; and the
+// order of the names in a list. They live in "tessaly.ini" in the working directory; the
+// program runs without the file.
 #pragma once
 
 #include "platform/file_service.h"
+#include "platform/letters.h"
 #include "platform/printer_port.h"
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace platform {
@@ -87,11 +91,17 @@ struct HostSettings {
     DriveMap drives = DriveMap::Default();
     PrinterSetting printer;
     bool forceMonochrome = false;
+    // The order of the records by name.
+    TextOrder listOrder = TextOrder::Bytes;
     // Lines of the settings file that could not be understood (shown nowhere, kept for tests).
     int badLines = 0;
     // The file was there but was not read: it belongs to another user, or anyone may write it.
     bool notTrusted = false;
 };
+
+// The keys of the settings file, as its lines begin ("drive" stands for "drive A" to "drive
+// Z"). A line with any other key is skipped; the manual lists every one of them.
+std::span<const std::string_view> SettingKeys();
 
 // Parses the text of a settings file. Unknown or malformed lines are skipped.
 HostSettings ParseHostSettings(const std::string& text);

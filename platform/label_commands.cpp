@@ -106,6 +106,11 @@ int TestSheet(const std::string& named)
 
 } // namespace
 
+bool IsLabelSheetCommand(std::string_view argument)
+{
+    return argument == ListCommand || argument == TestSheetCommand;
+}
+
 std::optional<int> RunLabelSheetCommand(int argc, char** argv)
 {
     if (argc < 2) {

@@ -7,8 +7,12 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace platform {
+
+// Whether an argument is one of these commands.
+bool IsLabelSheetCommand(std::string_view argument);
 
 // Nothing when the arguments are not one of these commands; otherwise the exit status once
 // it has run.

@@ -1,6 +1,7 @@
 #include "platform/posix_devices.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
@@ -108,6 +109,31 @@ std::string WorkingDirectory()
         }
         buffer.resize(buffer.size() * 2);
     }
+}
+
+bool EnterWorkingDirectory(const std::string& path, bool makeMissing, std::string& error)
+{
+    if (path.empty()) {
+        error = "no directory given";
+        return false;
+    }
+    // One directory at a time from the top, so that every one made is the owner's alone.
+    for (std::size_t end = path.find('/', 1); makeMissing; end = path.find('/', end + 1)) {
+        const std::string upTo = path.substr(0, end);
+        if (!upTo.empty() && upTo.back() != '/' && ::mkdir(upTo.c_str(), 0700) != 0 &&
+            errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    if (::chdir(path.c_str()) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 HostSettings LoadHostSettings()

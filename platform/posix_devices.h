@@ -40,6 +40,11 @@ public:
 
 // The working directory of the process, absolute.
 std::string WorkingDirectory();
+// Makes `path` the working directory of the process. With `makeMissing` it is made first when
+// missing, with the directories above it, for its owner alone (mode 0700). False, with the
+// reason in `error`, when it cannot be made or entered; the working directory is then as it
+// was.
+bool EnterWorkingDirectory(const std::string& path, bool makeMissing, std::string& error);
 // Reads "tessaly.ini" from the working directory; defaults when it is missing or is not a
 // regular file (or a link to one), and, marked notTrusted, when it belongs to another user
 // than the one running the program (or root) or anyone may write it. Never waits on what the

@@ -7,11 +7,14 @@
 #include "console/timing.h"
 #include "console/utilities.h"
 #include "editor/record_editor.h"
+#include "manual/help_viewer.h"
+#include "platform/keyboard.h"
 #include "printer/printer_check.h"
 #include "printer/printer_output.h"
 #include "printing/first_label.h"
 #include "printing/printer_defaults.h"
 #include "records/record_table.h"
+#include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
 
@@ -104,11 +107,32 @@ private:
     records::EnvelopeSettings envelope_;
 };
 
+// A key of the label menu: 1..5, P or Q, upper-cased; ESC when the input is gone. F1 shows
+// the manual's page about the formats, and the menu waits on.
+char MenuKey(state::Program& p)
+{
+    constexpr std::string_view Allowed = "12345QP";
+    for (;;) {
+        const std::string key = console::WaitKey(p.con);
+        if (key.empty()) {
+            return '\x1b';
+        }
+        if (key == console::Extended(platform::Scan::F1)) {
+            const state::ScopedChange<state::HelpTopic> topic(p.shell.helpTopic,
+                                                              state::HelpTopic::Labels);
+            manual::ShowManual(p);
+        } else if (!console::IsExtended(key) &&
+                   Allowed.find(console::UpperAscii(key[0])) != std::string_view::npos) {
+            return console::UpperAscii(key[0]);
+        }
+    }
+}
+
 std::optional<char> LabelRun::ChooseFormat()
 {
     for (;;) {
         console::MenuPanel::Show(p_.con, console::Panel::LabelType);
-        const char key = console::WaitKeyIn(p_.con, "12345QP");
+        const char key = MenuKey(p_);
         if (key == '\x1b') {
             return std::nullopt; // the input is gone
         }

@@ -5,6 +5,7 @@
 #include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/record_table.h"
+#include "records/table_order.h"
 
 #include <algorithm>
 #include <array>
@@ -213,6 +214,15 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
+WrittenCodes::WrittenCodes(const RecordModel& model)
+{
+    for (int k = 1; k <= std::clamp<int>(model.codeCount, 0, MaxRecords); ++k) {
+        if (!IsNoCode(model.codes[std::size_t(k)])) {
+            entries[count++] = model.codes[std::size_t(k)];
+        }
+    }
+}
+
 SetWrite::SetWrite(const Storage& s) : s_(s) {}
 
 SetWrite::~SetWrite()
@@ -396,9 +406,9 @@ bool WriteRecordFile(const Storage& s, const std::string& path, SaveMode mode)
 bool WriteCodeFile(const Storage& s, const std::string& path, SaveMode mode)
 {
     const RecordModel& m = s.model;
-    const auto count = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
+    const WrittenCodes codes(m);
     const auto aside = std::uint32_t(m.codesAside.Count());
-    return SaveTable(s, path, mode, CodeEntryBytes, {&m.codes[1], count * CodeEntryBytes},
+    return SaveTable(s, path, mode, CodeEntryBytes, {codes.Data(), codes.Bytes()},
                      {m.codesAside.Data(), aside * CodeEntryBytes}, true);
 }
 
@@ -837,6 +847,9 @@ LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
         looked += got;
         for (std::uint32_t i = 0; i < got; ++i) {
             const CodeEntry& entry = piece[i];
+            if (IsNoCode(entry)) {
+                continue;
+            }
             if (thin) {
                 const std::string_view word = CodeWord(entry);
                 if (std::find(keptWords.begin() + 1, keptWords.begin() + 1 + kept, word) !=
@@ -861,6 +874,10 @@ LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
         EmptyCodes(m);
         ReportFailure(s, path, status, Direction::Read);
         return LoadResult::Failed;
+    }
+    if (kept == 0) {
+        m.codes[1] = CodeEntry{}; // no code: shown as a missing file shows it
+        kept = 1;
     }
     m.codeCount = std::int16_t(kept);
     whole = looked == entries && size % CodeEntryBytes == 0;
@@ -960,6 +977,7 @@ LoadResult LoadFileSet(const Storage& s)
         fail(base + ".cif", St::Ok, SetAccess::Unread);
         return LoadResult::Failed;
     }
+    PutRecordsInListOrder(m);
     // The information file is tidied up only in a set read whole and cleanly, with records
     // (a record file that was lost and made anew, say, has none to keep the pages), and with a
     // catalogue entry that says how its names are stored.
@@ -1224,12 +1242,12 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys,
     }
     // The records and the codes change together.
     const auto records = std::uint32_t(std::clamp<int>(m.recordCount, 0, MaxRecords));
-    const auto codes = std::uint32_t(std::clamp<int>(m.codeCount, 0, MaxRecords));
+    const WrittenCodes codes(m);
     SetWrite set(s);
     CatalogueStage stage(s);
     RekeyedPages pages;
     if (!set.Add(base + ".cif", &m.records[1], records * RecordBytes) ||
-        !set.Add(base + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
+        !set.Add(base + ".mgr", codes.Data(), codes.Bytes(), m.codesAside.Data(),
                  std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
         (!pageKeys.empty() && !AddRekeyedPages(s, base + ".inf", pageKeys, set, pages)) ||
         (pageKeys.empty() && !m.unnamedPages.empty() &&

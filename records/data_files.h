@@ -71,9 +71,10 @@ LoadResult LoadFileSet(const Storage& s);
 // record and is created empty when this copy holds the set's lock; a file of more than 40
 // records is refused.
 LoadResult LoadRecords(const Storage& s, const std::string& path);
-// CodeList and CodeCount. A missing file gives one blank code. A file of more than 40 codes
-// has its repeated code words removed over the whole file before it is cut to 40, and tells
-// when codes are left out; those codes are kept in codesAside.
+// CodeList and CodeCount. A missing file gives one blank code, and so does a file that holds
+// no code; blank entries are no codes and are left out. A file of more than 40 codes has its
+// repeated code words removed over the whole file before it is cut to 40, and tells when
+// codes are left out; those codes are kept in codesAside.
 LoadResult LoadCodes(const Storage& s, const std::string& path);
 // InfoIndex and InfoCount from the keys of the first 40 pages. With compaction allowed, the
 // information file is rebuilt first when it holds more pages than records or than 40, or a
@@ -124,13 +125,24 @@ struct PageKeyChange {
 // end (over a partial record left there, if any). Returns true when written.
 [[nodiscard]] bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode);
 // CodeList slots 1..CodeCount and then the codes kept aside, the same way; append creates a
-// missing file.
+// missing file. A blank entry is never written (see WrittenCodes).
 [[nodiscard]] bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode);
 // The code file of set `name` written anew at once (SaveCodes, replace) after the code list
 // changed outside a save of the whole set: only when `name` is the set the tables were loaded
 // from (or last saved whole to), and a missing file only with `createMissing`. True when the
 // file was written; false when nothing was written, and after a failure, which was told.
 [[nodiscard]] bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissing);
+
+// The entries a code file is written with: CodeList 1..CodeCount without the blank entry
+// that stands for a list without codes (IsNoCode).
+struct WrittenCodes {
+    explicit WrittenCodes(const RecordModel& model);
+    const CodeEntry* Data() const { return entries.data(); }
+    std::uint32_t Bytes() const { return count * std::uint32_t(CodeEntryBytes); }
+
+    std::array<CodeEntry, MaxRecords> entries{};
+    std::uint32_t count = 0;
+};
 
 // The files of one set written as a group, with the files to delete and the catalogue that
 // change with them: each is written whole under a temporary name, and Commit gives them all

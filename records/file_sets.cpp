@@ -40,7 +40,7 @@ struct CodeWords {
     bool Full() const { return count > MaxRecords; }
     void Offer(const CodeEntry& entry)
     {
-        if (Full()) {
+        if (Full() || IsNoCode(entry)) {
             return;
         }
         std::string w(CodeWord(entry));
@@ -249,9 +249,10 @@ Capacity MergeCapacity(const Storage& s, const std::string& openBase, const std:
     return words.Full() ? Capacity::TooManyCodes : Capacity::Fits;
 }
 
-std::string TypedPath(std::string_view typed)
+std::string TypedPath(std::string_view typed, std::string_view home)
 {
-    std::string path = console::ExpandBareDrive(console::TrimmedView(typed));
+    std::string path =
+        console::ExpandHome(console::ExpandBareDrive(console::TrimmedView(typed)), home);
     if (path.size() >= 2 && path[1] == ':' && platform::IsAsciiLetter(path[0])) {
         path[0] = platform::UpperAscii(path[0]);
     }
@@ -352,14 +353,12 @@ bool WriteMergedSet(const Storage& s, const std::string& openBase, const std::st
         !MayWriteSet(s, openBase, openBase + ".cif")) {
         return false;
     }
-    // A record file made anew shows one blank record, and a missing code file one blank code:
-    // neither is anything to keep.
+    // A record file made anew shows one blank record, and a list without codes one blank
+    // code: neither is anything to keep.
     if (loaded == LoadResult::Missing) {
         m.recordCount = 0;
     }
-    if (!s.files.FileExists(openBase + ".mgr")) {
-        m.codeCount = 0;
-    }
+    RemoveNoCodes(m);
     if (m.recordCount + incoming.recordCount > MaxRecords) {
         s.notices.TooManyRecords(mergeBase + ".cif");
         return false;
@@ -391,9 +390,9 @@ bool WriteMergedSet(const Storage& s, const std::string& openBase, const std::st
     SortCodes(m);
 
     SetWrite set(s);
-    const auto codes = std::uint32_t(m.codeCount);
+    const WrittenCodes codes(m);
     if (!set.Add(openBase + ".cif", &m.records[1], std::uint32_t(m.recordCount) * RecordBytes) ||
-        !set.Add(openBase + ".mgr", &m.codes[1], codes * CodeEntryBytes, m.codesAside.Data(),
+        !set.Add(openBase + ".mgr", codes.Data(), codes.Bytes(), m.codesAside.Data(),
                  std::uint32_t(m.codesAside.Count()) * CodeEntryBytes) ||
         !set.Begin(openBase + ".inf") || !CopyPagesInto(s, openBase + ".inf", set) ||
         !CopyPagesInto(s, mergeBase + ".inf", set) || !set.End() || !set.Commit()) {
@@ -422,9 +421,9 @@ bool MergeFile(const Storage& s, const std::string& mergeName)
             Incoming incoming;
             incoming.recordCount = std::clamp<int>(m.recordCount, 0, MaxRecords);
             std::copy_n(m.records.begin() + 1, incoming.recordCount, incoming.records.begin());
-            // The blank code a missing file shows is not one to add.
-            incoming.codeCount =
-                codes == LoadResult::Missing ? 0 : std::clamp<int>(m.codeCount, 0, MaxRecords);
+            // The blank code a list without codes shows is not one to add.
+            RemoveNoCodes(m);
+            incoming.codeCount = std::clamp<int>(m.codeCount, 0, MaxRecords);
             std::copy_n(m.codes.begin() + 1, incoming.codeCount, incoming.codes.begin());
             m.currentFile = open;
             merged = WriteMergedSet(s, openBase, mergeBase, EntryOrder(m, merge), incoming);

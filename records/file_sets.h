@@ -46,9 +46,10 @@ bool MergeFile(const Storage& s, const std::string& mergeName);
 
 // A typed drive and directory in the form it is tested, used and kept in: blanks at both ends
 // removed, the drive letter in capitals, a bare drive letter (with or without its colon) as
-// that drive's root. Everything else keeps the spelling it was typed with, which the file
-// service looks up first (and without regard to case only where it does not exist).
-std::string TypedPath(std::string_view typed);
+// that drive's root, a leading "~" as the home directory `home` (when there is one).
+// Everything else keeps the spelling it was typed with, which the file service looks up first
+// (and without regard to case only where it does not exist).
+std::string TypedPath(std::string_view typed, std::string_view home);
 // A typed data directory: accepted, not there, or there but not writable.
 enum class PathCheck { Accepted, NotFound, NotWritable };
 PathCheck CheckDataPath(platform::FileService& files, const std::string& path);

@@ -3,6 +3,7 @@
 // open file.
 #pragma once
 
+#include "platform/letters.h"
 #include "platform/set_lock.h"
 
 #include <algorithm>
@@ -160,6 +161,9 @@ struct RecordModel {
     std::string sourceFile;
     std::string dataPath;
     NameOrder nameOrder = NameOrder::First;
+    // The order of the records by name: byte by byte, or as letters ("sort = letters" in the
+    // host settings), in which a list is also put when it is opened.
+    platform::TextOrder listOrder = platform::TextOrder::Bytes;
     bool unsavedChanges = false; // the tables hold changes the files do not
 
     // Codes of the code file that CodeList does not show; written back after them.

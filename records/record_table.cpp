@@ -80,6 +80,26 @@ std::string_view CodeWord(const CodeEntry& entry)
     return blank == std::string_view::npos ? t : t.substr(blank + 1);
 }
 
+bool IsNoCode(const CodeEntry& entry)
+{
+    return console::TrimmedView(entry.View()).empty();
+}
+
+void RemoveNoCodes(RecordModel& model)
+{
+    const int count = std::clamp<int>(model.codeCount, 0, MaxRecords);
+    int kept = 0;
+    for (int k = 1; k <= count; ++k) {
+        if (!IsNoCode(model.codes[std::size_t(k)])) {
+            model.codes[std::size_t(++kept)] = model.codes[std::size_t(k)];
+        }
+    }
+    for (int k = kept + 1; k <= count; ++k) {
+        model.codes[std::size_t(k)] = CodeEntry{};
+    }
+    model.codeCount = std::int16_t(kept);
+}
+
 void ClearPrintCounts(RecordModel& model)
 {
     const int count = std::clamp<int>(model.recordCount, 0, MaxRecords);

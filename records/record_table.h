@@ -49,6 +49,12 @@ bool IsInfoEntry(const ContactRecord& record);
 // stored; a single blank for an empty entry.
 std::string_view CodeWord(const CodeEntry& entry);
 
+// An entry of blanks only: what a list without codes shows in its code list. It is no code:
+// a code file never holds one, and it gives way to the first code added.
+bool IsNoCode(const CodeEntry& entry);
+// Takes every such entry out of CodeList 1..CodeCount, closing up the rest.
+void RemoveNoCodes(RecordModel& model);
+
 // PrintCounts of slots 1..RecordCount, or of every slot, to 0.
 void ClearPrintCounts(RecordModel& model);
 void ClearAllPrintCounts(RecordModel& model);

@@ -51,7 +51,15 @@ void SortRecordsByName(RecordModel& model, Notices& notices)
 {
     notices.ShowBusy(Busy::Sorting);
     ordering::SortTable(&model.records[1], RecordBytes, 1, FieldWidth,
-                        TableCount(model.recordCount));
+                        TableCount(model.recordCount), model.listOrder);
+}
+
+void PutRecordsInListOrder(RecordModel& model)
+{
+    if (model.listOrder == platform::TextOrder::Letters) {
+        ordering::SortTable(&model.records[1], RecordBytes, 1, FieldWidth,
+                            TableCount(model.recordCount), model.listOrder);
+    }
 }
 
 void SortCodes(RecordModel& model)

@@ -26,7 +26,7 @@ SearchText ReadSearchText(std::string_view typed, bool replaceMode)
         out.kind = replaceMode ? SearchKind::Plain : SearchKind::All;
         text = replaceMode ? console::Trimmed(text.substr(1)) : std::string();
     }
-    out.match = console::LowerCased(text);
+    out.match = console::LowerLetters(text);
     out.phrase = !replaceMode && out.match.find(' ') != std::string::npos;
     return out;
 }
@@ -61,7 +61,7 @@ std::string CategoryText(const records::ContactRecord& record, int category)
 
 std::optional<TextMatch> MatchText(std::string_view text, const SearchText& search)
 {
-    const std::string n = console::LowerCased(text) + " ";
+    const std::string n = console::LowerLetters(text) + " ";
     if (search.phrase) {
         const std::size_t at = n.find(search.match);
         if (at == std::string::npos) {

@@ -208,11 +208,11 @@ char VerifyReplacement(state::Program& p, int slot, int category, std::string_vi
         console::PrintAt(con, record.field(k).View(), k, views::FieldTextColumn,
                          con.C(Colour::Black), con.C(Colour::BrightWhite));
     }
-    const std::string f = console::LowerCased(console::Trimmed(fieldText));
-    const std::string w = console::LowerCased(console::Trimmed(word));
+    const std::string f = console::LowerLetters(console::Trimmed(fieldText));
+    const std::string w = console::LowerLetters(console::Trimmed(word));
     const std::size_t found = f.find(w);
     const int position = found == std::string::npos ? 0 : int(found) + 1;
-    console::PrintAt(con, console::UpperCased(w), category, views::DetailColumn + position,
+    console::PrintAt(con, console::UpperLetters(w), category, views::DetailColumn + position,
                      con.C(Colour::BrightWhite), con.C(Colour::Black));
     console::PrintAt(con, ReplaceQuestion, QuestionRow, views::MenuColumn, con.C(Colour::Black),
                      con.C(Colour::LightCyan));

@@ -112,8 +112,10 @@ void StartUp(state::Program& p)
         con.colourTable[std::size_t(k)] = std::uint8_t(k);
     }
     console::SetBlinking(con, false);
-    // 3-4: tables, colour scheme.
+    // 3-4: tables, colour scheme. The order of the names is a host setting, made before.
+    const platform::TextOrder listOrder = p.model.listOrder;
     p.model = records::RecordModel{};
+    p.model.listOrder = listOrder;
     p.shell.monochrome = !console::IsColourDisplay(con);
     if (p.shell.monochrome) {
         SetMonochromeColours(con);

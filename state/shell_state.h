@@ -38,6 +38,7 @@ enum class HelpTopic : int {
     Start = 1, // from start until the first return to the edit screen
     EditScreen = 4,
     RecordEditor = 16,
+    InfoPageEditor = 17,
     CodePanel = 20,
     CustomSort = 22, // the code panel while a custom sort selection is made
     SortScreen = 26,
@@ -47,6 +48,7 @@ enum class HelpTopic : int {
     PrintScreen = 35,         // entered from the sort screen, and after print commands
     PrintFromEditScreen = 36, // entered from the edit screen
     Envelopes = 37,           // the envelope dialog
+    Labels = 38,              // the label menu: the formats and the printer defaults
 };
 
 // A custom report field: never set since start, on or off. The report field list shows the
@@ -87,6 +89,9 @@ struct ShellState {
     HelpTopic helpTopic = HelpTopic::Start;
     std::array<ReportFlag, 11> reportFieldFlags{}; // for field labels 1..11
     bool monochrome = false;                       // the monochrome colour scheme
+    // The user's home directory on the host, which "~" at the start of a typed path stands
+    // for; empty when there is none, and "~" is then a name like any other.
+    std::string homeDirectory;
     std::int32_t startCount = 0;
 
     ListPosition list;  // the record list window

@@ -267,21 +267,36 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".SH NAME\n";
     out += "tessaly \\- contact and mailing\\-list manager for the text terminal\n";
     out += ".SH SYNOPSIS\n";
-    out += ".B tessaly\n";
-    out += ".br\n.B tessaly \\-\\-help\n";
+    out += ".B tessaly\n[\\fB\\-\\-dir\\fR \\fIDIR\\fR]\n";
+    out += ".br\n.B tessaly \\-h\n|\n.B \\-\\-help\n";
     out += ".br\n.B tessaly \\-\\-version\n";
     out += ".br\n.B tessaly \\-\\-list\\-label\\-sheets\n.RI [ text ]\n";
     out += ".br\n.B tessaly \\-\\-label\\-test\\-sheet\n.RI [ sheet ]\n";
     out += ".SH DESCRIPTION\n";
     out += "Tessaly keeps lists of contacts in data files of up to 40 records, finds and\n"
            "narrows them by words and short codes, and prints labels, envelopes and\n"
-           "reports. It runs full\\-screen in a terminal of at least 80 columns and 25 rows,\n"
-           "in the directory it is started from.\n";
+           "reports. It runs full\\-screen in a terminal of at least 80 columns and 25 rows.\n";
+    out += ".PP\n";
+    out += "It keeps its files in its working directory: the directory given with\n"
+           ".BR \\-\\-dir ,\n"
+           "else the one\n"
+           ".B TESSALY_DIR\n"
+           "names, else the directory it is started from. To keep the lists in a directory\n"
+           "of their own, start it as\n"
+           ".B \\%tessaly \\-\\-dir \\(ti/.local/share/tessaly\n"
+           "(or set\n"
+           ".B TESSALY_DIR\n"
+           "to that directory in the shell's profile); the directory is made when it is\n"
+           "missing. The data files go into the working directory too, until another data\n"
+           "directory is chosen in the program (F on the file screen).\n";
     out += ".PP\n";
     out += "Inside the program F1 opens the online manual at the page of the screen in use.\n"
            "That manual follows here, one subsection per page.\n";
     out += ".SH OPTIONS\n";
-    out += ".TP\n.B \\-\\-help\nShow a short usage and exit.\n";
+    out += ".TP\n.BI \\-\\-dir \" \" DIR\nWork in\n.IR DIR :\n"
+           "keep the settings, the defaults, the catalogue and the data files there. The\n"
+           "directory, and those above it, are made when missing.\n";
+    out += ".TP\n.BR \\-h \", \" \\-\\-help\nShow a short usage and exit.\n";
     out += ".TP\n.B \\-\\-version\nShow the version and exit.\n";
     out += ".TP\n.BI \\-\\-list\\-label\\-sheets \" \" text\n"
            "List the sheets of labels of the label template database (glabels\\-data) whose\n"
@@ -291,6 +306,8 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
            "Write a PDF test sheet with the outline and the number of every label of the\n"
            "sheet that\n.I tessaly.ini\nsets (or of\n.IR sheet ),\nmoved by its\n"
            ".BR \"label offset\" ,\nto standard output.\n";
+    out += ".SH ENVIRONMENT\n";
+    out += ".TP\n.B TESSALY_DIR\nThe working directory when\n.B \\-\\-dir\nis not given.\n";
     out += ".SH MANUAL\n";
     for (const ManualPage& page : pages) {
         out += ".SS " + RoffArgument(std::to_string(page.number) + ". " + page.title) + "\n";
@@ -302,6 +319,8 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
         out += ".fi\n";
     }
     out += ".SH FILES\n";
+    out += "The program's own files are in the working directory, the data files in the data\n"
+           "directory (at first the working directory too).\n";
     out += ".TP\n.I ktbx.hlp\nThe online manual. Looked for in the working directory first, then\n"
            "beside the program, then as installed in\n.IR " +
            RoffText(facts.helpFileLocation) + " .\n";
@@ -309,9 +328,10 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
            "directory.\n";
     out += ".TP\n.I mlstfn.mlt\nThe catalogue of data files.\n";
     out += ".TP\n.I mlstfn.prn\nThe envelope settings.\n";
-    out += ".TP\n.I tessaly.ini\nOptional host settings: drive letters, where printer port 1 "
-           "goes, the\npaper and the sheets of labels of a run printed as PDF, the monochrome "
-           "colours.\n";
+    out += ".TP\n.I tessaly.ini\nOptional settings, one a line:\n.BR drive ,\n.BR printer ,\n"
+           ".BR paper ,\n.BR \"label lines\" ,\n.BR \"label sheet\" ,\n.BR \"first label\" ,\n"
+           ".BR \"label offset\" ,\n.B sort\nand\n.BR monochrome ;\n"
+           "the manual's page\n.I The Settings File tessaly.ini\nabove shows each.\n";
     out += ".TP\n.I printer.out\nWhat is printed, unless\n.I tessaly.ini\nsays otherwise.\n";
     out += ".TP\n.I NAME.cif, NAME.mgr, NAME.inf\n"
            "A data file's records, quick sort codes and information pages.\n";

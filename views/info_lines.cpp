@@ -24,11 +24,15 @@ void DrawInfoLines(state::Program& p)
 
 void ShowInfoKeyRow(state::Program& p)
 {
+    ShowInfoKeyRow(p, p.model.infoPage.key.View());
+}
+
+void ShowInfoKeyRow(state::Program& p, std::string_view key)
+{
     auto& con = p.con;
     const int cyan = con.C(Colour::Cyan);
     console::PrintAt(con, std::string(InfoLineCells, ' '), HeaderRow, 1, cyan, cyan);
-    console::PrintAt(con, console::UpperCased(p.model.infoPage.key.Text()), HeaderRow, 1,
-                     con.C(Colour::Black), cyan);
+    console::PrintAt(con, console::UpperLetters(key), HeaderRow, 1, con.C(Colour::Black), cyan);
 }
 
 void ClearInfoArea(state::Program& p)

@@ -19,7 +19,7 @@ std::string AttentionWord(const records::ContactRecord& record)
 {
     const std::string_view text = console::TrimmedView(record.attention().View());
     const auto blank = text.rfind(' ');
-    return console::UpperCased(blank == std::string_view::npos ? text : text.substr(blank + 1));
+    return console::UpperLetters(blank == std::string_view::npos ? text : text.substr(blank + 1));
 }
 
 } // namespace

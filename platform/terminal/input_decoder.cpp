@@ -3,6 +3,7 @@
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/letters.h"
 
 #include <algorithm>
 #include <optional>
@@ -530,8 +531,20 @@ std::size_t InputDecoder::Utf8(std::string_view in, bool atEnd)
     }
     static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     bool valid = cp >= Smallest[length] && cp <= 0x10ffff && (cp < 0xd800 || cp > 0xdfff);
-    int byte = valid ? Cp437FromUnicode(cp) : -1;
-    Emit(byte >= 0x80 ? std::string(1, char(byte)) : untypable);
+    const int byte = valid ? Cp437FromUnicode(cp) : -1;
+    if (byte >= 0x80) {
+        Emit(std::string(1, char(byte)));
+        return length;
+    }
+    // A Latin letter the code page lacks is typed as its nearest plain letters (ø as o, Œ as
+    // O and E), as an import turns it; anything else is refused.
+    const std::string_view nearest = valid ? NearestLetters(cp) : std::string_view();
+    if (nearest.empty()) {
+        Emit(untypable);
+    }
+    for (const char letter : nearest) {
+        Emit(std::string(1, letter));
+    }
     return length;
 }
 

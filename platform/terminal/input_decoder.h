@@ -21,9 +21,11 @@
 // EscapeWaitMs by calling Timeout(), and a lone ESC is then the Esc key (27). Sequences
 // that mean no key here are swallowed whole. Enter comes as CR (13); LF counts as Enter too.
 // Backspace comes as 127 or 8 and stays so. Ctrl-@ (NUL) is the PC's extended scan 3.
-// Typed UTF-8 becomes its code page 437 byte. A character the code page lacks (or whose
-// glyph sits on a control code), and each byte that is no part of a character, becomes the
-// key Scan::Untypable, which a field refuses with the bell: nothing typed is lost unnoticed.
+// Typed UTF-8 becomes its code page 437 byte. A Latin letter the code page lacks becomes the
+// keys of its nearest plain letters (platform/letters.h: ø is o, Œ is O and E). Any other
+// character the code page lacks (or whose glyph sits on a control code), and each byte that
+// is no part of a character, becomes the key Scan::Untypable, which a field refuses with the
+// bell: nothing typed is lost unnoticed.
 #pragma once
 
 #include <deque>

@@ -1,6 +1,7 @@
 #!/bin/bash
-# The command line: --help and --version answer on standard output and end at once without
-# touching the terminal; anything else is refused with the usage on standard error.
+# The command line: -h, --help and --version answer on standard output and end at once without
+# touching the terminal; anything else is refused with the usage on standard error, and a
+# working directory that cannot be used with its reason.
 set -u
 program="${TESSALY_BIN:?TESSALY_BIN names the program under test}"
 work=$(mktemp -d "${TMPDIR:-/tmp}/tessaly-args.XXXXXX")
@@ -45,10 +46,16 @@ check()
     fi
 }
 
-check --help -- 0 '^Usage: tessaly \[--help \| --version\]' ''
+check --help -- 0 '^Usage: tessaly \[--dir DIR\] \| -h \| --help \| --version' ''
+check -h -- 0 '^Usage: tessaly \[--dir DIR\]' ''
 check --version -- 0 "^tessaly ${version//./\\.}\$" ''
+check --dir "$work/lists" --help -- 0 '^Usage: tessaly' ''
 check --bogus -- 2 '' 'unknown argument: --bogus'$'\n''Usage: tessaly'
 check --help extra -- 2 '' 'unknown argument: extra'
-check -h -- 2 '' 'Usage: tessaly'
+check --dir -- 2 '' '--dir needs a directory'$'\n''Usage: tessaly'
+# A directory that cannot be made or entered ends the program before the terminal is touched.
+blocker=$(mktemp "${TMPDIR:-/tmp}/tessaly-args-file.XXXXXX")
+check --dir "$blocker/lists" -- 1 '' '^tessaly: cannot work in .*/lists: Not a directory$'
+rm -f "$blocker"
 ((failures == 0)) || exit 1
 echo "arguments_test: ok"

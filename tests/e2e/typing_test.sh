@@ -1,8 +1,9 @@
 #!/bin/bash
 # Typing in a real terminal: the cursor is an underline in overtype and a block in insert (and
 # the terminal's own shape comes back at the end); a name with a letter of code page 437 is
-# kept, shown with its glyph and stored as its code page byte; a character the code page lacks
-# rings the bell and changes nothing; a page line indented with TAB keeps its indentation.
+# kept, shown with its glyph and stored as its code page byte; a Latin letter the code page
+# lacks is typed as its nearest plain letter; any other character the code page lacks rings
+# the bell and changes nothing; a page line indented with TAB keeps its indentation.
 # The program runs under script(1), which records every byte it sends to the terminal.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
@@ -88,6 +89,21 @@ for line in 1 2 3 4 5 6 7 8 9 10 11 12; do
 done
 e2e_wait_for "(A)dd A New Record" || e2e_fail "the page editor did not close"
 
+# Latin letters the code page lacks are typed as their nearest plain letters, without a bell.
+e2e_send a
+e2e_wait_for "(Enter) Save Changes" || e2e_fail "A did not open the editor the third time"
+rung="$(bells)"
+e2e_send_text "Søren Łukasz Œ"
+e2e_wait_for "Soren Lukasz OE" || e2e_fail "ø, Ł and Œ were not typed as o, L and OE"
+# The bells come in order: the one for € is the first since the letters were typed.
+e2e_send_text "€"
+e2e_poll "$E2E_TIMEOUT" rang_more || e2e_fail "the euro sign rang no bell"
+(($(bells) == rung + 1)) || e2e_fail "a letter with a plain form rang the bell"
+for field in 1 2 3 4 5 6 7 8; do
+    e2e_send Enter
+done
+e2e_wait_for "(A)dd A New Record" || e2e_fail "the editor did not close the third time"
+
 e2e_send Escape
 e2e_wait_for "Do You Wish to Backup" || e2e_fail "no exit question"
 e2e_send n
@@ -99,6 +115,7 @@ e2e_restored || e2e_fail "terminal modes not restored"
 [[ "$(shapes)" == *"4 2 " ]] || e2e_fail "the cursor shape was not put back: $(shapes)"
 LC_ALL=C grep -qF $'Eve M\x81ller!' "$data/MAIL.cif" ||
     e2e_fail "MAIL.cif does not hold the name in code page 437"
+LC_ALL=C grep -qF "Soren Lukasz OE" "$data/MAIL.cif" || e2e_fail "MAIL.cif lacks Soren Lukasz OE"
 LC_ALL=C grep -qF "Indented" "$data/MAIL.inf" || e2e_fail "MAIL.inf holds no page"
 line="$(dd if="$data/MAIL.inf" bs=1 skip=37 count=80 2>/dev/null)"
 [[ "$line" == "         Indented"* ]] || e2e_fail "the page line lost its indentation: '$line'"

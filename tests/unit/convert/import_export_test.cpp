@@ -91,6 +91,33 @@ TEST_F(Commands, ImportWritesTheSetAndItsCatalogueEntry)
     EXPECT_EQ(Data("LIST.cif").substr(0, 8), "Ann Lee ");
 }
 
+TEST_F(Commands, TheReportCountsInTheSingularAndThePlural)
+{
+    struct Case {
+        std::string cards;
+        const char* imported;
+        const char* exported;
+    };
+    const Case cases[] = {
+        {Card("Ann Lee", "CATEGORIES:Friends\r\nNOTE:first\\nsecond\r\n"),
+         "Imported 1 record into LIST (1 code, 1 information page) in ",
+         "Exported 1 record of LIST to "},
+        {Card("Ann Lee") + Card("Bo Ek", "CATEGORIES:A,B\r\nNOTE:x\\ny\r\n") +
+             Card("Cy Ur", "NOTE:x\\ny\r\n"),
+         "Imported 3 records into LIST (2 codes, 2 information pages) in ",
+         "Exported 3 records of LIST to "},
+        {Card("Ann Lee"), "Imported 1 record into LIST (0 codes, 0 information pages) in ",
+         "Exported 1 record of LIST to "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.imported);
+        ASSERT_EQ(Run({"import", "--replace", Input("a.vcf", c.cards), "LIST"}), 0) << err.str();
+        EXPECT_NE(out.str().find(c.imported), std::string::npos) << out.str();
+        ASSERT_EQ(Run({"export", "LIST", (rig.dir.path() / "out.vcf").string()}), 0) << err.str();
+        EXPECT_NE(out.str().find(c.exported), std::string::npos) << out.str();
+    }
+}
+
 TEST_F(Commands, ExportThenImportGivesTheSameRecords)
 {
     const std::string file = Input(
@@ -310,7 +337,7 @@ TEST_F(Commands, VdirExportUpdatesTheSameFilesAndDeletesOnlyWhenAsked)
               0);
     ASSERT_EQ(Run({"export", "LIST", "--vdir", "cards"}), 0);
     EXPECT_EQ(Snapshot(dir).size(), 3u);
-    EXPECT_NE(out.str().find("1 cards of contacts not in the list kept"), std::string::npos);
+    EXPECT_NE(out.str().find("1 card of contacts not in the list kept"), std::string::npos);
     ASSERT_EQ(Run({"export", "LIST", "--vdir", "cards", "--delete"}), 0);
     const auto last = Snapshot(dir);
     EXPECT_EQ(last.size(), 2u);

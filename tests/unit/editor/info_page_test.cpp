@@ -208,18 +208,18 @@ TEST(InfoPage, AnEditThatAddsInfoOpensThePageEditor)
          "ANN LEE",
          "Old page",
          {{"Ann Lee", "Old page"}, {"Zed", "Zed's page"}}},
-        {"renamed: its own page under the old key, then following the name",
+        {"renamed: its own page, shown under the key it follows the name to",
          {{AnnKey(), {"Old page"}}},
          "Ann Smith",
          throughOldPage,
-         "ANN LEE",
+         "ANN SMITH",
          "Old page",
          {{"Ann Smith", "Old page"}}},
         {"renamed and ESC: the page still follows",
          {{AnnKey(), {"Old page"}}},
          "Ann Smith",
          {Esc},
-         "ANN LEE",
+         "ANN SMITH",
          "Old page",
          {{"Ann Smith", "Old page"}}},
     };
@@ -332,26 +332,47 @@ TEST(InfoPage, ACopyWithItsSourcesKeySharesThePage)
     }
 }
 
-// Renaming an information entry (or changing its attention) takes its page along.
-TEST_F(EditorTest, ThePageFollowsARenamedRecord)
+// Renaming an information entry (or changing its attention) takes its page along, and the
+// page editor's bar shows the key the page is saved under.
+TEST(InfoPage, ThePageFollowsARenamedRecord)
 {
-    Add({"Ann Lee", "", "", "", "", "", "", "info"});
-    WritePages({{AnnKey(), {"Ann's page"}}});
-    ShowEditScreen();
-    rig.keys.Type({ClearField});
-    rig.keys.TypeText("Ann Smith");
-    PressEnter(8);
-    PageEditorView view;
-    WatchPageEditor(*this, view);
-    rig.keys.Type({Esc});
+    struct Case {
+        const char* what;
+        int field; // the field typed over
+        const char* typed;
+        std::string bar;
+        std::string key; // of the page on disk, trimmed
+    };
+    const std::string padding(29 - 7, ' '); // the name cut to 29 before "*" and 7 letters
+    const Case cases[] = {
+        {"a new name", 1, "Ann Smith", "ANN SMITH", "Ann Smith"},
+        {"letters of the code page", 1, "Ann M\x81ller", "ANN M\x9ALLER", "Ann M\x81ller"},
+        {"an attention", 5, "Ib\x82rica", "ANN LEE" + padding + "*IB\x90RICA",
+         "Ann Lee" + padding + "*ib\x82rica"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen s;
+        s.Add({"Ann Lee", "", "", "", "", "", "", "info"});
+        s.WritePages({{AnnKey(), {"Ann's page"}}});
+        s.ShowEditScreen();
+        for (int f = 1; f < c.field; ++f) {
+            s.rig.keys.Type({Down});
+        }
+        s.rig.keys.Type({ClearField});
+        s.rig.keys.TypeText(c.typed);
+        s.PressEnter(9 - c.field);
+        PageEditorView view;
+        WatchPageEditor(s, view);
+        s.rig.keys.Type({Esc});
 
-    editor::EditRecord(p);
+        editor::EditRecord(s.p);
 
-    EXPECT_EQ(view.keyRow, "ANN LEE") << "the page is edited under the key it had";
-    EXPECT_EQ(view.line1, "Ann's page");
-    EXPECT_EQ(Name(1), "Ann Smith");
-    EXPECT_EQ(PagesOnDisk(), (PagePairs{{"Ann Smith", "Ann's page"}}));
-    EXPECT_EQ(records::FindInfoPage(m, records::InfoKeyOf(m, 1)), 1);
+        EXPECT_EQ(view.keyRow, c.bar);
+        EXPECT_EQ(view.line1, "Ann's page");
+        EXPECT_EQ(s.PagesOnDisk(), (PagePairs{{c.key, "Ann's page"}}));
+        EXPECT_EQ(records::FindInfoPage(s.m, records::InfoKeyOf(s.m, 1)), 1);
+    }
 }
 
 TEST(InfoPanel, ShowsThePageOfTheScreensFileOrTheCodesHeader)

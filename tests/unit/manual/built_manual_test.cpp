@@ -26,10 +26,20 @@ TEST(BuiltManual, EveryTopicTheProgramOpensIsAPageWithATitle)
     EXPECT_EQ(bytes.size() % manual::PageBytes, 0u);
     const std::size_t pages = bytes.size() / manual::PageBytes;
     const HelpTopic topics[] = {
-        HelpTopic::Start,       HelpTopic::EditScreen,          HelpTopic::RecordEditor,
-        HelpTopic::CodePanel,   HelpTopic::CustomSort,          HelpTopic::SortScreen,
-        HelpTopic::SortView,    HelpTopic::ListSearch,          HelpTopic::FileScreen,
-        HelpTopic::PrintScreen, HelpTopic::PrintFromEditScreen, HelpTopic::Envelopes,
+        HelpTopic::Start,
+        HelpTopic::EditScreen,
+        HelpTopic::RecordEditor,
+        HelpTopic::CodePanel,
+        HelpTopic::CustomSort,
+        HelpTopic::SortScreen,
+        HelpTopic::SortView,
+        HelpTopic::ListSearch,
+        HelpTopic::FileScreen,
+        HelpTopic::PrintScreen,
+        HelpTopic::PrintFromEditScreen,
+        HelpTopic::Envelopes,
+        HelpTopic::InfoPageEditor,
+        HelpTopic::Labels,
     };
     for (HelpTopic topic : topics) {
         const auto page = std::size_t(topic);

@@ -4,6 +4,7 @@
 #include "editor/record_editor.h"
 #include "manual/help_file.h"
 #include "platform/keyboard.h"
+#include "printing/labels.h"
 #include "printing/printer_defaults.h"
 #include "shell/key_table.h"
 #include "support/rig.h"
@@ -98,8 +99,8 @@ TEST(F1, OpensTheManualAtThePageOfEachPlace)
          HelpTopic::RecordEditor,
          {},
          {Esc},
-         16,
-         [](state::Program& p) { editor::RunRecordEditor(p, editor::Variant::InfoPage, 1); }},
+         17,
+         [](state::Program& p) { editor::EditInfoPage(p); }},
         {"the code panel", HelpTopic::EditScreen, {}, {Left}, 20, codes::RunCodePanel},
         {"the envelope dialog's return address",
          HelpTopic::PrintScreen,
@@ -114,6 +115,7 @@ TEST(F1, OpensTheManualAtThePageOfEachPlace)
          37,
          [](state::Program& p) { printing::AskEnvelopeSettings(p); }},
         {"the label columns", HelpTopic::PrintScreen, {}, {Esc}, 35, printing::EditLabelColumns},
+        {"the label menu", HelpTopic::PrintScreen, {}, {"Q"}, 38, printing::PrintLabels},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);

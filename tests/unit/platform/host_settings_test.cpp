@@ -264,5 +264,29 @@ TEST(ParseHostSettings, ThePaperLinesChooseThePagesOfAPdf)
     }
 }
 
+TEST(ParseHostSettings, TheSortLineChoosesTheOrderOfTheNames)
+{
+    using platform::TextOrder;
+    struct Case {
+        const char* text;
+        TextOrder order;
+        int badLines;
+    };
+    const Case cases[] = {
+        {"", TextOrder::Bytes, 0},
+        {"sort = letters", TextOrder::Letters, 0},
+        {"Sort = LETTERS", TextOrder::Letters, 0},
+        {"sort = letters\nsort = bytes", TextOrder::Bytes, 0},
+        {"sort = phonebook", TextOrder::Bytes, 1},
+        {"sort = letters\nsort =", TextOrder::Letters, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const platform::HostSettings read = platform::ParseHostSettings(c.text);
+        EXPECT_EQ(read.listOrder, c.order);
+        EXPECT_EQ(read.badLines, c.badLines);
+    }
+}
+
 } // namespace
 } // namespace filestest

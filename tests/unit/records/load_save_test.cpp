@@ -132,12 +132,12 @@ TEST_F(RecordsTest, ACodeFileLoadsAsStoredAndAMissingOneGivesOneBlankCode)
     EXPECT_EQ(m().codes[1], records::CodeEntry{});
     EXPECT_FALSE(HasData("LIST.mgr"));
 
-    // Saving such a set writes the one blank code.
+    // The blank code stands for no codes: saving such a set writes a code file without it.
     PutData("LIST.cif", Cif(Numbered(2)));
     EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
     m().unsavedChanges = true;
     ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
-    EXPECT_EQ(Data("LIST.mgr"), std::string(37, ' '));
+    EXPECT_EQ(Data("LIST.mgr"), "");
     EXPECT_EQ(Data("LIST.cif"), Cif(Numbered(2)));
     EXPECT_FALSE(m().unsavedChanges);
     EXPECT_TRUE(told().empty());
@@ -230,7 +230,69 @@ TEST_F(RecordsTest, CodesPastThe40thAreSavedBackUnchanged)
         static_cast<void>(records::LoadFileSet(s()));
         m().unsavedChanges = true;
         ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
-        EXPECT_EQ(Data("OTHER.mgr"), std::string(37, ' '));
+        EXPECT_EQ(Data("OTHER.mgr"), "");
+    }
+}
+
+TEST_F(RecordsTest, ABlankCodeEntryIsNoCode)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* shown; // the codes after loading
+    };
+    const std::string blank(37, ' ');
+    const Case cases[] = {
+        {"a file of nothing", "", ""},
+        {"a file of one blank entry", blank, ""},
+        {"blank entries among codes", blank + CodeFile({"Clients C", "Friends F"}) + blank,
+         "Clients C,Friends F"},
+        {"codes only", CodeFile({"Clients C", "Friends F"}), "Clients C,Friends F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutData("LIST.cif", Cif(Numbered(2)));
+        PutData("LIST.mgr", c.file);
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
+        EXPECT_EQ(Codes(m()), c.shown);
+        // A list without codes shows the one blank entry, as a missing file does.
+        EXPECT_EQ(m().codeCount, std::string(c.shown).empty() ? 1 : 2);
+        m().unsavedChanges = true;
+        ASSERT_EQ(records::SaveFileSet(s()), SaveResult::Saved);
+        EXPECT_EQ(Data("LIST.mgr"), std::string(c.shown).empty()
+                                        ? std::string()
+                                        : CodeFile({"Clients C", "Friends F"}));
+        EXPECT_TRUE(told().empty());
+    }
+    // A blank entry in the table, wherever it came from, is never written.
+    m().codes[1].Assign("Clients C");
+    m().codes[2] = records::CodeEntry{};
+    m().codes[3].Assign("Friends F");
+    m().codeCount = 3;
+    ASSERT_TRUE(records::SaveCodes(s(), "C:\\DATA\\LIST.mgr", records::SaveMode::Replace));
+    EXPECT_EQ(Data("LIST.mgr"), CodeFile({"Clients C", "Friends F"}));
+}
+
+TEST_F(RecordsTest, AListOpensInTheLettersOrderWhenThatIsChosen)
+{
+    const std::vector<records::ContactRecord> onDisk = {Rec("Zeller", "Z"), Rec("\x90mile", "E"),
+                                                        Rec("adams", "a")};
+    struct Case {
+        platform::TextOrder order;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {platform::TextOrder::Bytes, "Zeller,\x90mile,adams"}, // as stored
+        {platform::TextOrder::Letters, "adams,\x90mile,Zeller"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        PutData("LIST.cif", Cif(onDisk));
+        m().listOrder = c.order;
+        EXPECT_EQ(records::LoadFileSet(s()), LoadResult::Loaded);
+        EXPECT_EQ(Names(m()), c.shown);
+        EXPECT_FALSE(m().unsavedChanges);
+        EXPECT_EQ(Data("LIST.cif"), Cif(onDisk)) << "the file is written only when saved";
     }
 }
 

@@ -120,23 +120,60 @@ TEST(NameOrderConversion, ConvertNamesGoesFromOneOrderToTheOther)
     }
 }
 
-TEST(SortRecordsByName, OrdersByTheStoredNameBytes)
+TEST(SortRecordsByName, OrdersByTheStoredNameInTheListOrder)
 {
+    using platform::TextOrder;
     struct Case {
+        TextOrder order;
         std::vector<std::string> names, expected;
     };
     const Case cases[] = {
-        {{"adams", "Baker", "Zeller"}, {"Baker", "Zeller", "adams"}},
-        {{"Zeller", "adams", "\x90mile Roux", "Baker"},
+        // Bytes: the bytes 128..255 first, capitals before small letters.
+        {TextOrder::Bytes, {"adams", "Baker", "Zeller"}, {"Baker", "Zeller", "adams"}},
+        {TextOrder::Bytes,
+         {"Zeller", "adams", "\x90mile Roux", "Baker"},
          {"\x90mile Roux", "Baker", "Zeller", "adams"}},
-        {{"SMITHSON", "SMITH", "SMITHERS"}, {"SMITH", "SMITHERS", "SMITHSON"}},
-        {{"Smithers, Al", "Smith, John"}, {"Smith, John", "Smithers, Al"}},
-        {{"Mary Ann Smith", "Mary Smith", "Mary  Smith"},
+        {TextOrder::Bytes, {"SMITHSON", "SMITH", "SMITHERS"}, {"SMITH", "SMITHERS", "SMITHSON"}},
+        {TextOrder::Bytes, {"Smithers, Al", "Smith, John"}, {"Smith, John", "Smithers, Al"}},
+        {TextOrder::Bytes,
+         {"Mary Ann Smith", "Mary Smith", "Mary  Smith"},
          {"Mary  Smith", "Mary Ann Smith", "Mary Smith"}},
+        // Letters: accents left out, capitals with small letters.
+        {TextOrder::Letters,
+         {"\x90mile Roux", "\xA5u\xA4o", "\x8Fstr\x94m", "Ana", "adams", "Baker", "Zeller"},
+         {"adams", "Ana", "\x8Fstr\x94m", "Baker", "\x90mile Roux", "\xA5u\xA4o", "Zeller"}},
+        // Equal as letters: the byte order decides.
+        {TextOrder::Letters, {"eva", "\x90va", "Eva"}, {"\x90va", "Eva", "eva"}},
+        {TextOrder::Letters,
+         {"M\x81ller", "Mueller", "Muller"},
+         {"Mueller", "M\x81ller", "Muller"}},
+        // ß is ss and æ is ae.
+        {TextOrder::Letters,
+         {"Strauss", "Strau\xE1", "Straus", "Strausz"},
+         {"Straus", "Strau\xE1", "Strauss", "Strausz"}},
+        {TextOrder::Letters,
+         {"Aeby",
+          "\x91"
+          "bel",
+          "Adam"},
+         {"Adam",
+          "\x91"
+          "bel",
+          "Aeby"}},
+        // The blank, punctuation and digits before the letters, box drawing after them.
+        {TextOrder::Letters,
+         {"Smithers, Al",
+          "\xC9"
+          "Box",
+          "SMITH", "Smith, John", "1st Bank"},
+         {"1st Bank", "SMITH", "Smith, John", "Smithers, Al",
+          "\xC9"
+          "Box"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.names.front());
         RecordModel model;
+        model.listOrder = c.order;
         testsupport::RecordingNotices notices;
         for (std::size_t r = 0; r < c.names.size(); ++r) {
             model.records[r + 1].primaryName().Assign(c.names[r]);

@@ -133,6 +133,30 @@ TEST(RecordListRows, MarkersAndMarkColumn)
     EXPECT_EQ(rig.Text(22, 1, 40), std::string(40, ' '));
 }
 
+TEST(RecordListRows, TheMarkerIsInCapitalsOfTheCodePage)
+{
+    struct Case {
+        const char* attention;
+        const char* marker;
+    };
+    const Case cases[] = {
+        {"Ib\x82rica", "*IB\x90RICA"},
+        {"Sr. Tom\xA0s", "*TOM\xA0S"}, // á has no capital
+        {"\x86str\x94m & \x87ie", "*\x80IE"},
+        {"Public", "*PUBLIC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        Rig rig;
+        auto& p = *rig.program;
+        Fill(rig, 1);
+        p.model.records[1].attention().Assign(c.attention);
+        views::DrawRecordList(p);
+        const std::string marker = c.marker;
+        EXPECT_EQ(rig.Text(10, 38 - int(marker.size()), int(marker.size())), marker);
+    }
+}
+
 TEST(LabelList, BarStopsAtBothEnds)
 {
     Rig rig;

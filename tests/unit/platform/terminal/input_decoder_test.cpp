@@ -99,6 +99,19 @@ TEST(InputDecoder, CompleteByteStrings)
         {"Eve M\xc3\xbcller", {"E", "v", "e", " ", "M", "\x81", "l", "l", "e", "r"}},
         {"\xe2\x94\x80\xe2\x95\x94", {"\xc4", "\xc9"}},
         {"\xc2\xa0", {"\xff"}},
+        // A Latin letter the code page lacks: its nearest plain letters.
+        {"S\xc3\xb8ren", {"S", "o", "r", "e", "n"}}, // ø
+        {"\xc5\x81\xc3\xb3"
+         "d\xc5\xba",
+         {"L", "\xa2", "d", "z"}},                        // Ł, ó is in the code page, ź
+        {"\xc5\x91", {"o"}},                              // ő
+        {"\xc5\x92uvre", {"O", "E", "u", "v", "r", "e"}}, // Œ
+        {"\xc3\x9e", {"T", "H"}},                         // Þ
+        {"\xc7\xa2", {"\x92"}},                           // Ǣ: Æ
+        {"\xe1\xba\x9e", {"S", "S"}},                     // ẞ
+        {"\xc6\x8f"
+         "a",
+         {Untypable, "a"}}, // Ə has no plain letter
         {"\xe2\x82\xac"
          "a",
          {Untypable, "a"}}, // euro sign: not in the code page
