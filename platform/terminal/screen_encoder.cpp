@@ -111,7 +111,6 @@ TerminalStrings TerminalStrings::FromTerminfo()
     s.scrollReverseN = Capability("rin");
     s.autoMarginsOff = Capability("rmam");
     s.autoMarginsOn = Capability("smam");
-    s.eraseChars = Capability("ech");
     s.hideCursor = Capability("civis");
     s.normalCursor = Capability("cnorm");
     s.visibleCursor = Capability("cvvis");
@@ -125,8 +124,19 @@ TerminalStrings TerminalStrings::FromTerminfo()
     s.autoMargins = Flag("am");
     s.eatsNewline = Flag("xenl");
     s.movesInStandout = Flag("msgr");
-    s.erasesInColour = Flag("bce");
     return s;
+}
+
+std::optional<TerminalStrings> TerminalStrings::OfType(const char* term)
+{
+    TERMINAL* before = cur_term;
+    int status = 0;
+    if (setupterm(const_cast<char*>(term), -1, &status) != 0) {
+        return std::nullopt;
+    }
+    TerminalStrings strings = FromTerminfo();
+    del_curterm(set_curterm(before));
+    return strings;
 }
 
 ScreenEncoder::ScreenEncoder(TerminalStrings strings, ColourLevel level,
@@ -341,19 +351,6 @@ std::string ScreenEncoder::Cells(Model& m, const VideoState& video) const
             if (scrollsAtCorner) {
                 out += s_.autoMarginsOff;
             }
-            if (const int run = BlankRun(m, video, i, look); run > 0) {
-                // Erased in place: the cursor stays.
-                out += Format(s_.eraseChars, run);
-                for (int k = i; k < i + run; ++k) {
-                    m.cells[std::size_t(k)] = video.cells[std::size_t(k)];
-                    m.known.set(std::size_t(k));
-                }
-                m.row = row;
-                m.column = column;
-                m.cursorKnown = true;
-                column += run - 1;
-                continue;
-            }
             out += look.hidden ? std::string(" ") : glyphs_[cell.ch];
             if (scrollsAtCorner) {
                 out += s_.autoMarginsOn;
@@ -367,40 +364,6 @@ std::string ScreenEncoder::Cells(Model& m, const VideoState& video) const
         }
     }
     return out;
-}
-
-// How many cells from `index` on its row an erase can write: blanks in `look` up to the last
-// one that needs writing, when erasing them is shorter than writing them; 0 otherwise.
-int ScreenEncoder::BlankRun(const Model& m, const VideoState& video, int index,
-                            const CellLook& look) const
-{
-    if (!s_.erasesInColour || s_.eraseChars.empty() || look.reverse || look.underline) {
-        return 0;
-    }
-    CellLook plain = look;
-    plain.hidden = false;
-    const int rowEnd = (index / ScreenColumns + 1) * ScreenColumns;
-    int run = 0;
-    int needed = 0;
-    for (int k = index; k < rowEnd; ++k) {
-        const Cell& cell = video.cells[std::size_t(k)];
-        CellLook at = LookAt(video, k);
-        const bool blank = at.hidden || glyphs_[cell.ch] == " ";
-        at.hidden = false;
-        if (!blank || !(at == plain)) {
-            break;
-        }
-        ++run;
-        if (!m.known[std::size_t(k)] || !(m.cells[std::size_t(k)] == cell)) {
-            needed = run;
-        }
-    }
-    // Writing the blanks costs a byte each; the erase costs its control and, after it, a move
-    // past them of about four.
-    if (needed < 2 || int(Format(s_.eraseChars, needed).size()) + 4 >= needed) {
-        return 0;
-    }
-    return needed;
 }
 
 void ScreenEncoder::FindScrolls(const Model& m, const VideoState& video, Rect* found,

@@ -5,9 +5,11 @@
 // column, where terminals differ on the pending wrap, or after a scroll region was set), and
 // its current colours and styles. A frame sends only the cells that differ, each run reached
 // by the cheapest cursor move the terminal's description offers (a column or row address, a
-// few backspaces, or rewriting the cells in between when that is shorter), a run of blanks
-// erased in place where the terminal erases in the current colours, and leaves the colours
-// as the last cell needed them: a character typed into a field costs the character.
+// few backspaces, a line feed, or rewriting the cells in between when that is shorter), and
+// leaves the colours as the last cell needed them: a character typed into a field costs the
+// character. Cells are always written, never erased: terminals differ in the colours an
+// erase leaves (the foreground of an erased cell is the terminal's own on some), and a
+// cell must show exactly its colours whatever came before.
 //
 // Where a block of cells moved up or down one row (a list that scrolls), the encoder also
 // tries moving it on the terminal: a scroll region across the whole width, or, on a terminal
@@ -35,15 +37,17 @@ struct TerminalStrings {
     std::string cursorAddress, columnAddress, rowAddress;
     std::string left1, right1, left, right, down1, carriageReturn;
     std::string scrollRegion, scrollForward, scrollReverse, scrollForwardN, scrollReverseN;
-    std::string autoMarginsOff, autoMarginsOn, eraseChars;
+    std::string autoMarginsOff, autoMarginsOn;
     std::string hideCursor, normalCursor, visibleCursor, cursorShape, cursorShapeReset;
     bool autoMargins = false;
     bool eatsNewline = false;     // writing the last column leaves the cursor there (xenl)
     bool movesInStandout = false; // cursor moves keep the styles (msgr)
-    bool erasesInColour = false;  // erased cells take the current background (bce)
 
     // The strings of the terminal description set up last (setupterm), padding removed.
     static TerminalStrings FromTerminfo();
+    // The strings of a terminal type's description, read on their own; nothing when the type
+    // is unknown. The description set up before stays the current one.
+    static std::optional<TerminalStrings> OfType(const char* term);
 };
 
 class ScreenEncoder {
@@ -82,7 +86,6 @@ private:
     };
 
     std::string Cells(Model& m, const VideoState& video) const;
-    int BlankRun(const Model& m, const VideoState& video, int index, const CellLook& look) const;
     std::string MoveTo(const Model& m, const VideoState& video, int row, int column) const;
     std::string RowMove(const Model& m, const VideoState& video, int row, int from, int to) const;
     std::string Rewrite(const Model& m, const VideoState& video, int row, int from, int to) const;

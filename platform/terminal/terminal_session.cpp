@@ -273,7 +273,8 @@ class TerminalDisplay final : public Display {
 public:
     explicit TerminalDisplay(TerminalSession::State& session) : session_(session) {}
 
-    void Start(ColourLevel level, bool unicode, int widthCells, int heightCells);
+    // `askedMargins`: the terminal was asked whether it has left and right margins.
+    void Start(ColourLevel level, bool unicode, int widthCells, int heightCells, bool askedMargins);
     bool IsMonochrome() const override { return level_ == ColourLevel::Monochrome; }
     void Present(const VideoState& video, bool urgent) override;
     void Invalidate() override { repaint_ = true; }
@@ -292,6 +293,7 @@ private:
     std::unique_ptr<ScreenEncoder> encoder_;
     int columns_ = ScreenColumns;
     int rows_ = ScreenRows;
+    bool askedMargins_ = false;
     bool repaint_ = true;
     bool noticeShown_ = false;
     bool anyFrame_ = false;
@@ -371,9 +373,11 @@ void CloseAtExit()
 
 // ---- display ----
 
-void TerminalDisplay::Start(ColourLevel level, bool unicode, int widthCells, int heightCells)
+void TerminalDisplay::Start(ColourLevel level, bool unicode, int widthCells, int heightCells,
+                            bool askedMargins)
 {
     level_ = level;
+    askedMargins_ = askedMargins;
     std::array<std::string, 256> glyphs;
     for (int b = 0; b < 256; ++b) {
         char32_t glyph = GlyphOf(std::uint8_t(b), unicode);
@@ -435,7 +439,7 @@ void TerminalDisplay::TakeReplies()
     // A DECRPM answer for mode 69: 1 set, 2 reset, 3 set for good; 0 not recognised and 4
     // reset for good leave the margins unused.
     for (const std::string& reply : session_.keyboard.decoder().TakeReplies()) {
-        if (encoder_ && reply.size() == 7 && reply.compare(0, 4, "?69;") == 0 &&
+        if (encoder_ && askedMargins_ && reply.size() == 7 && reply.compare(0, 4, "?69;") == 0 &&
             reply.compare(5, 2, "$y") == 0 && reply[4] >= '1' && reply[4] <= '3') {
             encoder_->SetMarginsConfirmed(true);
         }
@@ -801,7 +805,8 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
                              tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
     }
     // Left and right margins only where the terminal confirms them.
-    if (StringCapability("smglr") != nullptr) {
+    const bool askMargins = StringCapability("smglr") != nullptr;
+    if (askMargins) {
         state->enterBytes += "\x1b[?69$p";
     }
 
@@ -812,7 +817,7 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
                          StringCapability("setab") != nullptr;
     ColourLevel level = ChooseColourLevel(colours, colours ? colourCount : 0,
                                           colours ? pairCount : 0, forceMonochrome);
-    state->display.Start(level, unicode, widthCells, heightCells);
+    state->display.Start(level, unicode, widthCells, heightCells, askMargins);
 
     for (const TerminfoKey& key : TerminfoKeys()) {
         if (const char* bytes = StringCapability(key.capability.c_str())) {
