@@ -5,7 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS
-trap 'echo "scripts/test.sh: $((SECONDS - started)) s"' EXIT
+mark=$SECONDS
+times=""
+# Notes how long the step just ended took.
+step()
+{
+    times+="${times:+, }$1 $((SECONDS - mark)) s"
+    mark=$SECONDS
+}
+trap 'echo "scripts/test.sh: $((SECONDS - started)) s in all${times:+ ($times)}"' EXIT
 scripts/deps.sh
 # The builds use Ninja; a build folder made before keeps the generator it was made with.
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
@@ -14,7 +22,11 @@ jobs=$(nproc)
 # fresh clone must build it without a warning.
 cmake --preset warnings >/dev/null
 cmake --build --preset warnings -j"$jobs"
+step "warnings build"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
+step "sanitizer build"
 scripts/fuzz.sh 20
+step "fuzzing"
 ctest --preset asan -j"$jobs"
+step "tests"
