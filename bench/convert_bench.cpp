@@ -6,6 +6,7 @@
 #include "convert/command_line.h"
 #include "convert/stderr_notices.h"
 #include "platform/file_service.h"
+#include "platform/posix_devices.h"
 
 #include <algorithm>
 #include <chrono>
@@ -102,7 +103,8 @@ int main(int, char** argv)
     std::ostringstream report;
     std::ostringstream errors;
     convert::StreamNotices notices(errors);
-    convert::Environment env{files, notices, report, errors};
+    platform::MonotonicClock clock;
+    convert::Environment env{files, notices, report, errors, clock};
     env.workingDirectory = dir.string();
 
     auto start = std::chrono::steady_clock::now();
@@ -127,7 +129,7 @@ int main(int, char** argv)
     // The query over the 40 files, in this process and as the command a mail client starts.
     start = std::chrono::steady_clock::now();
     std::ostringstream answer;
-    convert::Environment queryEnv{files, notices, answer, errors};
+    convert::Environment queryEnv{files, notices, answer, errors, clock};
     queryEnv.workingDirectory = dir.string();
     const int queried = convert::RunCommandLine({"query", "m\xC3\xBCller1"}, queryEnv);
     const double querySeconds = Seconds(start);

@@ -4,6 +4,7 @@
 #include "bench/aborting_notices.h"
 #include "bench/bench_directory.h"
 #include "platform/file_service.h"
+#include "platform/posix_devices.h"
 #include "records/data_files.h"
 #include "records/notices.h"
 #include "records/storage.h"
@@ -72,7 +73,7 @@ public:
         model = records::RecordModel{}; // lets the set's lock go before its folder does
     }
 
-    records::Storage store() { return {model, *files_, notices_}; }
+    records::Storage store() { return {model, *files_, notices_, clock_}; }
     records::RecordModel model;
 
 private:
@@ -83,6 +84,7 @@ private:
 
     bench::BenchDirectory root_;
     bench::AbortingNotices notices_;
+    platform::MonotonicClock clock_;
     std::unique_ptr<platform::FileService> files_;
 };
 

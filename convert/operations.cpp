@@ -91,7 +91,7 @@ struct Tables {
     records::Storage store;
     // False when the data directory is not known (told).
     bool opened = true;
-    explicit Tables(Environment& env) : store{model, env.files, env.notices}
+    explicit Tables(Environment& env) : store{model, env.files, env.notices, env.clock}
     {
         opened = OpenDataDirectory(env, store);
     }

@@ -7,6 +7,7 @@
 #include "convert/contact.h"
 #include "convert/csv_contacts.h"
 #include "convert/mapping.h"
+#include "platform/clock.h"
 #include "platform/file_service.h"
 #include "records/notices.h"
 #include "records/storage.h"
@@ -61,8 +62,9 @@ struct ExportOptions {
 struct Environment {
     platform::FileService& files;
     records::Notices& notices;
-    std::ostream& out; // the report
-    std::ostream& err; // errors
+    std::ostream& out;      // the report
+    std::ostream& err;      // errors
+    platform::Clock& clock; // times a wait for the program's lock of a file
     // The host directory relative paths of the command line start from (the process's own
     // when empty), and the file service's path of an absolute host path (the path itself when
     // unset: drive C: is the root of the file system).

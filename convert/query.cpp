@@ -77,7 +77,7 @@ std::string FoldedForMatching(std::string_view text)
 int Query(Environment& env, const std::string& text)
 {
     records::RecordModel model;
-    records::Storage store{model, env.files, env.notices};
+    records::Storage store{model, env.files, env.notices, env.clock};
     if (!OpenDataDirectory(env, store)) {
         return 1;
     }

@@ -159,7 +159,7 @@ void ChangeDefaults(state::Program& p, const std::function<void(records::Program
     const records::ProgramDefaults current{"", p.model.dataPath, p.shell.startCount};
     records::ProgramDefaults written;
     const platform::FileStatus status =
-        records::ChangeProgramDefaults(p.machine.files, current, change, written);
+        records::ChangeProgramDefaults(p.machine.files, p.machine.clock, current, change, written);
     if (status == St::Ok) {
         p.shell.startCount = written.startCount;
     } else {

@@ -105,7 +105,7 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     rig.dir.Write(records::DefaultsFileName, bytes);
     platform::FileService& files = *rig.files;
     std::string refused;
-    const ProgramDefaults loaded = records::LoadProgramDefaults(files, refused);
+    const ProgramDefaults loaded = records::LoadProgramDefaults(files, rig.clock, refused);
 
     // The file is read only when it is 1 to 4096 bytes.
     const bool used = parsed.has_value() && !bytes.empty() && bytes.size() <= 4096;

@@ -21,17 +21,25 @@ long long NowNs()
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-void SleepNs(long long ns)
+// Sleeps until the monotonic clock reads `deadlineNs`: to a deadline rather than for a
+// while, so that the time a sleep takes beyond what it asked for (a few tens of
+// microseconds each) is not added up over a run of short pauses.
+void SleepUntil(long long deadlineNs)
 {
-    if (ns <= 0) {
+    if (deadlineNs <= 0) {
         return;
     }
-    timespec req{time_t(ns / 1000000000LL), long(ns % 1000000000LL)};
-    while (nanosleep(&req, &req) != 0 && errno == EINTR) {
+    const timespec at{time_t(deadlineNs / 1000000000LL), long(deadlineNs % 1000000000LL)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
 }
 
 constexpr double NsPerTick = 1e9 / TicksPerSecond;
+
+// A retrace pause asked for within this time after the last one's end goes on from that
+// end, so a run of them (the start-up sweep: 8,000 retraces in steps of four) lasts what its
+// retraces add up to; one asked for later starts from the moment it is asked for.
+constexpr long long RetraceRunGapNs = 20'000'000;
 
 } // namespace
 
@@ -44,15 +52,21 @@ std::uint32_t MonotonicClock::Ticks()
 
 void MonotonicClock::WaitNextTick()
 {
-    const long long elapsed = NowNs() - startNs_;
-    const long long tick = (long long)((double)elapsed / NsPerTick);
-    const long long next = startNs_ + (long long)((double)(tick + 1) * NsPerTick);
-    SleepNs(next - NowNs() + 1000);
+    const std::uint32_t tick = Ticks();
+    // The boundary of the next tick, and a microsecond past it against rounding.
+    const long long next = startNs_ + (long long)((double)(tick + 1) * NsPerTick) + 1000;
+    while (Ticks() == tick) {
+        SleepUntil(next);
+    }
 }
 
 void MonotonicClock::WaitRetraces(std::uint32_t periods)
 {
-    SleepNs((long long)periods * RetracePeriodNanoseconds);
+    const long long now = NowNs();
+    const bool inRun = retraceDeadlineNs_ > 0 && now - retraceDeadlineNs_ <= RetraceRunGapNs;
+    retraceDeadlineNs_ =
+        (inRun ? retraceDeadlineNs_ : now) + (long long)periods * RetracePeriodNanoseconds;
+    SleepUntil(retraceDeadlineNs_);
 }
 
 std::int64_t HostSystemInfo::FreeMemoryBytes()

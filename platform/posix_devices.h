@@ -12,7 +12,9 @@
 
 namespace platform {
 
-// Ticks counted from a monotonic clock at 18.2 a second; waits sleep in the system.
+// Ticks counted from a monotonic clock at 18.2 a second; waits sleep in the system until
+// their deadline. Retrace pauses that follow one another closely are timed from the end of
+// the one before, not from when each is asked for.
 class MonotonicClock : public Clock {
 public:
     MonotonicClock();
@@ -22,6 +24,7 @@ public:
 
 private:
     long long startNs_;
+    long long retraceDeadlineNs_ = 0; // when the last retrace pause ended
 };
 
 // Printer port 1 as the settings choose it: a file (a relative path is taken from

@@ -180,7 +180,8 @@ void TakeImage(RecordModel& m, const CatalogueImage& image)
 // table is as it was.
 ReadOutcome LockAndRead(const Storage& s, WorkingFileLock& lock, CatalogueImage& image)
 {
-    if (const FileStatus locked = lock.Take(s.files, CatalogueFileName); locked != St::Ok) {
+    if (const FileStatus locked = lock.Take(s.files, s.clock, CatalogueFileName);
+        locked != St::Ok) {
         ReportFailure(s, CatalogueFileName, locked, Direction::Write);
         return ReadOutcome::Failed;
     }

@@ -6,9 +6,7 @@
 #include "records/catalogue.h"
 #include "records/file_sets.h"
 
-#include <chrono>
 #include <limits>
-#include <thread>
 
 namespace records {
 
@@ -19,9 +17,10 @@ namespace {
 constexpr std::uint32_t MaxDefaultsBytes = 4096;
 constexpr const char* LockExtension = ".lck";
 // How long a change waits for another copy's change of the same file: far longer than one
-// takes, short enough that a copy which keeps the lock is soon reported.
-constexpr auto LockPatience = std::chrono::seconds(2);
-constexpr auto LockRetry = std::chrono::milliseconds(5);
+// takes, short enough that a copy which keeps the lock is soon reported. A try every 5 ms
+// (157 retrace periods), 400 of them: two seconds.
+constexpr std::uint32_t LockRetryRetraces = 157;
+constexpr int LockTries = 400;
 
 // How a reading of the file went.
 enum class Reading {
@@ -175,7 +174,7 @@ std::string FormatProgramDefaults(const ProgramDefaults& d)
            "\r\n";
 }
 
-platform::FileStatus WorkingFileLock::Take(platform::FileService& files,
+platform::FileStatus WorkingFileLock::Take(platform::FileService& files, platform::Clock& clock,
                                            const std::string& fileName)
 {
     platform::FileStatus status = St::Ok;
@@ -183,8 +182,7 @@ platform::FileStatus WorkingFileLock::Take(platform::FileService& files,
     if (status != St::Ok) {
         return status;
     }
-    const auto giveUp = std::chrono::steady_clock::now() + LockPatience;
-    for (;;) {
+    for (int tries = 1;; ++tries) {
         switch (lock_.Take(host)) {
         case platform::LockOutcome::Held:
             return St::Ok;
@@ -197,10 +195,10 @@ platform::FileStatus WorkingFileLock::Take(platform::FileService& files,
             break;
         }
         // Another copy is making its change: it takes a moment.
-        if (std::chrono::steady_clock::now() > giveUp) {
+        if (tries >= LockTries) {
             return St::AccessDenied;
         }
-        std::this_thread::sleep_for(LockRetry);
+        clock.WaitRetraces(LockRetryRetraces);
     }
 }
 
@@ -226,13 +224,13 @@ bool SaveProgramDefaults(platform::FileService& files, const ProgramDefaults& gi
     return WriteDefaultsFile(files, given) == St::Ok;
 }
 
-platform::FileStatus ChangeProgramDefaults(platform::FileService& files,
+platform::FileStatus ChangeProgramDefaults(platform::FileService& files, platform::Clock& clock,
                                            const ProgramDefaults& current,
                                            const std::function<void(ProgramDefaults&)>& change,
                                            ProgramDefaults& written)
 {
     WorkingFileLock lock;
-    if (const auto locked = lock.Take(files, DefaultsFileName); locked != St::Ok) {
+    if (const auto locked = lock.Take(files, clock, DefaultsFileName); locked != St::Ok) {
         return locked;
     }
     ProgramDefaults d;
@@ -255,13 +253,14 @@ std::string DataPathFromCurrentDirectory(platform::FileService& files)
     return drive + "\\" + directory;
 }
 
-ProgramDefaults LoadProgramDefaults(platform::FileService& files, std::string& refusedPath)
+ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock,
+                                    std::string& refusedPath)
 {
     refusedPath.clear();
     // A start that cannot have the lock reads all the same but writes nothing over a change
     // another copy may be making.
     WorkingFileLock lock;
-    const bool locked = lock.Take(files, DefaultsFileName) == St::Ok;
+    const bool locked = lock.Take(files, clock, DefaultsFileName) == St::Ok;
     ProgramDefaults d = ReadProgramDefaults(files);
     ProgramDefaults stored = d;
     std::string& path = d.dataPath;
@@ -294,10 +293,10 @@ ProgramDefaults LoadProgramDefaults(platform::FileService& files, std::string& r
     return d;
 }
 
-ProgramDefaults LoadProgramDefaults(platform::FileService& files)
+ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock)
 {
     std::string refused;
-    return LoadProgramDefaults(files, refused);
+    return LoadProgramDefaults(files, clock, refused);
 }
 
 } // namespace records

@@ -2,6 +2,7 @@
 // path and the start count, e.g. "LISTS","C:\HOME\ANN",12 followed by CR LF.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/file_service.h"
 #include "platform/set_lock.h"
 
@@ -17,13 +18,15 @@ constexpr const char* DefaultsFileName = "mlstfn.dnf";
 // The lock of a file of the working directory (the defaults, the catalogue), held while one
 // change of that file is made: an advisory lock on an empty file beside it, named after the
 // whole file name ("mlstfn.dnf.lck"), so it is never the lock of a data set. A second copy of
-// the program waits a moment for the first one's change to be written.
+// the program waits a moment for the first one's change to be written, timed by the program's
+// clock.
 class WorkingFileLock {
 public:
     // Ok when held. AccessDenied when another copy held it for longer than a moment, or when
     // the lock file cannot be opened as a regular file (a link, a directory, a directory where
     // it cannot be made): a change that cannot be locked is not made.
-    platform::FileStatus Take(platform::FileService& files, const std::string& fileName);
+    platform::FileStatus Take(platform::FileService& files, platform::Clock& clock,
+                              const std::string& fileName);
     void Release() { lock_.Release(); }
 
 private:
@@ -63,16 +66,17 @@ ProgramDefaults ReadProgramDefaults(platform::FileService& files);
 // not replaced in the file (the start is counted all the same) and `refusedPath` names it:
 // the run uses the current directory for the moment and opens no file, so that nothing is
 // made in the place of the missing directory. `refusedPath` is empty when the path served.
-ProgramDefaults LoadProgramDefaults(platform::FileService& files, std::string& refusedPath);
+ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock,
+                                    std::string& refusedPath);
 // The same, for a caller that does not report a refused path.
-ProgramDefaults LoadProgramDefaults(platform::FileService& files);
+ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock);
 
 // One change of the file, as the file screen makes it: holding the file's lock, the file is
 // read again (where it cannot be read, `current` stands in for it), `change` is applied and
 // the file written anew, so that the items another copy of the program wrote meanwhile are
 // kept. `written` receives what was written. Returns the status of the write (Ok when the
 // file was written); nothing is reported.
-platform::FileStatus ChangeProgramDefaults(platform::FileService& files,
+platform::FileStatus ChangeProgramDefaults(platform::FileService& files, platform::Clock& clock,
                                            const ProgramDefaults& current,
                                            const std::function<void(ProgramDefaults&)>& change,
                                            ProgramDefaults& written);

@@ -1,7 +1,9 @@
-// What the record layer works with: the tables of the open data file, the file service and
-// the notices through which it tells the user about failures.
+// What the record layer works with: the tables of the open data file, the file service, the
+// notices through which it tells the user about failures, and the clock a wait for another
+// copy of the program is timed by.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/file_service.h"
 #include "records/notices.h"
 #include "records/record_model.h"
@@ -14,6 +16,7 @@ struct Storage {
     RecordModel& model;
     platform::FileService& files;
     Notices& notices;
+    platform::Clock& clock;
 };
 
 // Tells the user about a failure; success and a short read (the normal end of a file) are

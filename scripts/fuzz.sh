@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the loader fuzz targets and those of the contact readers (build-fuzz, clang with libFuzzer, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs each one on a copy of its seed corpus for the given
-# number of seconds (default 20), all at the same time. Fails when any target finds a crash,
+# Builds the loader fuzz targets and those of the contact readers (the preset fuzz: build-fuzz,
+# clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), all in one parallel
+# build, and runs each one on a copy of its seed corpus for the given number of seconds
+# (default 20), all at the same time. Fails when any target finds a crash,
 # a hang, a leak or a broken invariant, and prints the reproducer.
 #
 #   scripts/fuzz.sh [seconds]
@@ -20,9 +21,10 @@ targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_pri
     fuzz_journal fuzz_vcard fuzz_csv)
 jobs=$(nproc)
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DTESSALY_FUZZ=ON -DTESSALY_TESTS=OFF \
-    -DTESSALY_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz -j"$jobs" --target "${targets[@]}"
+# Ninja, unless the build folder was made with another generator before.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$jobs"
 
 # Inputs larger than the seeds are allowed where the format has a limit past them: more
 # than 40 records or pages, a defaults or settings file over 4096 bytes.

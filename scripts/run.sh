@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+# Ninja, unless the build folder was made with another generator before.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 cmake --preset release >/dev/null
 cmake --build --preset release -j"$(nproc)"
 mkdir -p run

@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
 # Builds the program optimised without a warning, then everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer, fuzzes the file loaders for a bounded time, and runs every test.
+# Ends with the time it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
+mark=$SECONDS
+times=""
+# Notes how long the step just ended took.
+step()
+{
+    times+="${times:+, }$1 $((SECONDS - mark)) s"
+    mark=$SECONDS
+}
+trap 'echo "scripts/test.sh: $((SECONDS - started)) s in all${times:+ ($times)}"' EXIT
 scripts/deps.sh
+# The builds use Ninja; a build folder made before keeps the generator it was made with.
+export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 jobs=$(nproc)
 # The program as the run command builds it (optimised), where the compiler warns of more: a
 # fresh clone must build it without a warning.
-cmake -S . -B build-warnings -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALY_WERROR=ON \
-    -DTESSALY_TESTS=OFF -DTESSALY_BENCH=OFF >/dev/null
-cmake --build build-warnings -j"$jobs" --target tessaly
+cmake --preset warnings >/dev/null
+cmake --build --preset warnings -j"$jobs"
+step "warnings build"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
+step "sanitizer build"
 scripts/fuzz.sh 20
+step "fuzzing"
 ctest --preset asan -j"$jobs"
+step "tests"

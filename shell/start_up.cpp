@@ -128,7 +128,7 @@ void StartUp(state::Program& p)
     p.machine.files.RemoveLeftoverTemporaries("");
     std::string refusedPath;
     const records::ProgramDefaults defaults =
-        records::LoadProgramDefaults(p.machine.files, refusedPath);
+        records::LoadProgramDefaults(p.machine.files, p.machine.clock, refusedPath);
     p.model.currentFile = defaults.defaultFile;
     p.model.dataPath = defaults.dataPath;
     p.shell.startCount = defaults.startCount;

@@ -46,7 +46,7 @@ struct Program {
     Hooks hooks;
 
     // The record layer's view of this program. Pre: the notices are installed.
-    records::Storage Store() { return {model, machine.files, *notices}; }
+    records::Storage Store() { return {model, machine.files, *notices, machine.clock}; }
 };
 
 // The eight edit buffers to empty texts.

@@ -13,7 +13,8 @@ int main(int argc, char** argv)
     const platform::HostSettings settings = platform::LoadHostSettings();
     platform::FileService files(settings.drives, platform::WorkingDirectory());
     convert::StreamNotices notices(std::cerr);
-    convert::Environment env{files, notices, std::cout, std::cerr};
+    platform::MonotonicClock clock;
+    convert::Environment env{files, notices, std::cout, std::cerr, clock};
     const std::vector<std::string> args(argv + 1, argv + argc);
     return convert::RunCommandLine(args, env);
 }

@@ -317,11 +317,14 @@ Extent ExtentOf(std::string_view in, std::size_t& length)
         length = 4;
         return Extent::Complete;
     }
+    // A terminal's answer begins with a private marker (ESC [ ?), which no key does; there
+    // '$' is the intermediate of ESC [ ? 69 ; 2 $ y, not rxvt's Shift mark.
+    const bool answer = in[1] == '[' && in.size() > 2 && in[2] == '?';
     while (i < in.size() && IsParameterByte(in[i])) {
         ++i;
     }
     if (in[1] == '[') {
-        while (i < in.size() && IsIntermediateByte(in[i])) {
+        while (i < in.size() && (IsIntermediateByte(in[i]) || (answer && in[i] == '$'))) {
             ++i;
         }
     }
@@ -381,6 +384,13 @@ void InputDecoder::Clear()
 {
     buffer_.clear();
     keys_.clear();
+}
+
+std::vector<std::string> InputDecoder::TakeReplies()
+{
+    std::vector<std::string> replies;
+    replies.swap(replies_);
+    return replies;
 }
 
 void InputDecoder::Emit(std::string key)
@@ -493,6 +503,11 @@ std::size_t InputDecoder::Escape(std::string_view in, bool atEnd)
         break;
     }
     std::string_view body = seq.substr(2, length - 2);
+    if (seq[1] == '[' && !alt && body.size() > 1 && body[0] == '?' &&
+        (body.back() == 'y' || body.back() == 'c')) {
+        replies_.emplace_back(body);
+        return length;
+    }
     auto key = seq[1] == '[' ? CsiKey(body, alt) : Ss3Key(body, alt);
     if (key) {
         Emit(*key);

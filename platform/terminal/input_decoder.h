@@ -19,8 +19,9 @@
 // A lone ESC and the start of a sequence look the same, so the decoder waits for more bytes
 // while a sequence is incomplete; the caller says that no further byte came within
 // EscapeWaitMs by calling Timeout(), and a lone ESC is then the Esc key (27). Sequences
-// that mean no key here are swallowed whole. Enter comes as CR (13); LF counts as Enter too.
-// Backspace comes as 127 or 8 and stays so. Ctrl-@ (NUL) is the PC's extended scan 3.
+// that mean no key here are swallowed whole; the terminal's answers to queries among them
+// (ESC [ ? ... y, ESC [ ? ... c) are kept for the caller. Enter comes as CR (13); LF counts as
+// Enter too. Backspace comes as 127 or 8 and stays so. Ctrl-@ (NUL) is the PC's extended scan 3.
 // Typed UTF-8 becomes its code page 437 byte. A Latin letter the code page lacks becomes the
 // keys of its nearest plain letters (platform/letters.h: ø is o, Œ is O and E). Any other
 // character the code page lacks (or whose glyph sits on a control code), and each byte that
@@ -58,6 +59,9 @@ public:
     std::string Next();
     // Forgets keys not yet taken and any incomplete sequence.
     void Clear();
+    // The answers to queries that came since the last call, each without its ESC [
+    // ("?69;2$y").
+    std::vector<std::string> TakeReplies();
 
 private:
     void Run(bool atEnd);
@@ -68,6 +72,7 @@ private:
 
     std::string buffer_;
     std::deque<std::string> keys_;
+    std::vector<std::string> replies_;
     std::vector<std::pair<std::string, std::string>> sequences_;
 };
 

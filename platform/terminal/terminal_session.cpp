@@ -1,22 +1,25 @@
 // The terminal backend.
 //
-// Screen: the 2000 cells are handed to ncurses only where they differ from what was sent
-// last, and ncurses sends the terminal only what changed on it (wnoutrefresh + doupdate).
-// Colour pairs are made on demand, one per foreground and background actually drawn, with
-// sequential numbers; when the terminal has one pair too few for every combination, light
-// grey on black uses pair 0 (the terminal's own default colours).
+// Screen: the terminal's description is read through terminfo (the strings only: ncurses'
+// own screen is not used), and each frame is encoded by ScreenEncoder, which sends what
+// changed and keeps the colours between frames. Where the description has left and right
+// margins (xterm's), the terminal is asked whether it really has them (a DECRQM query of
+// the mode, which a terminal without it leaves unanswered or answers "not recognised"); only
+// a terminal that says so gets them. The answer is read with the keys and never becomes one.
 //
 // Keyboard: raw bytes from read(2) go through InputDecoder; ncurses' keypad and its escape
 // timing are not used. Ctrl-C (3) and Ctrl-Z (26) are ordinary keys in raw mode: the
 // program reads them as the editor's control keys, never as interrupt or suspend.
 //
 // Signals: handlers only set flags and write a byte to a pipe that the keyboard's wait
-// watches too. The handlers are installed before ncurses starts, so ncurses installs none
-// of its own for these signals (it keeps its SIGTSTP handling for a stop sent from outside).
+// watches too. A stop sent from outside (SIGTSTP; Ctrl-Z is a key in raw mode) gives the
+// terminal back, stops, and takes it again with a full redraw when the program continues.
 #include "platform/terminal/terminal_session.h"
 
+#include "platform/cp437.h"
 #include "platform/terminal/cell_look.h"
 #include "platform/terminal/input_decoder.h"
+#include "platform/terminal/screen_encoder.h"
 #include "platform/video.h"
 
 #include <algorithm>
@@ -32,7 +35,6 @@
 #include <exception>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <ncurses.h>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -66,6 +68,7 @@ struct RestoreRecord {
 RestoreRecord g_restore;
 volatile std::sig_atomic_t g_stopRequested = 0; // SIGINT, SIGTERM or SIGHUP came
 volatile std::sig_atomic_t g_resized = 0;       // SIGWINCH came
+volatile std::sig_atomic_t g_suspend = 0;       // SIGTSTP came
 volatile int g_wakeFd = -1;                     // the pipe's write end
 std::terminate_handler g_previousTerminate = nullptr;
 
@@ -94,6 +97,14 @@ extern "C" void OnResizeSignal(int)
 {
     int savedErrno = errno;
     g_resized = 1;
+    WakeLoop();
+    errno = savedErrno;
+}
+
+extern "C" void OnSuspendSignal(int)
+{
+    int savedErrno = errno;
+    g_suspend = 1;
     WakeLoop();
     errno = savedErrno;
 }
@@ -173,10 +184,6 @@ void AppendWithoutPadding(std::string& out, const char* text)
     }
 }
 
-// The cursor shapes of the terminal's cursor-shape control (Ss, DECSCUSR): steady ones.
-constexpr int BlockShape = 2;
-constexpr int UnderlineShape = 4;
-
 // What gives the terminal its own cursor shape back: its Se string, else shape 0 (the
 // terminal's default) through Ss; empty when it has no cursor-shape control.
 std::string ShapeResetString()
@@ -194,44 +201,50 @@ std::string ShapeResetString()
     return out;
 }
 
-// What puts the screen back after a crash: attributes off, the cursor shown in the
-// terminal's own shape, the normal screen in place of the alternate one.
-std::string ResetStrings()
+std::string Plain(const char* name)
 {
     std::string out;
-    const char* sgr0 = StringCapability("sgr0");
-    AppendWithoutPadding(out, sgr0 ? sgr0 : "\x1b[m");
-    const char* cnorm = StringCapability("cnorm");
-    AppendWithoutPadding(out, cnorm ? cnorm : "\x1b[?25h");
-    out += ShapeResetString();
-    if (const char* rmcup = StringCapability("rmcup")) {
-        AppendWithoutPadding(out, rmcup);
+    if (const char* value = StringCapability(name)) {
+        AppendWithoutPadding(out, value);
     }
     return out;
 }
 
-// Whether the terminal type (nullptr: $TERM) is known and can place the cursor anywhere; a
-// full screen drawn on one that cannot would never show. The terminfo entry is read on its
-// own and dropped again, before anything of the terminal is changed.
-bool UsableTerminalType(const char* term, int outFd, std::string& error)
+// What puts the screen back after a crash: attributes off, the cursor shown in the
+// terminal's own shape, the normal screen in place of the alternate one.
+std::string ResetStrings()
+{
+    std::string out = Plain("sgr0");
+    if (out.empty()) {
+        out = "\x1b[m";
+    }
+    const std::string cnorm = Plain("cnorm");
+    out += cnorm.empty() ? "\x1b[?25h" : cnorm;
+    out += ShapeResetString();
+    out += Plain("rmcup");
+    return out;
+}
+
+// Reads the description of the terminal type (nullptr: $TERM) and keeps it as the current
+// one; nullptr, with the reason, when it is unknown or cannot place the cursor anywhere (a
+// full screen drawn on such a terminal would never show).
+TERMINAL* LoadTerminalType(const char* term, int outFd, std::string& error)
 {
     const char* name = term ? term : std::getenv("TERM");
     const std::string quoted = std::string("\"") + (name ? name : "") + "\"";
     TERMINAL* before = cur_term;
     int status = 0;
-    if (setupterm(const_cast<char*>(term), outFd, &status) != OK) {
+    if (setupterm(const_cast<char*>(term), outFd, &status) != 0) {
         error = "cannot use the terminal type " + quoted;
-        return false;
+        return nullptr;
     }
-    const bool placesCursor = StringCapability("cup") != nullptr;
-    TERMINAL* probe = set_curterm(before);
-    del_curterm(probe);
-    if (!placesCursor) {
+    if (StringCapability("cup") == nullptr) {
         error = "the terminal type " + quoted +
                 " cannot place the cursor; Tessaly needs a full-screen terminal such as xterm";
-        return false;
+        del_curterm(set_curterm(before));
+        return nullptr;
     }
-    return true;
+    return cur_term;
 }
 
 long long MillisecondsUntil(Clock::time_point when, Clock::time_point now)
@@ -260,39 +273,29 @@ class TerminalDisplay final : public Display {
 public:
     explicit TerminalDisplay(TerminalSession::State& session) : session_(session) {}
 
-    void Start(ColourLevel level, bool unicode);
-    // Gives the terminal its own cursor shape back, when the program changed it.
-    void ResetCursorShape();
+    // `askedMargins`: the terminal was asked whether it has left and right margins.
+    void Start(ColourLevel level, bool unicode, int widthCells, int heightCells, bool askedMargins);
     bool IsMonochrome() const override { return level_ == ColourLevel::Monochrome; }
     void Present(const VideoState& video, bool urgent) override;
     void Invalidate() override { repaint_ = true; }
-    void Bell() override { beep(); }
+    void Bell() override;
+    // What hands the terminal back: styles off, the cursor shown in its own shape.
+    std::string LeaveBytes() const { return encoder_ ? encoder_->Leave() : std::string(); }
+    void SetSize(int widthCells, int heightCells);
 
 private:
-    void DrawCell(int index, const Cell& cell, bool blinking);
-    short PairOf(int foreground, int background);
     void ShowNotice();
-    void PlaceCursor(const CursorState& cursor);
     void TakeNewSize();
+    void TakeReplies();
 
     TerminalSession::State& session_;
     ColourLevel level_ = ColourLevel::Monochrome;
-    std::array<wchar_t, 256> glyphs_{};
-    std::array<short, 256> pairs_{}; // by foreground * 16 + background; -1 not made yet
-    short nextPair_ = 1;
-    bool defaultPairForGrey_ = false;
-
-    CellArray sent_{};
-    bool sentValid_ = false;
-    bool sentBlinking_ = false;
+    std::unique_ptr<ScreenEncoder> encoder_;
+    int columns_ = ScreenColumns;
+    int rows_ = ScreenRows;
+    bool askedMargins_ = false;
     bool repaint_ = true;
     bool noticeShown_ = false;
-    int cursorMode_ = -1; // as given to curs_set
-    // The terminal's cursor-shape control (Ss) and what resets it; null / empty: none.
-    const char* shapeControl_ = nullptr;
-    std::string shapeReset_;
-    int shapeSent_ = -1;       // the shape last sent; -1: none yet
-    std::string shapePending_; // to send once ncurses has sent the frame
     bool anyFrame_ = false;
     Clock::time_point lastFrame_{};
 };
@@ -327,20 +330,30 @@ struct TerminalSession::State {
     }
     ~State() { Close(); }
     void Close();
+    // Takes the terminal: the program's modes, the alternate screen.
+    void Enter();
+    // Gives the terminal back as it was.
+    void Leave();
+    // After a SIGTSTP from outside: gives the terminal back, stops, and takes it again.
+    void SuspendIfAsked();
 
     int inFd;
     int outFd;
     int wakeRead = -1;
     int wakeWrite = -1;
-    FILE* inFile = nullptr;
-    FILE* outFile = nullptr;
-    SCREEN* screen = nullptr;
+    TERMINAL* terminal = nullptr;
     termios saved{};
+    termios programModes{};
+    std::string enterBytes; // the alternate screen, no scroll region, no insert mode, no cursor
+    std::string exitBytes;  // the normal screen again
     bool closed = false;
+    bool entered = false;
     std::array<struct sigaction, std::size(StopSignals)> previousStop{};
     std::array<bool, std::size(StopSignals)> stopInstalled{};
     std::array<struct sigaction, std::size(CrashSignals)> previousCrash{};
     struct sigaction previousResize {};
+    struct sigaction previousSuspend {};
+    bool suspendInstalled = false;
     TerminalDisplay display;
     TerminalKeyboard keyboard;
 };
@@ -360,116 +373,83 @@ void CloseAtExit()
 
 // ---- display ----
 
-void TerminalDisplay::Start(ColourLevel level, bool unicode)
+void TerminalDisplay::Start(ColourLevel level, bool unicode, int widthCells, int heightCells,
+                            bool askedMargins)
 {
     level_ = level;
-    pairs_.fill(-1);
-    int colours = level == ColourLevel::Sixteen ? 16 : 8;
-    defaultPairForGrey_ = level != ColourLevel::Monochrome && COLOR_PAIRS <= colours * colours;
+    askedMargins_ = askedMargins;
+    std::array<std::string, 256> glyphs;
     for (int b = 0; b < 256; ++b) {
         char32_t glyph = GlyphOf(std::uint8_t(b), unicode);
         if (wcwidth(wchar_t(glyph)) != 1) {
             glyph = GlyphOf(std::uint8_t(b), false);
         }
-        glyphs_[std::size_t(b)] = wchar_t(glyph);
+        if (glyph < 0x20 || glyph == 0x7f) {
+            glyph = U' ';
+        }
+        std::string& bytes = glyphs[std::size_t(b)];
+        if (unicode) {
+            AppendUtf8(bytes, glyph);
+        } else {
+            bytes = std::string(1, glyph < 0x80 ? char(glyph) : '?');
+        }
     }
-    shapeControl_ = StringCapability("Ss");
-    shapeReset_ = ShapeResetString();
+    encoder_ = std::make_unique<ScreenEncoder>(TerminalStrings::FromTerminfo(), level, glyphs);
+    SetSize(widthCells, heightCells);
 }
 
-void TerminalDisplay::ResetCursorShape()
+void TerminalDisplay::SetSize(int widthCells, int heightCells)
 {
-    if (shapeSent_ >= 0 && !shapeReset_.empty()) {
-        WriteAll(session_.outFd, shapeReset_);
+    columns_ = widthCells;
+    rows_ = heightCells;
+    if (encoder_) {
+        encoder_->SetSize(widthCells, heightCells);
     }
-    shapeSent_ = -1;
+    repaint_ = true;
 }
 
-short TerminalDisplay::PairOf(int foreground, int background)
+void TerminalDisplay::Bell()
 {
-    if (defaultPairForGrey_ && foreground == COLOR_WHITE && background == COLOR_BLACK) {
-        return 0;
-    }
-    short& pair = pairs_[std::size_t(foreground * 16 + background)];
-    if (pair < 0) {
-        pair = nextPair_++;
-        init_pair(pair, short(foreground), short(background));
-    }
-    return pair;
-}
-
-void TerminalDisplay::DrawCell(int index, const Cell& cell, bool blinking)
-{
-    CellLook look = LookOf(cell.attr, blinking, level_);
-    attr_t attrs = A_NORMAL;
-    if (look.bold) {
-        attrs |= A_BOLD;
-    }
-    if (look.blink) {
-        attrs |= A_BLINK;
-    }
-    if (look.reverse) {
-        attrs |= A_REVERSE;
-    }
-    if (look.underline) {
-        attrs |= A_UNDERLINE;
-    }
-    short pair = level_ == ColourLevel::Monochrome ? 0 : PairOf(look.foreground, look.background);
-    wchar_t text[2] = {look.hidden ? L' ' : glyphs_[cell.ch], L'\0'};
-    cchar_t wide;
-    setcchar(&wide, text, attrs, pair, nullptr);
-    // The bottom right cell of an exactly 80 x 25 terminal reports an error because the
-    // cursor cannot move on; the cell is written all the same.
-    mvwadd_wch(stdscr, index / ScreenColumns, index % ScreenColumns, &wide);
+    const std::string sound = Plain("bel");
+    WriteAll(session_.outFd, sound.empty() ? Plain("flash") : sound);
 }
 
 void TerminalDisplay::ShowNotice()
 {
-    werase(stdscr);
-    auto notice = SizeNoticeLines(COLS, LINES);
-    int top = std::max(0, (LINES - int(notice.size())) / 2);
+    std::string out = Plain("sgr0") + Plain("clear");
+    const char* cup = StringCapability("cup");
+    auto notice = SizeNoticeLines(columns_, rows_);
+    int top = std::max(0, (rows_ - int(notice.size())) / 2);
     for (std::size_t i = 0; i < notice.size(); ++i) {
-        std::string text = notice[i].substr(0, std::size_t(std::max(COLS, 0)));
-        int left = std::max(0, (COLS - int(text.size())) / 2);
-        mvwaddstr(stdscr, top + int(i), left, text.c_str());
+        std::string text = notice[i].substr(0, std::size_t(std::max(columns_, 0)));
+        int left = std::max(0, (columns_ - int(text.size())) / 2);
+        AppendWithoutPadding(out, tiparm(cup, top + int(i), left));
+        out += text;
     }
-    leaveok(stdscr, TRUE);
-    curs_set(0);
-    cursorMode_ = 0;
+    out += Plain("civis");
+    WriteAll(session_.outFd, out);
     noticeShown_ = true;
-    sentValid_ = false;
+    if (encoder_) {
+        encoder_->Invalidate();
+    }
 }
 
-void TerminalDisplay::PlaceCursor(const CursorState& cursor)
+void TerminalDisplay::TakeReplies()
 {
-    // A cursor starting at scan line 0 is the full block of insert mode; one starting lower
-    // (the lower half of overtype, the underline of the other fields) is an underline. A
-    // terminal with a cursor-shape control is given the shape; on any other the block is its
-    // "very visible" cursor where it has one, and the underline its normal cursor.
-    const bool block = cursor.firstScan <= 0;
-    int mode = !cursor.visible ? 0 : block && shapeControl_ == nullptr ? 2 : 1;
-    if (mode != cursorMode_) {
-        if (curs_set(mode) == ERR && mode == 2) {
-            curs_set(1);
-        }
-        cursorMode_ = mode;
-    }
-    const int shape = block ? BlockShape : UnderlineShape;
-    if (mode != 0 && shapeControl_ != nullptr && shape != shapeSent_) {
-        if (const char* bytes = tiparm(shapeControl_, shape)) {
-            shapePending_.clear();
-            AppendWithoutPadding(shapePending_, bytes);
-            shapeSent_ = shape;
+    // A DECRPM answer for mode 69: 1 set, 2 reset, 3 set for good; 0 not recognised and 4
+    // reset for good leave the margins unused.
+    for (const std::string& reply : session_.keyboard.decoder().TakeReplies()) {
+        if (encoder_ && askedMargins_ && reply.size() == 7 && reply.compare(0, 4, "?69;") == 0 &&
+            reply.compare(5, 2, "$y") == 0 && reply[4] >= '1' && reply[4] <= '3') {
+            encoder_->SetMarginsConfirmed(true);
         }
     }
-    leaveok(stdscr, mode == 0 ? TRUE : FALSE);
-    int row = std::clamp(cursor.row, 1, ScreenRows) - 1;
-    int column = std::clamp(cursor.column, 1, ScreenColumns) - 1;
-    wmove(stdscr, row, column);
 }
 
 void TerminalDisplay::Present(const VideoState& video, bool urgent)
 {
+    session_.SuspendIfAsked();
+    TakeReplies();
     TakeNewSize();
     auto now = Clock::now();
     if (!urgent && anyFrame_ && !repaint_ && now - lastFrame_ < PauseFrameInterval) {
@@ -477,40 +457,19 @@ void TerminalDisplay::Present(const VideoState& video, bool urgent)
     }
     anyFrame_ = true;
     lastFrame_ = now;
-    if (LINES < ScreenRows || COLS < ScreenColumns) {
+    if (rows_ < ScreenRows || columns_ < ScreenColumns) {
         if (!noticeShown_ || repaint_) {
             ShowNotice();
             repaint_ = false;
-            wnoutrefresh(stdscr);
-            doupdate();
         }
         return;
     }
-    bool all = !sentValid_ || video.blinking != sentBlinking_;
     if (repaint_ || noticeShown_) {
-        werase(stdscr);
-        clearok(curscr, TRUE);
-        all = true;
+        encoder_->Invalidate();
     }
-    for (int i = 0; i < ScreenCells; ++i) {
-        const Cell& cell = video.cells[std::size_t(i)];
-        if (all || cell != sent_[std::size_t(i)]) {
-            DrawCell(i, cell, video.blinking);
-        }
-    }
-    sent_ = video.cells;
-    sentValid_ = true;
-    sentBlinking_ = video.blinking;
     repaint_ = false;
     noticeShown_ = false;
-    PlaceCursor(video.cursor);
-    wnoutrefresh(stdscr);
-    doupdate();
-    // ncurses has sent its part; the shape goes straight after it.
-    if (!shapePending_.empty()) {
-        WriteAll(session_.outFd, shapePending_);
-        shapePending_.clear();
-    }
+    WriteAll(session_.outFd, encoder_->Frame(video));
 }
 
 // ---- keyboard ----
@@ -616,9 +575,46 @@ void TerminalDisplay::TakeNewSize()
     g_resized = 0;
     winsize size{};
     if (ioctl(session_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
-        resize_term(size.ws_row, size.ws_col);
+        SetSize(size.ws_col, size.ws_row);
     }
     repaint_ = true;
+}
+
+void TerminalSession::State::Enter()
+{
+    tcsetattr(inFd, TCSANOW, &programModes);
+    g_restore.active = 1;
+    WriteAll(outFd, enterBytes);
+    entered = true;
+    display.Invalidate();
+}
+
+void TerminalSession::State::Leave()
+{
+    if (!entered) {
+        return;
+    }
+    entered = false;
+    WriteAll(outFd, display.LeaveBytes() + exitBytes);
+    tcsetattr(inFd, TCSADRAIN, &saved);
+    g_restore.active = 0;
+}
+
+void TerminalSession::State::SuspendIfAsked()
+{
+    if (!g_suspend) {
+        return;
+    }
+    g_suspend = 0;
+    Leave();
+    // Stopped here as the signal's default action would have; the handler is back before
+    // anything can send the next one.
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &previousSuspend, &ours);
+    raise(SIGTSTP);
+    sigaction(SIGTSTP, &ours, nullptr);
+    g_resized = 1; // the size may have changed meanwhile
+    Enter();
 }
 
 void TerminalSession::State::Close()
@@ -627,20 +623,9 @@ void TerminalSession::State::Close()
         return;
     }
     closed = true;
-    if (screen != nullptr) {
-        display.ResetCursorShape();
-        endwin();
-        delscreen(screen);
-        screen = nullptr;
-    }
+    Leave();
     tcsetattr(inFd, TCSANOW, &saved);
     g_restore.active = 0;
-    if (outFile != nullptr) {
-        std::fclose(outFile);
-    }
-    if (inFile != nullptr) {
-        std::fclose(inFile);
-    }
     for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
         if (stopInstalled[i]) {
             sigaction(StopSignals[i], &previousStop[i], nullptr);
@@ -650,12 +635,20 @@ void TerminalSession::State::Close()
         sigaction(CrashSignals[i], &previousCrash[i], nullptr);
     }
     sigaction(SIGWINCH, &previousResize, nullptr);
+    if (suspendInstalled) {
+        sigaction(SIGTSTP, &previousSuspend, nullptr);
+    }
     std::set_terminate(g_previousTerminate);
+    if (terminal != nullptr) {
+        del_curterm(terminal);
+        terminal = nullptr;
+    }
     g_wakeFd = -1;
     close(wakeRead);
     close(wakeWrite);
     g_stopRequested = 0;
     g_resized = 0;
+    g_suspend = 0;
     g_open = nullptr;
 }
 
@@ -678,6 +671,32 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool forceMonochrome, std
     return OpenOn(STDIN_FILENO, STDOUT_FILENO, nullptr, forceMonochrome, error);
 }
 
+namespace {
+
+void Install(int signal, void (*handler)(int), int flags, struct sigaction* previous)
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, previous);
+}
+
+// The terminal's size: what the terminal says, else its description's.
+void SizeOf(int fd, int& widthCells, int& heightCells)
+{
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        widthCells = size.ws_col;
+        heightCells = size.ws_row;
+        return;
+    }
+    widthCells = std::max(tigetnum(const_cast<char*>("cols")), 0);
+    heightCells = std::max(tigetnum(const_cast<char*>("lines")), 0);
+}
+
+} // namespace
+
 std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, const char* term,
                                                          bool forceMonochrome, std::string& error)
 {
@@ -689,23 +708,26 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
         error = "Tessaly needs a terminal: its input and output must not be redirected";
         return nullptr;
     }
-    if (!UsableTerminalType(term, outFd, error)) {
-        return nullptr;
-    }
-    std::setlocale(LC_ALL, "");
-    bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-
     termios saved{};
     if (tcgetattr(inFd, &saved) != 0) {
         error = std::string("cannot read the terminal's modes: ") + std::strerror(errno);
         return nullptr;
     }
+    TERMINAL* terminal = LoadTerminalType(term, outFd, error);
+    if (terminal == nullptr) {
+        return nullptr;
+    }
     int wake[2];
     if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        del_curterm(terminal);
         return nullptr;
     }
+    std::setlocale(LC_ALL, "");
+    bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
     auto state = std::make_unique<State>(inFd, outFd, wake[0]);
+    state->terminal = terminal;
     state->wakeRead = wake[0];
     state->wakeWrite = wake[1];
     state->saved = saved;
@@ -713,13 +735,16 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
     g_wakeFd = wake[1];
     g_stopRequested = 0;
     g_resized = 0;
+    g_suspend = 0;
 
     g_restore.ttyFd = inFd;
     g_restore.outFd = outFd;
     g_restore.saved = saved;
-    g_restore.resetLength = 0;
+    std::string reset = ResetStrings();
+    std::size_t length = std::min(reset.size(), g_restore.reset.size());
+    std::memcpy(g_restore.reset.data(), reset.data(), length);
+    g_restore.resetLength = length;
 
-    // Before ncurses starts, so it leaves these signals to us.
     for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
         struct sigaction previous {};
         sigaction(StopSignals[i], nullptr, &previous);
@@ -727,26 +752,17 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
         if (previous.sa_handler == SIG_IGN) {
             continue; // started with the signal ignored (nohup): it stays ignored
         }
-        struct sigaction action {};
-        action.sa_handler = OnStopSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(StopSignals[i], &action, nullptr);
+        Install(StopSignals[i], OnStopSignal, SA_RESTART, nullptr);
         state->stopInstalled[i] = true;
     }
-    {
-        struct sigaction action {};
-        action.sa_handler = OnResizeSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGWINCH, &action, &state->previousResize);
+    Install(SIGWINCH, OnResizeSignal, SA_RESTART, &state->previousResize);
+    sigaction(SIGTSTP, nullptr, &state->previousSuspend);
+    if (state->previousSuspend.sa_handler != SIG_IGN) {
+        Install(SIGTSTP, OnSuspendSignal, SA_RESTART, nullptr);
+        state->suspendInstalled = true;
     }
     for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-        struct sigaction action {};
-        action.sa_handler = OnCrashSignal;
-        action.sa_flags = SA_RESETHAND;
-        sigemptyset(&action.sa_mask);
-        sigaction(CrashSignals[i], &action, &state->previousCrash[i]);
+        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state->previousCrash[i]);
     }
     g_previousTerminate = std::set_terminate(OnTerminate);
     static bool exitHookRegistered = false;
@@ -755,70 +771,60 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
         exitHookRegistered = true;
     }
 
-    int outCopy = dup(outFd);
-    int inCopy = dup(inFd);
-    state->outFile = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
-    state->inFile = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
-    if (state->outFile == nullptr || state->inFile == nullptr) {
-        if (state->outFile == nullptr && outCopy >= 0) {
-            close(outCopy);
-        }
-        if (state->inFile == nullptr && inCopy >= 0) {
-            close(inCopy);
-        }
-        error = std::string("cannot open the terminal: ") + std::strerror(errno);
-        return nullptr;
-    }
-    use_tioctl(TRUE);
-    state->screen = newterm(term, state->outFile, state->inFile);
-    if (state->screen == nullptr) {
-        const char* name = term ? term : std::getenv("TERM");
-        error = std::string("cannot use the terminal type \"") + (name ? name : "") + "\"";
-        return nullptr;
-    }
-    set_term(state->screen);
-    raw();
-    noecho();
-    nonl();
-    intrflush(stdscr, FALSE);
-    keypad(stdscr, FALSE);
-    typeahead(-1); // never hold back output because keys are waiting
-    scrollok(stdscr, FALSE);
+    // Raw as the program needs it: no flow control (Ctrl-S, Ctrl-Q), no signals from keys,
+    // no literal-next (Ctrl-V), CR as CR, all eight bits, no echo. The eight bits are meta
+    // mode as far as the line discipline goes; the terminal's own meta string (smm) is not
+    // sent, because it makes xterm send Alt as a set high bit, which clashes with UTF-8
+    // input, and its counterpart at exit would change the user's xterm. Output is sent as
+    // it is (LF as a line feed, CR as a carriage return): the screen's cursor moves count on
+    // it.
+    termios modes = saved;
+    modes.c_oflag &= ~tcflag_t(ONLCR | OCRNL | ONLRET);
+    modes.c_iflag &=
+        ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+    modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    state->programModes = modes;
 
-    // Raw as the program needs it, whatever ncurses left: no flow control (Ctrl-S, Ctrl-Q),
-    // no signals from keys, no literal-next (Ctrl-V), CR as CR, all eight bits. The eight
-    // bits are meta mode as far as the line discipline goes; the terminal's own meta string
-    // (smm) is not sent, because it makes xterm send Alt as a set high bit, which clashes
-    // with UTF-8 input, and its counterpart at exit would change the user's xterm.
-    termios modes{};
-    if (tcgetattr(inFd, &modes) == 0) {
-        modes.c_iflag &=
-            ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-        modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-        modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
-        modes.c_cc[VMIN] = 1;
-        modes.c_cc[VTIME] = 0;
-        tcsetattr(inFd, TCSANOW, &modes);
-        def_prog_mode();
+    int widthCells = 0;
+    int heightCells = 0;
+    SizeOf(outFd, widthCells, heightCells);
+    // The alternate screen, the whole screen as the scroll region, no insert mode, no cursor;
+    // at the end the normal screen again, or on a terminal without one the cursor on its last
+    // line.
+    state->enterBytes = Plain("smcup");
+    if (const char* region = StringCapability("csr")) {
+        AppendWithoutPadding(state->enterBytes, tiparm(region, 0, std::max(heightCells, 1) - 1));
+    }
+    state->enterBytes += Plain("rmir") + Plain("sgr0") + Plain("civis");
+    state->exitBytes = Plain("rmcup");
+    if (state->exitBytes.empty()) {
+        AppendWithoutPadding(state->exitBytes,
+                             tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
+    }
+    // Left and right margins only where the terminal confirms them.
+    const bool askMargins = StringCapability("smglr") != nullptr;
+    if (askMargins) {
+        state->enterBytes += "\x1b[?69$p";
     }
 
-    std::string reset = ResetStrings();
-    std::size_t length = std::min(reset.size(), g_restore.reset.size());
-    std::memcpy(g_restore.reset.data(), reset.data(), length);
-    g_restore.resetLength = length;
-    g_restore.active = 1;
-
-    bool colours = !forceMonochrome && has_colors() && start_color() == OK;
-    ColourLevel level = ChooseColourLevel(colours, colours ? COLORS : 0, colours ? COLOR_PAIRS : 0,
-                                          forceMonochrome);
-    state->display.Start(level, unicode);
+    const int colourCount = tigetnum(const_cast<char*>("colors"));
+    const int pairCount = tigetnum(const_cast<char*>("pairs"));
+    const bool colours = !forceMonochrome && colourCount > 0 && pairCount > 0 &&
+                         StringCapability("setaf") != nullptr &&
+                         StringCapability("setab") != nullptr;
+    ColourLevel level = ChooseColourLevel(colours, colours ? colourCount : 0,
+                                          colours ? pairCount : 0, forceMonochrome);
+    state->display.Start(level, unicode, widthCells, heightCells, askMargins);
 
     for (const TerminfoKey& key : TerminfoKeys()) {
         if (const char* bytes = StringCapability(key.capability.c_str())) {
             state->keyboard.decoder().AddSequence(bytes, key.key);
         }
     }
-    curs_set(0);
+    state->Enter();
     return std::unique_ptr<TerminalSession>(new TerminalSession(std::move(state)));
 }
 

@@ -1,4 +1,4 @@
-// The program's display and keyboard on a real terminal, through ncursesw.
+// The program's display and keyboard on a real terminal, described by its terminfo entry.
 //
 // The session owns the terminal for the whole run: raw mode (Ctrl-C, Ctrl-Z, Ctrl-S and
 // Ctrl-Q arrive as keys, flow control is off), no echo, the alternate screen. Keys are read
@@ -14,7 +14,8 @@
 // written, then the signal's default action runs), on std::terminate and at exit().
 // SIGINT, SIGTERM and SIGHUP only raise a flag: the keyboard then reports HungUp() and
 // stops waiting, so the program saves its data and returns through the destructor.
-// SIGWINCH is acted on in the loop, on the next Present. Only one session can be open.
+// SIGWINCH is acted on in the loop, on the next Present; so is SIGTSTP from outside, which
+// gives the terminal back until the program continues. Only one session can be open.
 #pragma once
 
 #include "platform/display.h"

@@ -20,6 +20,7 @@
 # Waits are bounded: a wait that runs out returns 1 and prints the screen.
 
 E2E_SOCKET="tessaly-e2e-$$-${RANDOM}"
+E2E_STARTS=0
 E2E_WORK="$(mktemp -d "${TMPDIR:-/tmp}/tessaly-e2e.XXXXXX")"
 E2E_TARGET="e2e:0.0"
 E2E_TIMEOUT="${E2E_TIMEOUT:-10}"
@@ -53,7 +54,11 @@ echo $? >"$work/status.new"
 stty -g >"$work/after"
 mv "$work/status.new" "$work/status"
 EOF
+    # Each start has a server of its own: a server just told to end may still hold its socket
+    # for a moment, and a new session there would meet it going.
     e2e_tmux kill-server 2>/dev/null
+    E2E_STARTS=$((E2E_STARTS + 1))
+    E2E_SOCKET="tessaly-e2e-$$-${RANDOM}-${E2E_STARTS}"
     e2e_tmux new-session -d -s e2e -x 80 -y 25 -c "$dir" -e LANG=C.UTF-8 -e LC_ALL=C.UTF-8 \
         bash "$E2E_WORK/run.sh" "$E2E_WORK" "$@" || e2e_fail "tmux could not start $*"
 }

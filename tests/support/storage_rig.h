@@ -20,7 +20,7 @@ public:
     records::RecordModel model;
     RecordingNotices notices;
 
-    records::Storage store() { return {model, *files, notices}; }
+    records::Storage store() { return {model, *files, notices, clock}; }
 };
 
 // A record for fixtures: the fields in order, the rest blank.

@@ -50,7 +50,7 @@ public:
     {
         out.str("");
         err.str("");
-        convert::Environment env{*rig.files, rig.notices, out, err};
+        convert::Environment env{*rig.files, rig.notices, out, err, rig.clock};
         env.workingDirectory = rig.dir.path().string();
         const std::string root = rig.dir.path().string();
         env.servicePath = [root](const std::string& host) {

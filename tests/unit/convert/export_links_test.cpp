@@ -35,7 +35,7 @@ protected:
     {
         out.str("");
         err.str("");
-        Environment env{*rig.files, rig.notices, out, err};
+        Environment env{*rig.files, rig.notices, out, err, rig.clock};
         env.workingDirectory = rig.dir.path().string();
         const std::string root = rig.dir.path().string();
         // Lexically: a link on the way must reach the file service as the user named it.

@@ -46,7 +46,7 @@ struct Converter {
     {
         out.str("");
         err.str("");
-        convert::Environment env{*rig.files, rig.notices, out, err};
+        convert::Environment env{*rig.files, rig.notices, out, err, rig.clock};
         env.workingDirectory = rig.dir.path().string();
         const std::string root = rig.dir.path().string();
         env.servicePath = [root](const std::string& host) {

@@ -51,7 +51,7 @@ protected:
     {
         out.str("");
         err.str("");
-        Environment env{*rig.files, rig.notices, out, err};
+        Environment env{*rig.files, rig.notices, out, err, rig.clock};
         env.workingDirectory = rig.dir.path().string();
         const std::string root = rig.dir.path().string();
         env.servicePath = [root](const std::string& host) {
@@ -272,7 +272,7 @@ TEST(ImportFaults, WhicheverHostCallFailsTheImportIsThereWholeOrNotAtAll)
         const auto before = Snapshot(rig.dir.path());
         std::ostringstream out;
         std::ostringstream err;
-        Environment env{*rig.files, rig.notices, out, err};
+        Environment env{*rig.files, rig.notices, out, err, rig.clock};
         env.workingDirectory = rig.dir.path().string();
         io->failAt = io->calls + k;
         const int code = RunCommandLine({"import", "--split", input, "ALL"}, env);

@@ -151,7 +151,7 @@ public:
     {
         console::SetBlinking(program.con, false);
         const records::ProgramDefaults defaults =
-            records::LoadProgramDefaults(program.machine.files);
+            records::LoadProgramDefaults(program.machine.files, program.machine.clock);
         program.model.currentFile = open != nullptr ? *open : defaults.defaultFile;
         program.model.dataPath = defaults.dataPath;
         program.shell.startCount = defaults.startCount;

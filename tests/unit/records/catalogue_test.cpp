@@ -212,7 +212,7 @@ TEST_F(RecordsTest, TwoCopiesKeepEachOthersEntries)
     dir().Write("mlstfn.mlt", Catalogue({{"ANN", "first"}}));
     records::RecordModel other;
     testsupport::RecordingNotices otherTold;
-    const records::Storage second{other, *rig->files, otherTold};
+    const records::Storage second{other, *rig->files, otherTold, rig->clock};
     records::LoadCatalogue(s());
     records::LoadCatalogue(second);
 
@@ -295,7 +295,7 @@ TEST_F(RecordsTest, ACatalogueChangeThatCannotBeMadeSafelyIsNotWritten)
     // Another copy keeps the lock: the change waits for it a moment, then is refused.
     told().clear();
     records::WorkingFileLock held;
-    ASSERT_EQ(held.Take(*rig->files, records::CatalogueFileName), St::Ok);
+    ASSERT_EQ(held.Take(*rig->files, rig->clock, records::CatalogueFileName), St::Ok);
     EXPECT_EQ(records::AddCatalogueFile(s(), "NEW", NameOrder::First),
               records::CatalogueChange::Failed);
     EXPECT_EQ(dir().Read("mlstfn.mlt"), bytes);

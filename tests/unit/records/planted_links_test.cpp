@@ -137,8 +137,8 @@ const Written WrittenNames[] = {
      [](const records::Storage& s) {
          records::ProgramDefaults written;
          return records::ChangeProgramDefaults(
-                    s.files, {}, [](records::ProgramDefaults& d) { d.defaultFile = "NEW"; },
-                    written) == St::Ok;
+                    s.files, s.clock, {},
+                    [](records::ProgramDefaults& d) { d.defaultFile = "NEW"; }, written) == St::Ok;
      },
      false, false},
     {"the lock of the catalogue", "mlstfn.mlt.lck", "", [](RecordsTest&) {},

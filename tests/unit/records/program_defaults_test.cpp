@@ -3,11 +3,9 @@
 #include "support/faulty_io.h"
 #include "support/storage_rig.h"
 
-#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -196,7 +194,7 @@ TEST(LoadProgramDefaults, RepairsTheDataPathAndCountsTheStart)
             rig.dir.Write(d + "/.keep", "");
         }
         std::string refused = "unchanged";
-        const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, refused);
+        const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, rig.clock, refused);
         EXPECT_EQ(d.dataPath, c.expectedPath);
         EXPECT_EQ(rig.dir.Read(prefix + "mlstfn.dnf"), c.expectedFile);
         EXPECT_EQ(refused, c.refused);
@@ -222,7 +220,7 @@ TEST(LoadProgramDefaults, ADataDirectoryThatCannotBeWrittenIsKept)
     rig.dir.Write("mlstfn.dnf", "\"MAIL\",\"C:\\RO\",4\r\n");
     io->noCreateDirectory = (rig.dir.path() / "RO").string();
     std::string refused;
-    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, refused);
+    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, rig.clock, refused);
     EXPECT_EQ(refused, "");
     EXPECT_EQ(d.dataPath, "C:\\RO");
     EXPECT_EQ(d.defaultFile, "MAIL");
@@ -236,7 +234,7 @@ TEST(LoadProgramDefaults, UnwritableWorkingDirectoryStillStarts)
     rig.dir.Write("mlstfn.dnf", "\"MAIL\",\"C:\",4\r\n");
     std::filesystem::permissions(rig.dir.path(), std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
-    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files);
+    const ProgramDefaults d = records::LoadProgramDefaults(*rig.files, rig.clock);
     EXPECT_EQ(d.defaultFile, "MAIL");
     EXPECT_EQ(d.dataPath, "C:");
     EXPECT_EQ(d.startCount, 5);
@@ -322,20 +320,23 @@ TEST(ChangeProgramDefaults, TwoCopiesKeepEachOthersChanges)
     ProgramDefaults written;
 
     // Copy 1 makes BOB the default file; copy 2 then changes the data path.
+    EXPECT_EQ(
+        records::ChangeProgramDefaults(
+            *rig.files, rig.clock, run, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+        platform::Status::Ok);
     EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, run, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
-              platform::Status::Ok);
-    EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, run, [](ProgramDefaults& d) { d.dataPath = "C:\\DATA"; }, written),
+                  *rig.files, rig.clock, run, [](ProgramDefaults& d) { d.dataPath = "C:\\DATA"; },
+                  written),
               platform::Status::Ok);
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"BOB\",\"C:\\DATA\",2\r\n");
     EXPECT_EQ(records::FormatProgramDefaults(written), "\"BOB\",\"C:\\DATA\",2\r\n");
 
     // A file that cannot be read (gone, damaged) takes the run's items.
     rig.dir.Write("mlstfn.dnf", "damaged");
-    EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, run, [](ProgramDefaults& d) { d.defaultFile = "CAL"; }, written),
-              platform::Status::Ok);
+    EXPECT_EQ(
+        records::ChangeProgramDefaults(
+            *rig.files, rig.clock, run, [](ProgramDefaults& d) { d.defaultFile = "CAL"; }, written),
+        platform::Status::Ok);
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"CAL\",\"C:\",2\r\n");
 }
 
@@ -349,44 +350,65 @@ TEST(ChangeProgramDefaults, AFailedWriteGivesItsStatus)
     io->faults = {{testsupport::Call::Write, ENOSPC, true}};
     ProgramDefaults written;
     EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, {"ANN", "C:", 2}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; },
-                  written),
+                  *rig.files, rig.clock, {"ANN", "C:", 2},
+                  [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
               platform::Status::Short);
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"ANN\",\"C:\",2\r\n");
 }
 
+// A clock of the tests whose third wait lets the holder of a lock go, as another copy of the
+// program ends its change while this one waits.
+class ReleasingClock : public platform::VirtualClock {
+public:
+    explicit ReleasingClock(records::WorkingFileLock& holder) : holder_(holder) {}
+    void WaitRetraces(std::uint32_t periods) override
+    {
+        VirtualClock::WaitRetraces(periods);
+        if (++waits == 3) {
+            holder_.Release();
+        }
+    }
+    int waits = 0;
+
+private:
+    records::WorkingFileLock& holder_;
+};
+
 // The lock of a file of the working directory: a copy that holds it keeps the others out
-// until it lets go (they wait a moment for it), and a lock file that is not a plain file of
-// its own is never used.
+// until it lets go (they wait two seconds of the program's clock for it), and a lock file that
+// is not a plain file of its own is refused at once.
 TEST(WorkingFileLock, HeldByOneCopyAtATime)
 {
     StorageRig rig;
     rig.dir.Write("mlstfn.dnf", "\"ANN\",\"C:\",2\r\n");
     records::WorkingFileLock first;
-    ASSERT_EQ(first.Take(*rig.files, "mlstfn.dnf"), platform::Status::Ok);
+    ASSERT_EQ(first.Take(*rig.files, rig.clock, "mlstfn.dnf"), platform::Status::Ok);
     EXPECT_TRUE(rig.dir.Exists("mlstfn.dnf.lck"));
 
-    // Held for good: the change is not made, and a start reads but writes nothing.
+    // Held for good: the change is not made after two seconds, and a start reads but writes
+    // nothing.
     ProgramDefaults written;
-    EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
-              platform::Status::AccessDenied);
-    const ProgramDefaults started = records::LoadProgramDefaults(*rig.files);
+    EXPECT_EQ(
+        records::ChangeProgramDefaults(
+            *rig.files, rig.clock, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+        platform::Status::AccessDenied);
+    const double waitedSeconds =
+        double(rig.clock.retraces) * platform::RetracePeriodNanoseconds / 1e9;
+    EXPECT_NEAR(waitedSeconds, 2.0, 0.02);
+    const ProgramDefaults started = records::LoadProgramDefaults(*rig.files, rig.clock);
     EXPECT_EQ(started.startCount, 3);
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"ANN\",\"C:\",2\r\n");
 
-    // Let go a moment later: the waiting change goes ahead.
-    std::thread releaser([&first] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        first.Release();
-    });
-    EXPECT_EQ(records::ChangeProgramDefaults(
-                  *rig.files, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
-              platform::Status::Ok);
-    releaser.join();
+    // Let go while the change waits: it goes ahead.
+    ReleasingClock releasing(first);
+    EXPECT_EQ(
+        records::ChangeProgramDefaults(
+            *rig.files, releasing, {}, [](ProgramDefaults& d) { d.defaultFile = "BOB"; }, written),
+        platform::Status::Ok);
+    EXPECT_EQ(releasing.waits, 3);
     EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"BOB\",\"C:\",2\r\n");
 
-    // A lock file that is a directory or a link is refused at once.
+    // A lock file that is a directory or a link is refused without a wait.
     for (const char* name : {"dir.txt", "link.txt"}) {
         SCOPED_TRACE(name);
         if (std::string(name) == "dir.txt") {
@@ -397,9 +419,9 @@ TEST(WorkingFileLock, HeldByOneCopyAtATime)
                                             rig.dir.path() / "link.txt.lck");
         }
         records::WorkingFileLock lock;
-        const auto began = std::chrono::steady_clock::now();
-        EXPECT_EQ(lock.Take(*rig.files, name), platform::Status::AccessDenied);
-        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(500));
+        platform::VirtualClock clock;
+        EXPECT_EQ(lock.Take(*rig.files, clock, name), platform::Status::AccessDenied);
+        EXPECT_EQ(clock.retraces, 0u);
     }
     EXPECT_EQ(rig.dir.Read("target"), "");
 }

@@ -44,9 +44,10 @@ struct OtherCopy {
         drives.roots['C'] = root.string();
         return drives;
     }
-    records::Storage store() { return {model, files, notices}; }
+    records::Storage store() { return {model, files, notices, clock}; }
 
     platform::FileService files;
+    platform::VirtualClock clock;
     records::RecordModel model;
     testsupport::RecordingNotices notices;
 };

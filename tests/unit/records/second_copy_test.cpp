@@ -21,9 +21,10 @@ struct SecondCopy {
         drives.roots['C'] = root.string();
         return drives;
     }
-    records::Storage store() { return {model, files, notices}; }
+    records::Storage store() { return {model, files, notices, clock}; }
 
     platform::FileService files;
+    platform::VirtualClock clock;
     records::RecordModel model;
     testsupport::RecordingNotices notices;
 };

@@ -214,6 +214,21 @@ TEST(InputDecoder, TerminalOwnSequencesWinAndMayBeLongerThanTheBuiltInReading)
     EXPECT_EQ(Drain(decoder), Keys{Ext(45)}); // not followed by 1: Alt-X after all
 }
 
+// The terminal's answers to queries never become keys; they are kept, in order, for the
+// session, even when they come between keys or in pieces. rxvt's Shift mark ESC [ 2 $ stays
+// a key.
+TEST(InputDecoder, AnswersToQueriesAreKeptApartFromTheKeys)
+{
+    InputDecoder decoder;
+    decoder.Feed("a\x1b[?69;2$yb\x1b[?6");
+    EXPECT_EQ(Drain(decoder), (Keys{"a", "b"}));
+    EXPECT_TRUE(decoder.Pending());
+    decoder.Feed("4;1;2c\x1b[2$");
+    EXPECT_EQ(Drain(decoder), Keys{Ext(82)}); // Shift-Insert reads as Insert
+    EXPECT_EQ(decoder.TakeReplies(), (Keys{"?69;2$y", "?64;1;2c"}));
+    EXPECT_TRUE(decoder.TakeReplies().empty());
+}
+
 TEST(InputDecoder, TerminfoNamesCoverTheKeysTheProgramUses)
 {
     std::vector<std::string> names;

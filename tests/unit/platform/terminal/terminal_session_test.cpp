@@ -228,6 +228,57 @@ TEST_F(SessionOnPty, PresentSendsOnlyWhatChanged)
     EXPECT_NE(Output().find("Tessaly"), std::string::npos);
 }
 
+// Rows 10..21 of a list from record `top` on, beside another list that stays.
+VideoState ListScreen(int top)
+{
+    VideoState video;
+    video.blinking = false;
+    video.cursor.visible = false;
+    for (int row = 10; row <= 21; ++row) {
+        std::string name(30, char('A' + (top + row) % 26)); // each row unlike the next
+        std::string code = "Code " + std::to_string(row) + " of the list beside it";
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            video.cells[std::size_t((row - 1) * 80 + 1 + int(i))] =
+                Cell{std::uint8_t(name[i]), 0x1f};
+        }
+        for (std::size_t i = 0; i < code.size(); ++i) {
+            video.cells[std::size_t((row - 1) * 80 + 41 + int(i))] =
+                Cell{std::uint8_t(code[i]), 0x9f};
+        }
+    }
+    return video;
+}
+
+// Left and right margins are asked about only where the terminal's description has them,
+// and used only once the terminal has answered that it has them; the answer is no key.
+TEST_F(SessionOnPty, MarginsOnlyAfterTheTerminalSaysItHasThem)
+{
+    const char* query = "\x1b[?69$p";
+    for (const char* term : {"xterm-256color", "tmux-256color"}) {
+        SCOPED_TRACE(term);
+        const bool described = std::string(term) == "xterm-256color";
+        std::string error;
+        session_ = TerminalSession::OpenOn(slave_, slave_, term, false, error);
+        ASSERT_TRUE(session_) << error;
+        EXPECT_EQ(Output().find(query) != std::string::npos, described);
+        auto& display = session_->display();
+        display.Present(ListScreen(0), true);
+        Output();
+        display.Present(ListScreen(1), true);
+        EXPECT_EQ(Output().find("\x1b[?69h"), std::string::npos);
+
+        Type("\x1b[?69;2$y");
+        session_->keyboard().WaitForInput(500);
+        EXPECT_EQ(session_->keyboard().Poll(), "");
+        display.Present(ListScreen(2), true);
+        const std::string scrolled = Output();
+        EXPECT_EQ(scrolled.find("\x1b[?69h") != std::string::npos, described)
+            << testing::PrintToString(scrolled);
+        session_.reset();
+        Output();
+    }
+}
+
 TEST_F(SessionOnPty, SmallTerminalShowsTheNoticeThenTheScreenAgain)
 {
     Open();
