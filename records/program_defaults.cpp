@@ -254,14 +254,27 @@ std::string DataPathFromCurrentDirectory(platform::FileService& files)
 }
 
 ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock,
-                                    std::string& refusedPath)
+                                    std::string& refusedPath, bool* unread)
 {
     refusedPath.clear();
+    if (unread != nullptr) {
+        *unread = false;
+    }
     // A start that cannot have the lock reads all the same but writes nothing over a change
     // another copy may be making.
     WorkingFileLock lock;
     const bool locked = lock.Take(files, clock, DefaultsFileName) == St::Ok;
-    ProgramDefaults d = ReadProgramDefaults(files);
+    ProgramDefaults d;
+    if (!ReadProgramDefaults(files, d)) {
+        // The user's settings are still in the file: the run makes do without them and
+        // leaves the file as it is.
+        if (unread != nullptr) {
+            *unread = true;
+        }
+        d.dataPath = DataPathFromCurrentDirectory(files);
+        d.startCount = 1;
+        return d;
+    }
     ProgramDefaults stored = d;
     std::string& path = d.dataPath;
     if (d.startCount < 1 || path.empty()) {

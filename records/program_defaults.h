@@ -66,8 +66,11 @@ ProgramDefaults ReadProgramDefaults(platform::FileService& files);
 // not replaced in the file (the start is counted all the same) and `refusedPath` names it:
 // the run uses the current directory for the moment and opens no file, so that nothing is
 // made in the place of the missing directory. `refusedPath` is empty when the path served.
+// A file that is there but cannot be read (an I/O error, no right to read it) is not a first
+// start: it is not written over, the run uses the current directory and opens no file, and
+// `unread` (when given) is set.
 ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock,
-                                    std::string& refusedPath);
+                                    std::string& refusedPath, bool* unread = nullptr);
 // The same, for a caller that does not report a refused path.
 ProgramDefaults LoadProgramDefaults(platform::FileService& files, platform::Clock& clock);
 

@@ -127,8 +127,9 @@ void StartUp(state::Program& p)
     // directory's once the defaults have named it.
     p.machine.files.RemoveLeftoverTemporaries("");
     std::string refusedPath;
-    const records::ProgramDefaults defaults =
-        records::LoadProgramDefaults(p.machine.files, p.machine.clock, refusedPath);
+    bool defaultsUnread = false;
+    const records::ProgramDefaults defaults = records::LoadProgramDefaults(
+        p.machine.files, p.machine.clock, refusedPath, &defaultsUnread);
     p.model.currentFile = defaults.defaultFile;
     p.model.dataPath = defaults.dataPath;
     p.shell.startCount = defaults.startCount;
@@ -138,6 +139,9 @@ void StartUp(state::Program& p)
     if (!refusedPath.empty()) {
         // The stored data directory cannot serve: said, and nothing is opened in its place.
         p.notices->FileError(refusedPath, platform::Status::PathNotFound, records::Direction::Read);
+    }
+    if (defaultsUnread) {
+        views::ShowDefaultsNotRead(con);
     }
     LoadStartFiles(p);
     console::WaitAnyKey(con);

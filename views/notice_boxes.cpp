@@ -74,6 +74,12 @@ void BoxNotices::ReadOnly(const std::string& path)
                " it was not saved.                                  ");
 }
 
+void ShowDefaultsNotRead(console::Console& con)
+{
+    ShowSetBox(con, "MLSTFN.DNF", " The Program Defaults could not be read at start,  ",
+               " so they were not saved over.                       ");
+}
+
 void BoxNotices::ShowBusy(records::Busy what)
 {
     console::MenuPanel::Clear(con_);

@@ -26,4 +26,7 @@ private:
     console::Console& con_;
 };
 
+// The program defaults file is there but could not be read at start, so it is not saved over.
+void ShowDefaultsNotRead(console::Console& con);
+
 } // namespace views

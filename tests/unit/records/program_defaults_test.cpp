@@ -245,6 +245,34 @@ TEST(LoadProgramDefaults, UnwritableWorkingDirectoryStillStarts)
     }
 }
 
+// A defaults file that is there but cannot be read is not a first start: the user's data
+// directory and default file stay in it, and the run opens nothing in their place.
+TEST(LoadProgramDefaults, AFileThatCannotBeReadIsNotWrittenOver)
+{
+    using testsupport::Call;
+    const std::string stored = "\"MAIL\",\"C:\\LISTS\",4\r\n";
+    for (const Call call : {Call::Open, Call::Read}) {
+        SCOPED_TRACE(testsupport::CallName(call));
+        auto io = std::make_shared<testsupport::FaultyIo>();
+        RigOptions options;
+        options.io = io;
+        StorageRig rig(options);
+        rig.dir.Write("LISTS/MAIL.cif", "");
+        rig.dir.Write("mlstfn.dnf", stored);
+        io->faults.push_back({call, call == Call::Open ? EACCES : EIO, true, "mlstfn.dnf"});
+        std::string refused;
+        bool unread = false;
+        const ProgramDefaults d =
+            records::LoadProgramDefaults(*rig.files, rig.clock, refused, &unread);
+        EXPECT_TRUE(unread);
+        EXPECT_EQ(refused, "");
+        EXPECT_EQ(d.defaultFile, "") << "no file is opened in place of the stored one";
+        EXPECT_EQ(d.dataPath, records::DataPathFromCurrentDirectory(*rig.files));
+        io->faults.clear();
+        EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), stored);
+    }
+}
+
 TEST(ProgramDefaultsFile, ReadsOnlyAWholeFileOfAtMost4096Bytes)
 {
     struct Case {

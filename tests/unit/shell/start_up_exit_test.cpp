@@ -3,9 +3,11 @@
 #include "shell/command_loop.h"
 #include "shell/screen_switches.h"
 #include "shell/start_up.h"
+#include "support/faulty_io.h"
 #include "support/rig.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -74,6 +76,36 @@ TEST(StartUpAndExit, AStoredDataPathThatCannotServeIsToldAndNothingIsMade)
         EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), "\"LIST\",\"" + c.stored + "\",5\r\n");
         EXPECT_EQ(rig.keys.StepsLeft(), 0u);
     }
+}
+
+// A defaults file that cannot be read at start is told, opens nothing and is left as it was:
+// the data directory and the default file the user set are still there for the next start.
+TEST(StartUpAndExit, ADefaultsFileThatCannotBeReadIsToldAndKept)
+{
+    auto io = std::make_shared<testsupport::FaultyIo>();
+    testsupport::RigOptions options;
+    options.io = io;
+    testsupport::Rig rig(options);
+    const std::string stored = "\"LIST\",\"C:\\DATA\",4\r\n";
+    rig.dir.Write("mlstfn.dnf", stored);
+    rig.dir.Write("mlstfn.mlt", testsupport::CatalogueBytes({{"LIST", "first"}}));
+    rig.dir.Write("DATA/LIST.cif", CifBytes({MakeRecord({"LEE, ANN"})}));
+    io->faults.push_back({testsupport::Call::Read, EIO, true, "mlstfn.dnf"});
+    std::string box;
+    rig.keys.Check([&] { box = testsupport::DumpScreen(rig.machine->video.cells, false); });
+    rig.keys.Type({" ", "x"});
+    state::Program& p = *rig.program;
+
+    shell::StartUp(p);
+
+    EXPECT_NE(box.find("MLSTFN.DNF"), std::string::npos) << box;
+    EXPECT_NE(box.find("could not be read at start"), std::string::npos) << box;
+    EXPECT_EQ(p.model.currentFile, "");
+    EXPECT_EQ(p.model.recordCount, 0);
+    EXPECT_FALSE(rig.dir.Exists("LIST.cif"));
+    io->faults.clear();
+    EXPECT_EQ(rig.dir.Read("mlstfn.dnf"), stored);
+    EXPECT_EQ(rig.keys.StepsLeft(), 0u);
 }
 
 } // namespace
