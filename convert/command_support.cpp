@@ -3,6 +3,9 @@
 #include "console/utilities.h"
 #include "platform/file_service.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace convert {
 
 namespace fs = std::filesystem;
@@ -86,6 +89,13 @@ platform::FileStatus ReadWholeFile(platform::FileService& files, const std::stri
 bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string& bytes)
 {
     return ReadWholeFile(env.files, ServicePathOf(env, hostPath), bytes) == platform::Status::Ok;
+}
+
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
+        return ch == '\\' || std::uint8_t(ch) < 0x20 || ch == 0x7F;
+    });
 }
 
 bool IsRegularCard(const fs::path& path)

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace convert {
 
@@ -43,6 +44,11 @@ bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string&
 // open or the read.
 platform::FileStatus ReadWholeFile(platform::FileService& files, const std::string& path,
                                    std::string& bytes);
+
+// Whether a name found in a folder can be read and written there as it is: the file
+// service's paths take a backslash as a separator, so a name with one ("..\\x.vcf") would
+// lead elsewhere; a control character is no name an address book gives either.
+bool IsPlainName(std::string_view name);
 
 // A name in a vdir holds a card only when it is a regular file. A symbolic link, a FIFO or
 // anything else there was not made by an address book: it is never written through nor

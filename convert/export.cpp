@@ -106,7 +106,13 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
     std::map<fs::path, std::string> texts;
     std::vector<fs::path> present;
     for (const auto& entry : fs::directory_iterator(o.output, ec)) {
-        if (LowerExtensionOf(entry.path().string()) == ".vcf" && IsRegularCard(entry.path())) {
+        if (LowerExtensionOf(entry.path().string()) != ".vcf") {
+            continue;
+        }
+        if (!IsPlainName(entry.path().filename().string())) {
+            env.err << "tessaly-convert: " << entry.path().string()
+                    << ": a name with a backslash or a control character is left alone\n";
+        } else if (IsRegularCard(entry.path())) {
             present.push_back(entry.path());
         }
     }
@@ -256,6 +262,11 @@ int Export(Environment& env, const ExportOptions& given)
 {
     ExportOptions o = given;
     o.output = HostPathOf(env, given.output);
+    if (o.vdir && o.output.find('\\') != std::string::npos) {
+        env.err << "tessaly-convert: " << o.output
+                << ": a folder whose path has a backslash is not written\n";
+        return 1;
+    }
     Format format = o.format;
     if (!o.vdir && format == Format::Guess) {
         const std::string ext = LowerExtensionOf(o.output);

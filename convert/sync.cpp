@@ -469,6 +469,10 @@ bool Syncer::ReadFolder()
             passedFiles_.insert(file);
             passedOver_.push_back(file + ": " + why);
         };
+        if (!IsPlainName(file)) {
+            passOver("a name with a backslash or a control character");
+            continue;
+        }
         if (!IsRegularCard(path)) {
             passOver("not a regular file (a link, a FIFO, a folder)");
             continue;
@@ -1040,7 +1044,8 @@ bool Syncer::WriteFolder()
         Contact c = recs_[std::size_t(item.record)].contact;
         const SyncPair* e = item.entry >= 0 ? &pairs_[std::size_t(item.entry)] : nullptr;
         if (e != nullptr && names_.UidFree(e->uid) && names_.FileFree(e->file) &&
-            LowerExtensionOf(e->file) == ".vcf" && e->file.find('/') == std::string::npos) {
+            LowerExtensionOf(e->file) == ".vcf" && IsPlainName(e->file) &&
+            e->file.find('/') == std::string::npos) {
             // The card deleted in the folder comes back under its name.
             names_.Take(e->file, e->uid);
             item.newUid = e->uid;
@@ -1188,6 +1193,11 @@ int Syncer::Run()
         return 1;
     }
     const std::string name = console::UpperCased(o_.dataName);
+    if (o_.vdir.find('\\') != std::string::npos) {
+        env_.err << "tessaly-convert: " << o_.vdir
+                 << ": a folder whose path has a backslash is not synced\n";
+        return 1;
+    }
     std::error_code ec;
     fs::create_directories(o_.vdir, ec);
     if (!fs::is_directory(o_.vdir, ec)) {
