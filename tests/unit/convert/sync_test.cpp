@@ -207,6 +207,23 @@ TEST_F(Sync, WhatChangedOnOneSideFollowsToTheOther)
              EXPECT_NE(std::find(page.begin(), page.end(), "Home e-mail: ann@home.example"),
                        page.end());
          }},
+        {"a name changed on the phone",
+         [](Sync& s) {
+             std::string card = s.CardOf("Ann Lee");
+             for (const auto& [from, to] :
+                  {std::pair<std::string, std::string>{"FN:Ann Lee", "FN:Ann Leigh"},
+                   {"N:Lee;Ann;;;", "N:Leigh;Ann;;;"}}) {
+                 card.replace(card.find(from), from.size(), to);
+             }
+             s.WriteCard("Ann Lee", card);
+         },
+         [](Sync& s) {
+             EXPECT_TRUE(s.RecordOf("Ann Lee ").empty());
+             EXPECT_EQ(s.Field(s.RecordOf("Ann Leigh"), records::Phone), "07700 900123");
+             const auto page = s.PageOf("Ann Leigh");
+             EXPECT_NE(std::find(page.begin(), page.end(), "E-mail: ann@example.com"), page.end())
+                 << "the page goes with its record";
+         }},
         {"a telephone changed in the list",
          [](Sync& s) { s.SetField("Bo Ek", records::Phone, "555-0199"); },
          [](Sync& s) {
