@@ -391,6 +391,8 @@ private:
     SyncState state_;
     std::string stateText_;
     bool stateDamaged_ = false;
+    bool unreadable_ = false; // a card of the folder could not be read
+    bool committedAfterFailure_ = false;
     std::vector<SyncPair> pairs_;
 
     std::vector<Card> cards_;
@@ -480,6 +482,7 @@ bool Syncer::ReadFolder()
         std::string& bytes = texts_[file];
         if (!ReadServiceFile(env_, path.string(), bytes)) {
             passOver("cannot be read");
+            unreadable_ = true;
             continue;
         }
         const VcardText parsed = ParseVcards(bytes);
@@ -763,6 +766,15 @@ void Syncer::Decide()
 {
     for (Item& item : items_) {
         DecidePair(item);
+        if (item.action == Do::NewCard && unreadable_) {
+            // The card that could not be read may be this record's: none is made beside it.
+            item.action = Do::Nothing;
+            item.end = item.entry >= 0 ? End::Left : End::Forgotten;
+            item.notWritten = true;
+            notWritten_.push_back(LabelOf(item) +
+                                  ": no card made while a card of the vdir cannot be read");
+            continue;
+        }
         if (item.deletedKept) {
             (item.card >= 0 ? deletedInSet_ : deletedInVdir_).push_back(LabelOf(item));
         }
@@ -1150,7 +1162,13 @@ bool Syncer::Commit()
         ok = write.Add(base_ + records::SyncStateExtension, stateText.data(),
                        std::uint32_t(stateText.size()));
     }
-    return ok && write.Commit();
+    if (ok && write.Commit()) {
+        return true;
+    }
+    // A failure the disk reported after the commit was decided leaves the sync in place all
+    // the same (completed now, or by the next start).
+    committedAfterFailure_ = ok && write.Decided();
+    return committedAfterFailure_;
 }
 
 void Syncer::Tell()
@@ -1262,8 +1280,12 @@ int Syncer::Run()
         return 1;
     }
     Tell();
+    if (committedAfterFailure_) {
+        env_.err << "tessaly-convert: the disk reported a failure as the files of " << set_.name
+                 << " took their names; they hold the sync\n";
+    }
     const bool left = !conflicts_.empty() || !noRoom_.empty() || !notWritten_.empty();
-    return left || stateDamaged_ ? 1 : 0;
+    return left || stateDamaged_ || committedAfterFailure_ ? 1 : 0;
 }
 
 } // namespace
