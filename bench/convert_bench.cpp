@@ -1,5 +1,6 @@
 // Contacts in and out: 1,600 contacts of a vCard file imported into 40 full data files (one
-// group commit), the 40 files exported again as vCard and as CSV, the query a mail client
+// group commit), the 40 files exported again as vCard and as CSV (one command each, and all
+// in one command as a user runs it), the query a mail client
 // runs on every completion over the 40 files, beside the same import in a peer address book
 // (bench/convert_peer.sh). Figures only.
 #include "bench/bench_directory.h"
@@ -61,24 +62,23 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The import as a user runs it: the command started in a fresh working directory, timed from
+// A command as a user runs it: tessaly-convert started in the working directory, timed from
 // the start of the process to its end. Seconds, or a negative figure when it failed.
-double CommandSeconds(const fs::path& directory, const fs::path& input, bool query = false)
+double CommandSeconds(const fs::path& directory, const std::vector<std::string>& args)
 {
     fs::create_directories(directory);
+    std::vector<char*> argv{const_cast<char*>(TESSALY_CONVERT_COMMAND)};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         const int devnull = ::open("/dev/null", O_WRONLY);
         ::dup2(devnull, 1);
         if (::chdir(directory.c_str()) == 0) {
-            if (query) {
-                ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "query", "m\xC3\xBCller1",
-                        static_cast<char*>(nullptr));
-            } else {
-                ::execl(TESSALY_CONVERT_COMMAND, TESSALY_CONVERT_COMMAND, "import", "--split",
-                        input.c_str(), "BENCH", static_cast<char*>(nullptr));
-            }
+            ::execv(TESSALY_CONVERT_COMMAND, argv.data());
         }
         ::_exit(127);
     }
@@ -135,9 +135,21 @@ int main(int, char** argv)
     const double querySeconds = Seconds(start);
     std::vector<double> queryRuns;
     for (int k = 0; k < 11; ++k) {
-        queryRuns.push_back(CommandSeconds(dir, input, true));
+        queryRuns.push_back(CommandSeconds(dir, {"query", "m\xC3\xBCller1"}));
     }
     std::sort(queryRuns.begin(), queryRuns.end());
+    // The 40 data files exported by one command, as a user runs it, in each format.
+    const auto exportRuns = [&dir](const char* file) {
+        std::vector<double> runs;
+        for (int k = 0; k < 11; ++k) {
+            runs.push_back(CommandSeconds(dir, {"export", "--all", file}));
+        }
+        std::sort(runs.begin(), runs.end());
+        return runs;
+    };
+    const std::vector<double> oneVcard = exportRuns("all.vcf");
+    const std::vector<double> oneCsv = exportRuns("all.csv");
+    const std::vector<double> oneLdif = exportRuns("all.ldif");
 
     std::printf("tessaly-convert import of 1600 vCard contacts into 40 data files, in this "
                 "process: %.3f s (exit %d)\n",
@@ -145,6 +157,18 @@ int main(int, char** argv)
     std::printf("tessaly-convert export of the 40 data files as vCard: %.3f s (%d files)\n",
                 exportSeconds, exported);
     std::printf("tessaly-convert export of the 40 data files as CSV: %.3f s\n", csvSeconds);
+    const auto printRuns = [](const char* what, const std::vector<double>& runs) {
+        if (runs.front() < 0) {
+            std::printf("tessaly-convert export --all %s as one command: a run failed\n", what);
+        } else {
+            std::printf("tessaly-convert export --all (40 data files, 1600 records) as %s, one "
+                        "command: best %.1f ms, median %.1f ms of %zu runs\n",
+                        what, runs.front() * 1000, runs[runs.size() / 2] * 1000, runs.size());
+        }
+    };
+    printRuns("vCard", oneVcard);
+    printRuns("CSV", oneCsv);
+    printRuns("LDIF", oneLdif);
     const std::string lines = answer.str();
     std::printf("tessaly-convert query over the 40 data files: %.1f ms in this process (exit %d, "
                 "%zu lines); as a command best %.1f ms, median %.1f ms of %zu runs\n",
@@ -162,7 +186,8 @@ int main(int, char** argv)
     const auto timeCommand = [&input](const fs::path& base, const char* where) {
         std::vector<double> runs;
         for (int k = 0; k < Runs; ++k) {
-            runs.push_back(CommandSeconds(base / ("run" + std::to_string(k)), input));
+            runs.push_back(CommandSeconds(base / ("run" + std::to_string(k)),
+                                          {"import", "--split", input.string(), "BENCH"}));
         }
         std::sort(runs.begin(), runs.end());
         if (runs.front() < 0) {

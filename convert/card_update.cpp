@@ -211,7 +211,7 @@ void UpdateAddress(Edits& e, const Contact& wanted, VcardVersion version)
 // record's kind. A value only the card has stays: the export adds and changes, and never takes
 // a value from a card.
 void UpdateList(Edits& e, CardPart part, const std::string& name, const Contact& had,
-                const Contact& wanted, VcardVersion version)
+                const Contact& wanted, VcardVersion version, ListValues lists)
 {
     using Value = std::pair<std::string, int>; // key and kind
     const auto valuesOf = [part](const Contact& c) {
@@ -284,6 +284,19 @@ void UpdateList(Edits& e, CardPart part, const std::string& name, const Contact&
                 e.tail.push_back(newLines[w]);
             }
             placed[w] = true;
+        }
+    }
+    if (lists != ListValues::Follow) {
+        return;
+    }
+    // A value the record held and holds no more was dropped there.
+    const auto holds = [](const std::vector<Value>& values, const std::string& key) {
+        return std::any_of(values.begin(), values.end(),
+                           [&key](const Value& v) { return v.first == key; });
+    };
+    for (const OnCard& card : onCard) {
+        if (!card.replaced && holds(held, card.value.first) && !holds(want, card.value.first)) {
+            e.Remove(card.index);
         }
     }
 }
@@ -384,7 +397,7 @@ std::string RevisionNow()
 }
 
 std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact& had,
-                        const Contact& wanted, std::string_view now)
+                        const Contact& wanted, std::string_view now, ListValues lists)
 {
     const VcardProperty* versionProperty = card.Find("VERSION");
     const VcardVersion version =
@@ -412,13 +425,13 @@ std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact&
             UpdateAddress(e, wanted, version);
             break;
         case CardPart::Phones:
-            UpdateList(e, part, "TEL", had, wanted, version);
+            UpdateList(e, part, "TEL", had, wanted, version, lists);
             break;
         case CardPart::Emails:
-            UpdateList(e, part, "EMAIL", had, wanted, version);
+            UpdateList(e, part, "EMAIL", had, wanted, version, lists);
             break;
         case CardPart::Urls:
-            UpdateList(e, part, "URL", had, wanted, version);
+            UpdateList(e, part, "URL", had, wanted, version, lists);
             break;
         case CardPart::Categories:
             UpdateCategories(e, had, wanted, version);

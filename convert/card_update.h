@@ -26,12 +26,20 @@ std::string RecordDigest(const Contact& contact);
 // The content line of the digest.
 std::string DigestLine(const Contact& contact);
 
+// What becomes of a telephone, e-mail or web address that the card has and the record has
+// not: it stays (the export cannot tell a value added on the card from one the record
+// dropped), or, where the card is known to be as the record was (the sync), a value `had`
+// holds and `wanted` lacks was dropped from the record and goes from the card too.
+enum class ListValues { Kept, Follow };
+
 // The text with `card` (parsed from it) rewritten where `had` and `wanted` differ (the
-// record's values win; a telephone, e-mail or web address only the card has stays), its
-// digest set to `wanted`'s and its REV (when it has one) set to `now` (a vCard timestamp,
-// 20240501T120000Z). New lines take the card's line ends and version.
+// record's values win; a telephone, e-mail or web address only the card has stays, unless
+// `lists` says otherwise), its digest set to `wanted`'s and its REV (when it has one) set to
+// `now` (a vCard timestamp, 20240501T120000Z). New lines take the card's line ends and
+// version.
 std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact& had,
-                        const Contact& wanted, std::string_view now);
+                        const Contact& wanted, std::string_view now,
+                        ListValues lists = ListValues::Kept);
 
 // The time as REV writes it, UTC.
 std::string RevisionNow();

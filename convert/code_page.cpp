@@ -188,13 +188,24 @@ std::string FromCodePage437(std::string_view bytes)
 {
     std::string out;
     out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = std::uint8_t(ch);
+    for (std::size_t k = 0; k < bytes.size();) {
+        // Printable ASCII is the same in both: a run of it goes over at once.
+        std::size_t run = k;
+        while (run < bytes.size() && std::uint8_t(bytes[run]) >= 0x20 &&
+               std::uint8_t(bytes[run]) < 0x7F) {
+            ++run;
+        }
+        out.append(bytes.substr(k, run - k));
+        if (run == bytes.size()) {
+            break;
+        }
+        const auto b = std::uint8_t(bytes[run]);
         if (b < 0x20 || b == 0x7F) {
             out += ' ';
         } else {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(b));
         }
+        k = run + 1;
     }
     return out;
 }

@@ -10,11 +10,15 @@ namespace convert {
 const char* const UsageText =
     "Usage: tessaly-convert import [OPTIONS] FILE DATANAME\n"
     "       tessaly-convert import [OPTIONS] --vdir DIR DATANAME\n"
-    "       tessaly-convert export [OPTIONS] DATANAME FILE\n"
-    "       tessaly-convert export [--vcard 4.0] DATANAME --vdir DIR [--delete]\n"
+    "       tessaly-convert export [OPTIONS] DATANAME... FILE\n"
+    "       tessaly-convert export [OPTIONS] --all FILE\n"
+    "       tessaly-convert export [--vcard 4.0] DATANAME... --vdir DIR [--delete]\n"
+    "       tessaly-convert export [--vcard 4.0] --all --vdir DIR [--delete]\n"
+    "       tessaly-convert sync DATANAME --vdir DIR [--delete] [--prefer tessaly|vdir]\n"
     "       tessaly-convert query TEXT\n"
     "Brings contacts (vCard 2.1/3.0/4.0, CSV, LDIF) into the data files of tessaly, and out\n"
-    "again; query prints the e-mail addresses that match TEXT for a mail client.\n"
+    "again; sync keeps a data file and a vdir in step both ways; query prints the e-mail\n"
+    "addresses that match TEXT for a mail client.\n"
     "Run it in the program's working directory: the data directory and the catalogue are\n"
     "those of its mlstfn.dnf and mlstfn.mlt.\n"
     "\n"
@@ -35,7 +39,12 @@ const char* const UsageText =
     "  --format vcard|csv|ldif  the output's format (else from the name: .vcf .csv .ldif)\n"
     "  --vcard 3.0|4.0     the vCard version (default 3.0)\n"
     "  --csv plain|google|outlook  the CSV's columns (default plain)\n"
-    "  --delete            with --vdir: remove the cards of contacts no longer in the list\n";
+    "  --all               every data file of the catalogue (in place of DATANAME...)\n"
+    "  --delete            with --vdir: remove the cards of contacts no longer in the list\n"
+    "Sync options:\n"
+    "  --delete            a contact deleted on one side is deleted on the other\n"
+    "  --prefer tessaly|vdir  where both sides changed a contact, this side wins\n"
+    "  --vcard 3.0|4.0     the vCard version of the cards made anew (default 3.0)\n";
 
 namespace {
 
@@ -90,15 +99,22 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
         c.queryText = args[1];
         return c;
     }
-    if (args[0] != "import" && args[0] != "export") {
+    if (args[0] != "import" && args[0] != "export" && args[0] != "sync") {
         error = "unknown command: " + args[0];
         return std::nullopt;
     }
     const bool importing = args[0] == "import";
-    c.verb = importing ? Command::Verb::Import : Command::Verb::Export;
+    const bool syncing = args[0] == "sync";
+    const bool exporting = !importing && !syncing;
+    c.verb = importing ? Command::Verb::Import
+             : syncing ? Command::Verb::Sync
+                       : Command::Verb::Export;
     std::vector<std::string> operands;
     std::string vdir;
     bool hasVdir = false;
+    bool all = false;
+    bool deleteGone = false;
+    VcardVersion version = VcardVersion::V3;
     for (std::size_t k = 1; k < args.size(); ++k) {
         const std::string& a = args[k];
         std::string value;
@@ -107,7 +123,7 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
                 return std::nullopt;
             }
             hasVdir = true;
-        } else if (a == "--format") {
+        } else if (!syncing && a == "--format") {
             if (!TakeValue(args, k, value, error) ||
                 !FormatOf(value, importing ? c.import.read.format : c.exportOptions.format,
                           error)) {
@@ -158,8 +174,8 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
                 error = "--vcard takes 3.0 or 4.0";
                 return std::nullopt;
             }
-            c.exportOptions.version = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
-        } else if (!importing && a == "--csv") {
+            version = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
+        } else if (exporting && a == "--csv") {
             if (!TakeValue(args, k, value, error)) {
                 return std::nullopt;
             }
@@ -173,8 +189,19 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
             if (c.exportOptions.format == Format::Guess) {
                 c.exportOptions.format = Format::Csv;
             }
+        } else if (exporting && a == "--all") {
+            all = true;
         } else if (!importing && a == "--delete") {
-            c.exportOptions.deleteGone = true;
+            deleteGone = true;
+        } else if (syncing && a == "--prefer") {
+            if (!TakeValue(args, k, value, error)) {
+                return std::nullopt;
+            }
+            if (value != "tessaly" && value != "vdir") {
+                error = "--prefer takes tessaly or vdir";
+                return std::nullopt;
+            }
+            c.sync.prefer = value == "tessaly" ? Prefer::Tessaly : Prefer::Vdir;
         } else if (a.size() > 1 && a[0] == '-') {
             error = "unknown option for " + args[0] + ": " + a;
             return std::nullopt;
@@ -182,27 +209,59 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
             operands.push_back(a);
         }
     }
-    const std::size_t wanted = hasVdir ? 1 : 2;
-    if (operands.size() != wanted) {
-        error = args[0] + " takes " +
-                (hasVdir     ? std::string("a data file name beside --vdir DIR")
-                 : importing ? std::string("FILE and DATANAME")
-                             : std::string("DATANAME and FILE"));
-        return std::nullopt;
-    }
-    if (!importing && c.exportOptions.deleteGone && !hasVdir) {
-        error = "--delete goes with --vdir";
-        return std::nullopt;
-    }
     if (importing) {
+        const std::size_t wanted = hasVdir ? 1 : 2;
+        if (operands.size() != wanted) {
+            error = hasVdir ? "import takes a data file name beside --vdir DIR"
+                            : "import takes FILE and DATANAME";
+            return std::nullopt;
+        }
         c.import.vdir = hasVdir;
         c.import.input = hasVdir ? vdir : operands[0];
         c.import.dataName = operands.back();
-    } else {
-        c.exportOptions.vdir = hasVdir;
-        c.exportOptions.dataName = operands[0];
-        c.exportOptions.output = hasVdir ? vdir : operands[1];
+        return c;
     }
+    if (syncing) {
+        if (!hasVdir || operands.size() != 1) {
+            error = "sync takes one data file name and --vdir DIR";
+            return std::nullopt;
+        }
+        c.sync.dataName = operands[0];
+        c.sync.vdir = vdir;
+        c.sync.deleteGone = deleteGone;
+        c.sync.version = version;
+        return c;
+    }
+    // export: the data files (or --all), then FILE unless --vdir names the folder.
+    ExportOptions& e = c.exportOptions;
+    if (!hasVdir) {
+        if (operands.empty()) {
+            error = "export takes DATANAME... and FILE";
+            return std::nullopt;
+        }
+        e.output = operands.back();
+        operands.pop_back();
+    } else {
+        e.output = vdir;
+    }
+    if (all && !operands.empty()) {
+        error = "export takes either data file names or --all";
+        return std::nullopt;
+    }
+    if (!all && operands.empty()) {
+        error = hasVdir ? "export takes data file names (or --all) beside --vdir DIR"
+                        : "export takes DATANAME... and FILE";
+        return std::nullopt;
+    }
+    if (deleteGone && !hasVdir) {
+        error = "--delete goes with --vdir";
+        return std::nullopt;
+    }
+    e.vdir = hasVdir;
+    e.all = all;
+    e.dataNames = operands;
+    e.deleteGone = deleteGone;
+    e.version = version;
     return c;
 }
 
@@ -230,6 +289,10 @@ int RunCommandLine(const std::vector<std::string>& args, Environment& env)
     case Command::Verb::Export: {
         const platform::FileService::KeptListings kept(env.files);
         return Export(env, command->exportOptions);
+    }
+    case Command::Verb::Sync: {
+        const platform::FileService::KeptListings kept(env.files);
+        return Sync(env, command->sync);
     }
     case Command::Verb::Query: {
         const platform::FileService::KeptListings kept(env.files);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "convert/operations.h"
+#include "convert/sync.h"
 
 #include <optional>
 #include <string>
@@ -12,9 +13,10 @@ namespace convert {
 extern const char* const UsageText;
 
 struct Command {
-    enum class Verb { Help, Version, Import, Export, Query } verb = Verb::Help;
+    enum class Verb { Help, Version, Import, Export, Sync, Query } verb = Verb::Help;
     ImportOptions import;
     ExportOptions exportOptions;
+    SyncOptions sync;
     std::string queryText;
 };
 

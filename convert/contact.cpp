@@ -74,8 +74,9 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 // What of a card says nothing a user would miss: never told as left out.
 bool Silent(const std::string& name)
 {
-    static const char* const silent[] = {"VERSION",   "PRODID",  "REV",   "KIND",
-                                         "X-ABLABEL", "X-ABUID", "SOURCE"};
+    // X-TESSALY-RECORD is the export's own digest of the record a card was written from.
+    static const char* const silent[] = {"VERSION",   "PRODID",  "REV",    "KIND",
+                                         "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
     return std::find(std::begin(silent), std::end(silent), name) != std::end(silent);
 }
 
@@ -342,11 +343,16 @@ std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion
 {
     std::vector<std::string> lines;
     switch (part) {
-    case CardPart::Name:
+    case CardPart::Name: {
         lines.push_back("FN:" + EscapeText(c.formattedName));
-        lines.push_back("N:" + EscapeText(c.familyName) + ";" + EscapeText(c.givenName) + ";" +
-                        EscapeText(c.additionalNames) + ";;");
+        std::string& n = lines.emplace_back("N:");
+        for (const std::string* value : {&c.familyName, &c.givenName, &c.additionalNames}) {
+            n += EscapeText(*value);
+            n += ';';
+        }
+        n += ';';
         break;
+    }
     case CardPart::Address:
         if (HasAddress(c)) {
             std::string street;
@@ -357,9 +363,13 @@ std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion
             if (version == VcardVersion::V4 && !c.label.empty()) {
                 head += ";LABEL=" + QuotedParameter(c.label);
             }
-            lines.push_back(head + ":;;" + EscapeText(street) + ";" + EscapeText(c.locality) + ";" +
-                            EscapeText(c.region) + ";" + EscapeText(c.postcode) + ";" +
-                            EscapeText(c.country));
+            std::string& line = lines.emplace_back(std::move(head));
+            line += ":;;";
+            line += EscapeText(street);
+            for (const std::string* value : {&c.locality, &c.region, &c.postcode, &c.country}) {
+                line += ';';
+                line += EscapeText(*value);
+            }
         }
         break;
     case CardPart::Label:
@@ -437,16 +447,17 @@ std::string VcardOfContact(const Contact& c, VcardVersion version,
 {
     std::string out = version == VcardVersion::V4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n"
                                                   : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    out.reserve(512);
     for (const CardPart part : AllCardParts) {
         for (const std::string& line : PartLines(c, part, version)) {
-            out += FoldedLine(line);
+            AppendFoldedLine(out, line);
         }
     }
     for (const std::string& line : more) {
-        out += FoldedLine(line);
+        AppendFoldedLine(out, line);
     }
     if (!c.uid.empty()) {
-        out += FoldedLine("UID:" + EscapeText(c.uid));
+        AppendFoldedLine(out, "UID:" + EscapeText(c.uid));
     }
     out += "END:VCARD\r\n";
     return out;

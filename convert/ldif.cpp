@@ -69,10 +69,17 @@ bool IsSafe(std::string_view value)
     });
 }
 
-std::string Attribute(std::string_view name, std::string_view value)
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value)
 {
-    return IsSafe(value) ? std::string(name) + ": " + std::string(value) + "\n"
-                         : std::string(name) + ":: " + Base64(value) + "\n";
+    out.append(name);
+    if (IsSafe(value)) {
+        out += ": ";
+        out.append(value);
+    } else {
+        out += ":: ";
+        out += Base64(value);
+    }
+    out += '\n';
 }
 
 // A value inside a distinguished name, its special characters escaped.
@@ -405,18 +412,19 @@ std::vector<Contact> ContactsFromLdif(std::string_view text, std::vector<std::st
 std::string LdifOfContact(const Contact& c)
 {
     std::string out;
+    out.reserve(640);
     std::string dn = "cn=" + DnValue(c.formattedName);
     if (!c.emails.empty()) {
         dn += ",mail=" + DnValue(c.emails.front().address);
     }
-    out += Attribute("dn", dn);
+    AppendAttribute(out, "dn", dn);
     for (const char* cls :
          {"top", "person", "organizationalPerson", "inetOrgPerson", "mozillaAbPersonAlpha"}) {
-        out += Attribute("objectclass", cls);
+        AppendAttribute(out, "objectclass", cls);
     }
     const auto add = [&out](std::string_view name, const std::string& value) {
         if (!value.empty()) {
-            out += Attribute(name, value);
+            AppendAttribute(out, name, value);
         }
     };
     add("givenName", c.givenName);

@@ -403,16 +403,22 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
                         const std::vector<records::CodeEntry>& codes,
                         const records::InfoRecord* page)
 {
+    return ContactOfRecord(r, order, CategoryCodesOfSet(codes), page);
+}
+
+Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder order,
+                        const std::vector<CategoryCode>& codes, const records::InfoRecord* page)
+{
     Contact c;
-    const auto field = [&r](int n) { return console::Trimmed(r.field(n).View()); };
+    const auto field = [&r](int n) { return console::TrimmedView(r.field(n).View()); };
     std::string natural = order == records::NameOrder::Last
                               ? ordering::NaturalFormOf(r.primaryName().View())
-                              : field(records::PrimaryName);
+                              : std::string(field(records::PrimaryName));
     c.formattedName = FromCodePage437(natural);
     std::string split = natural;
     const ordering::LastWordSplit parts = ordering::SplitAtLastBlank(split);
-    c.familyName = FromCodePage437(console::Trimmed(parts.lastWord));
-    c.givenName = FromCodePage437(console::Trimmed(parts.rest));
+    c.familyName = FromCodePage437(console::TrimmedView(parts.lastWord));
+    c.givenName = FromCodePage437(console::TrimmedView(parts.rest));
     for (const int n : {int(records::AddressLine1), int(records::AddressLine2)}) {
         if (!field(n).empty()) {
             c.streetLines.push_back(FromCodePage437(field(n)));
@@ -427,9 +433,9 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     c.locality = city.locality;
     c.region = city.region;
     c.postcode = city.postcode;
-    const std::string attention = field(records::Attention);
-    if (attention.rfind("Title: ", 0) == 0) {
-        c.title = FromCodePage437(console::Trimmed(attention.substr(7)));
+    const std::string_view attention = field(records::Attention);
+    if (attention.substr(0, 7) == "Title: ") {
+        c.title = FromCodePage437(console::TrimmedView(attention.substr(7)));
     } else {
         c.organisation = FromCodePage437(attention);
     }
@@ -437,34 +443,43 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
         c.phones.push_back({FromCodePage437(field(records::Phone)), PhoneKind::Plain});
     }
     // The notes lines without the code words and the page's mark, then the page.
-    std::string notes2 = field(records::Notes2);
+    std::string_view notes2 = field(records::Notes2);
     const bool info = StartsWithInfo(r.notes2().View());
     if (info) {
-        notes2 = console::Trimmed(r.notes2().View().substr(InfoMark.size()));
+        notes2 = console::TrimmedView(r.notes2().View().substr(InfoMark.size()));
     }
     std::string text;
-    for (const std::string& word : Words(field(records::Notes1) + " " + notes2)) {
+    std::string notes(field(records::Notes1));
+    notes += ' ';
+    notes += notes2;
+    for (const std::string& word : Words(notes)) {
         bool isCode = false;
-        for (const auto& code : codes) {
-            const std::string w = CodeWordOf(code);
-            if (!console::Trimmed(w).empty() &&
-                console::UpperCased(w) == console::UpperCased(word)) {
+        for (const CategoryCode& code : codes) {
+            if (console::EqualNoCase(code.word, word)) {
                 isCode = true;
-                if (std::find(c.codeWords.begin(), c.codeWords.end(), w) == c.codeWords.end()) {
-                    c.codeWords.push_back(w);
-                    const std::string d = DescriptionOf(code);
-                    c.categories.push_back(FromCodePage437(d.empty() ? w : d));
+                if (std::find(c.codeWords.begin(), c.codeWords.end(), code.word) ==
+                    c.codeWords.end()) {
+                    c.codeWords.push_back(code.word);
+                    c.categories.push_back(code.category);
                 }
             }
         }
         if (!isCode) {
-            text += (text.empty() ? "" : " ") + word;
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += word;
         }
     }
     std::vector<std::string> lines{FromCodePage437(text)};
     if (info && page != nullptr) {
+        static const records::FixedText<records::InfoLineBytes> blank;
         for (const auto& line : page->lines) {
-            std::string pageLine = FromCodePage437(console::Trimmed(line.View()));
+            if (line == blank) {
+                lines.emplace_back();
+                continue;
+            }
+            std::string pageLine = FromCodePage437(console::TrimmedView(line.View()));
             if (auto value = ReadLabelledLine(pageLine)) {
                 AddLineToContact(*value, c);
             } else {

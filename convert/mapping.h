@@ -52,6 +52,10 @@ Contact ContactOfRecord(const records::ContactRecord& record, records::NameOrder
                         const std::vector<records::CodeEntry>& codes,
                         const records::InfoRecord* page);
 
+// The same with the set's codes as CategoryCodesOfSet gives them, made once for a set.
+Contact ContactOfRecord(const records::ContactRecord& record, records::NameOrder order,
+                        const std::vector<CategoryCode>& codes, const records::InfoRecord* page);
+
 // The categories of a set's code entries as the export writes them, with their words.
 std::vector<CategoryCode> CategoryCodesOfSet(const std::vector<records::CodeEntry>& codes);
 

@@ -48,8 +48,9 @@ struct ImportOptions {
 };
 
 struct ExportOptions {
-    std::string dataName;
-    std::string output; // a file, or a directory with `vdir`
+    std::vector<std::string> dataNames; // exported one after another, into one file or vdir
+    bool all = false;                   // every data file of the catalogue
+    std::string output;                 // a file, or a directory with `vdir`
     bool vdir = false;
     Format format = Format::Guess;
     bool deleteGone = false; // vdir: remove the files of contacts no longer in the set

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string_view>
 
 namespace convert {
 
@@ -89,7 +90,7 @@ bool IsPostcode(std::string_view text)
     return false;
 }
 
-constexpr std::array Countries = {
+constexpr std::array<std::string_view, 228> Countries = {
     "Afghanistan", "Albania", "Algeria", "Andorra", "Angola", "Argentina", "Armenia", "Australia",
     "Austria", "Azerbaijan", "Bahamas", "Bahrain", "Bangladesh", "Barbados", "Belarus", "Belgium",
     "Belize", "Benin", "Bhutan", "Bolivia", "Bosnia and Herzegovina", "Botswana", "Brazil",
@@ -159,10 +160,10 @@ CityLine SplitCityLine(std::string_view line)
 
 bool IsCountryName(std::string_view text)
 {
-    const std::string t = console::LowerCased(console::TrimmedView(text));
-    return !t.empty() && std::any_of(Countries.begin(), Countries.end(), [&t](const char* name) {
-        return console::LowerCased(name) == t;
-    });
+    const std::string_view t = console::TrimmedView(text);
+    return !t.empty() &&
+           std::any_of(Countries.begin(), Countries.end(),
+                       [t](std::string_view name) { return console::EqualNoCase(name, t); });
 }
 
 } // namespace convert

@@ -374,7 +374,13 @@ std::vector<std::string> SplitValue(std::string_view value, char separator)
 
 std::string EscapeText(std::string_view text)
 {
+    if (std::none_of(text.begin(), text.end(), [](char ch) {
+            return ch == '\\' || ch == ',' || ch == ';' || ch == '\n' || ch == '\r';
+        })) {
+        return std::string(text);
+    }
     std::string out;
+    out.reserve(text.size() + 8);
     for (const char ch : text) {
         switch (ch) {
         case '\\':
@@ -395,9 +401,13 @@ std::string EscapeText(std::string_view text)
     return out;
 }
 
-std::string FoldedLine(std::string_view line)
+void AppendFoldedLine(std::string& out, std::string_view line)
 {
-    std::string out;
+    if (line.size() <= 75) {
+        out.append(line);
+        out += "\r\n";
+        return;
+    }
     std::size_t width = 0;
     for (std::size_t i = 0; i < line.size();) {
         std::size_t length = 1;
@@ -419,6 +429,13 @@ std::string FoldedLine(std::string_view line)
         i += length;
     }
     out += "\r\n";
+}
+
+std::string FoldedLine(std::string_view line)
+{
+    std::string out;
+    out.reserve(line.size() + line.size() / 74 * 3 + 2);
+    AppendFoldedLine(out, line);
     return out;
 }
 

@@ -64,5 +64,7 @@ std::vector<std::string> SplitValue(std::string_view value, char separator);
 // (never inside a UTF-8 character), ending in CR LF.
 std::string EscapeText(std::string_view text);
 std::string FoldedLine(std::string_view line);
+// The same added to `out`.
+void AppendFoldedLine(std::string& out, std::string_view line);
 
 } // namespace convert

@@ -34,6 +34,12 @@ enum class SaveMode { Replace, Append };
 // The pages a rebuild of the information file dropped: NAME.orp. No search pattern of the
 // program lists it (the backup copies .cif, .mgr and .inf), and deleting a set removes it.
 constexpr const char* OrphanPagesExtension = ".orp";
+// What the last sync of the set with a folder of cards left in step: NAME.syn, written in the
+// same commit as the set. No search pattern of the program lists it either.
+constexpr const char* SyncStateExtension = ".syn";
+// Every file of a set but its lock: what SetHasFiles looks for and deleting a set removes.
+inline constexpr const char* SetFileExtensions[] = {
+    ".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension, SyncStateExtension};
 
 enum class LoadResult {
     Loaded,  // read whole

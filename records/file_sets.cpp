@@ -175,7 +175,7 @@ bool CanWriteIn(platform::FileService& files, const std::string& directory)
 bool SetHasFiles(const Storage& s, const std::string& name)
 {
     auto& files = s.files;
-    for (const char* extension : {".cif", ".mgr", ".inf", ".bak", OrphanPagesExtension}) {
+    for (const char* extension : SetFileExtensions) {
         const std::string path = SetPath(s.model, name, extension);
         if (files.FileExists(path)) {
             return true;
@@ -214,7 +214,7 @@ bool DeleteSet(const Storage& s, std::string_view name)
     SetWrite group(s);
     if (IsUsableFileName(name)) {
         const std::string base = SetPath(s.model, console::UpperCased(console::Trimmed(name)), "");
-        for (const char* extension : {".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension}) {
+        for (const char* extension : SetFileExtensions) {
             if (!group.Delete(base + extension)) {
                 return false;
             }

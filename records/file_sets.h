@@ -12,7 +12,8 @@
 
 namespace records {
 
-// True when a .cif, .mgr, .inf, .bak or .orp of that name is in the data directory.
+// True when a file of the set (SetFileExtensions: .cif, .mgr, .inf, .bak, .orp, .syn) of that
+// name is in the data directory.
 bool SetHasFiles(const Storage& s, const std::string& name);
 
 // Holds the lock of the set `base` (data path and name) in `lock` for the time of its
@@ -22,14 +23,15 @@ bool SetHasFiles(const Storage& s, const std::string& name);
 [[nodiscard]] bool LockForDeletion(const Storage& s, const std::string& base,
                                    platform::SetLock& lock);
 // Deletes the set `name` of the data directory and its catalogue entry in one commit: its
-// .cif, .inf, .mgr, .bak and .orp in every case spelling the directory holds, and every entry
-// of the name (blanks at both ends and case ignored). A failure or a crash leaves both or
-// neither: a start after a crash finishes a deletion that was decided. A name that is not 1 to
-// 8 letters and digits names no files: only its entries go. The lock file stays (it holds no
-// data; removing it while another copy may be opening it could give two copies the lock of
-// one set). True when the set and its entries are gone, or will be once the next start has
-// completed the commit; false after a failure, which was told, with every file and the table
-// as they were. Pre: for a usable name, the lock is held for the deletion (LockForDeletion).
+// files (SetFileExtensions: .cif, .inf, .mgr, .bak, .orp, .syn) in every case spelling the
+// directory holds, and every entry of the name (blanks at both ends and case ignored). A
+// failure or a crash leaves both or neither: a start after a crash finishes a deletion that was
+// decided. A name that is not 1 to 8 letters and digits names no files: only its entries go. The
+// lock file stays (it holds no data; removing it while another copy may be opening it could give
+// two copies the lock of one set). True when the set and its entries are gone, or will be once the
+// next start has completed the commit; false after a failure, which was told, with every file and
+// the table as they were. Pre: for a usable name, the lock is held for the deletion
+// (LockForDeletion).
 [[nodiscard]] bool DeleteSet(const Storage& s, std::string_view name);
 
 // Whether two sets fit one table: records and distinct code words at most 40 each.

@@ -9,12 +9,16 @@
 #       back through the server's parser.
 #   real_programs_test.sh readers TESSALY_CONVERT  khard reads the exported vdir, abook keeps
 #       every telephone of the exported vCard, python3-vobject reads every exported card.
+#   real_programs_test.sh sync TESSALY_CONVERT  the same server and vdirsyncer with
+#       tessaly-convert sync: exported, synced to the server, edited there, synced and brought
+#       back by sync, changed in the list, sync and vdirsyncer again: the server has all it had
+#       and both edits.
 #
 # Exits 77 (skipped) when a program is not installed (scripts/deps.sh installs them).
 set -uo pipefail
 
-what=${1:?usage: real_programs_test.sh server|readers TESSALY_CONVERT}
-convert=${2:?usage: real_programs_test.sh server|readers TESSALY_CONVERT}
+what=${1:?usage: real_programs_test.sh server|readers|sync TESSALY_CONVERT}
+convert=${2:?usage: real_programs_test.sh server|readers|sync TESSALY_CONVERT}
 python=/usr/bin/python3
 need() {
     for tool in "$@"; do
@@ -167,6 +171,50 @@ tc export LIST --vdir "$dir/list" >/dev/null || fail "export --vdir"
 sync list
 sync phone
 ann=$(grep -l "^FN:Ann Lee" "$dir"/phone/*.vcf) || fail "the server did not give Ann's card"
+
+if [[ "$what" == sync ]]; then
+    # The phone adds an e-mail address, a fax and a property of its own, and changes the note.
+    sed -i 's/^NOTE:likes tea/NOTE:likes coffee/; s/^END:VCARD/EMAIL;TYPE=HOME:ann@home.example\r\nTEL;TYPE=FAX:0113 496 0009\r\nX-PHONE-RINGTONE:bells\r\nEND:VCARD/' "$ann"
+    sync phone
+    sync list
+    cp "$ann" "$dir/ann-edited.vcf"
+    # Brought back: the list takes what the phone changed.
+    tc sync LIST --vdir "$dir/list" >"$dir/tsync.log" 2>&1 || fail "sync: $(cat "$dir/tsync.log")"
+    grep -q "1 record changed" "$dir/tsync.log" || fail "the record did not follow: $(cat "$dir/tsync.log")"
+    grep -q "Home e-mail: ann@home.example" "$dir/work/LIST.inf" || fail "the e-mail is not in the list"
+    grep -q "likes coffee" "$dir/work/LIST.cif" || fail "the note is not in the list"
+    # Changed in the list (as the program writes a field): Ann moves to 3 High St.
+    $python - "$dir/work/LIST.cif" <<'PY' || fail "the change in the list"
+import sys
+path = sys.argv[1]
+data = open(path, "rb").read()
+assert data.count(b"1 High St") == 1
+open(path, "wb").write(data.replace(b"1 High St", b"3 High St"))
+PY
+    tc sync LIST --vdir "$dir/list" >"$dir/tsync.log" 2>&1 || fail "sync again: $(cat "$dir/tsync.log")"
+    grep -q "1 card changed" "$dir/tsync.log" || fail "the card did not follow: $(cat "$dir/tsync.log")"
+    sync list
+    sync phone
+    for line in "EMAIL;TYPE=HOME:ann@home.example" "TEL;TYPE=FAX:0113 496 0009" "X-PHONE-RINGTONE:bells" \
+        "NOTE:likes coffee" "ADR;TYPE=home:;;3 High St;Leeds;;LS1 4AB;" "EMAIL:ann@example.com" \
+        "TEL;TYPE=cell:07700 900003" "TEL;TYPE=work:0113 496 0002" "CATEGORIES:Work,Friends"; do
+        grep -qF "$line" "$ann" || fail "the server lacks $line: $(cat "$ann")"
+    done
+    # Every line the card had after the phone's edit is still there, but the address the list
+    # changed and the card's dates and digest.
+    $python - "$dir/ann-edited.vcf" "$ann" <<'PY' || fail "the server lost a line: $(cat "$ann")"
+import sys
+lines = [open(name, encoding="utf-8").read().splitlines() for name in sys.argv[1:]]
+lost = [l for l in lines[0] if not l.startswith(("ADR", "REV", "X-TESSALY-RECORD", "PRODID"))
+        and l not in lines[1]]
+assert not lost, lost
+PY
+    # In step: a further sync writes nothing, and so vdirsyncer has nothing to send.
+    tc sync LIST --vdir "$dir/list" >"$dir/tsync.log" 2>&1 || fail "a last sync: $(cat "$dir/tsync.log")"
+    grep -q "2 in step$" "$dir/tsync.log" || fail "not in step: $(cat "$dir/tsync.log")"
+    echo "real programs: a Radicale server, vdirsyncer and tessaly-convert sync keep the edits of both sides"
+    exit 0
+fi
 # The phone adds an e-mail address, a fax and a property of its own.
 sed -i 's/^END:VCARD/EMAIL;TYPE=HOME:ann@home.example\r\nTEL;TYPE=FAX:0113 496 0009\r\nX-PHONE-RINGTONE:bells\r\nEND:VCARD/' "$ann"
 sync phone

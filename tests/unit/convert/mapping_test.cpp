@@ -42,7 +42,8 @@ TEST(ExportedAddress, RegionPostcodeAndCountryOnlyWhereTheyCanBeToldApart)
     for (const AddressCase& c : cases) {
         const records::ContactRecord r =
             testsupport::MakeRecord({"Ann Lee", "1 High St", c.line2, c.city});
-        const Contact contact = ContactOfRecord(r, records::NameOrder::First, {}, nullptr);
+        const Contact contact = ContactOfRecord(r, records::NameOrder::First,
+                                                std::vector<records::CodeEntry>{}, nullptr);
         const std::vector<std::string> got = {
             contact.streetLines.size() > 1 ? contact.streetLines[1] : "", contact.locality,
             contact.region, contact.postcode, contact.country};

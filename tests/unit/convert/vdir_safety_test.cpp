@@ -126,4 +126,27 @@ TEST_F(VdirSafety, TheExportRemovesItsOwnOldTemporariesAndNothingElse)
     EXPECT_TRUE(fs::is_symlink(dir / ".~tsyaaaaaaaaaa.tmp"));
 }
 
+TEST_F(VdirSafety, ACardNameWithABackslashLeadsNowhereElse)
+{
+    // Paths of the file service take a backslash as a separator: "..\\ann.vcf" in the vdir
+    // must not be read or written as ann.vcf beside it.
+    std::string ann;
+    std::string bo;
+    MakeVdir("cards", ann, bo);
+    const std::string stale = VcardOf("Ann Lee", "TEL:0\r\n");
+    rig.dir.Write("cards/..\\ann.vcf", stale);
+    rig.dir.Write("ann.vcf", stale);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "LIST", "--vdir", "cards", "--delete"},
+          std::vector<std::string>{"sync", "LIST", "--vdir", "cards", "--delete"}}) {
+        Run(args);
+        EXPECT_NE((args[0] == "export" ? err : out).str().find("a backslash"), std::string::npos)
+            << args[0] << ": " << out.str() << err.str();
+        EXPECT_EQ(SlurpFile(Path("ann.vcf")), stale) << args[0];
+        EXPECT_EQ(SlurpFile(Path("cards/..\\ann.vcf")), stale) << args[0];
+    }
+    EXPECT_EQ(Run({"sync", "LIST", "--vdir", "a\\b"}), 1);
+    EXPECT_FALSE(fs::exists(Path("a\\b")) || fs::exists(Path("a/b")));
+}
+
 } // namespace

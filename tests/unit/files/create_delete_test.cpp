@@ -122,7 +122,8 @@ TEST(DeleteFile, OnlyTheFilesOfThatSetGo)
 {
     Desk d;
     d.Lay({{"ANN", {"Amy Adams"}}, {"BOB", {"Bob Brown"}}, {"CAL", {"Cal Cole"}}}, "BOB");
-    for (const char* name : {"BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF", "BOBBY.cif", "BOB.txt"}) {
+    for (const char* name : {"BOB.mgr", "BOB.inf", "BOB.bak", "BOB.orp", "BOB.syn", "bob.CIF",
+                             "BOBBY.cif", "BOB.txt"}) {
         d.dir.Write(name, "x");
     }
     d.Start();
@@ -137,7 +138,8 @@ TEST(DeleteFile, OnlyTheFilesOfThatSetGo)
     d.Answer({"y"});
     EXPECT_FALSE(files::DeleteFileSet(d.p()));
 
-    for (const char* name : {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.bak", "bob.CIF"}) {
+    for (const char* name :
+         {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.bak", "BOB.orp", "BOB.syn", "bob.CIF"}) {
         EXPECT_FALSE(d.Has(name)) << name;
     }
     // The lock file holds no data and stays: another copy may be opening it.

@@ -1,0 +1,107 @@
+#include "convert/command_support.h"
+
+#include "console/utilities.h"
+#include "platform/file_service.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace convert {
+
+namespace fs = std::filesystem;
+
+Tables::Tables(Environment& env) : store{model, env.files, env.notices, env.clock}
+{
+    opened = OpenDataDirectory(env, store);
+}
+
+std::string Counted(std::size_t count, std::string_view noun)
+{
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+std::string HostPathOf(const Environment& env, const std::string& path)
+{
+    fs::path p(path);
+    if (p.is_relative()) {
+        p = (env.workingDirectory.empty() ? fs::current_path() : fs::path(env.workingDirectory)) /
+            p;
+    }
+    return p.lexically_normal().string();
+}
+
+std::string ServicePathOf(const Environment& env, const std::string& hostPath)
+{
+    return env.servicePath ? env.servicePath(hostPath) : hostPath;
+}
+
+std::string LowerExtensionOf(const std::string& name)
+{
+    return console::LowerCased(fs::path(name).extension().string());
+}
+
+bool WriteHostFile(Environment& env, const std::string& hostPath, const std::string& bytes)
+{
+    const std::string path = ServicePathOf(env, hostPath);
+    platform::FileHandle h = 0;
+    platform::FileStatus status = env.files.CreateFile(path, 0, h);
+    if (status == platform::FileStatus::Ok) {
+        std::uint32_t moved = 0;
+        env.files.WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
+        const platform::FileStatus closed = env.files.CloseFile(h);
+        if (status == platform::FileStatus::Ok) {
+            status = closed;
+        }
+    }
+    if (status != platform::FileStatus::Ok) {
+        env.notices.FileError(path, status, records::Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+platform::FileStatus ReadWholeFile(platform::FileService& files, const std::string& path,
+                                   std::string& bytes)
+{
+    bytes.clear();
+    platform::FileHandle h = 0;
+    platform::FileStatus status = files.OpenFile(path, platform::Access::Read, 0, h);
+    if (status != platform::Status::Ok) {
+        return status;
+    }
+    std::uint32_t size = 0;
+    status = files.FileSize(h, size);
+    if (status == platform::Status::Ok && size > 0) {
+        bytes.assign(size, '\0');
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, bytes.data(), size, moved, status);
+        if (status == platform::Status::Ok && moved != size) {
+            status = platform::Status::Short;
+        }
+    }
+    files.CloseFile(h);
+    if (status != platform::Status::Ok) {
+        bytes.clear();
+    }
+    return status;
+}
+
+bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string& bytes)
+{
+    return ReadWholeFile(env.files, ServicePathOf(env, hostPath), bytes) == platform::Status::Ok;
+}
+
+bool IsPlainName(std::string_view name)
+{
+    return !name.empty() && std::none_of(name.begin(), name.end(), [](char ch) {
+        return ch == '\\' || std::uint8_t(ch) < 0x20 || ch == 0x7F;
+    });
+}
+
+bool IsRegularCard(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+} // namespace convert
