@@ -3,26 +3,30 @@
 // The only place where the terminal backend and the program meet: the host devices are made
 // here, the program runs on them, and the terminal session puts the terminal back as it was
 // when it goes out of scope. The command line is read, and the working directory entered,
-// before the terminal is touched.
+// before the terminal is touched. What needs the printing libraries is done by the printing
+// program (platform/print_helper.h), found where this program is.
 #include "manual/help_file.h"
 #include "platform/file_service.h"
-#include "platform/label_commands.h"
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/command_line.h"
 #include "shell/run_program.h"
 #include "shell/start_up.h"
 #include "state/program.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #ifndef TESSALY_VERSION
@@ -34,13 +38,20 @@
 #ifndef TESSALY_DATA_DIR_FROM_BIN
 #define TESSALY_DATA_DIR_FROM_BIN ""
 #endif
+#ifndef TESSALY_LIBEXEC_DIR
+#define TESSALY_LIBEXEC_DIR ""
+#endif
+#ifndef TESSALY_LIBEXEC_DIR_FROM_BIN
+#define TESSALY_LIBEXEC_DIR_FROM_BIN ""
+#endif
 
 namespace {
 
-// Where the help file is looked for after the working directory: beside the program (a
-// build tree), in the data directory of the installation the program runs from, then in the
-// data directory it was built to be installed in.
-std::vector<std::string> HelpFileDirectories()
+// Where a file of the installation is looked for: beside the program (a build tree), in the
+// directory `fromBin` leads to from the program (the installation the program runs from),
+// then in the directory `installed` it was built to be installed in.
+std::vector<std::string> InstalledDirectories(const std::string& fromBin,
+                                              const std::string& installed)
 {
     std::vector<std::string> directories;
     std::error_code error;
@@ -48,16 +59,40 @@ std::vector<std::string> HelpFileDirectories()
     if (!error && program.has_parent_path()) {
         const std::filesystem::path bin = program.parent_path();
         directories.push_back(bin.string());
-        const std::string fromBin = TESSALY_DATA_DIR_FROM_BIN;
         if (!fromBin.empty()) {
             directories.push_back((bin / fromBin).lexically_normal().string());
         }
     }
-    const std::string installed = TESSALY_DATA_DIR;
     if (!installed.empty()) {
         directories.push_back(installed);
     }
     return directories;
+}
+
+std::string PrintProgram()
+{
+    return platform::FindPrintProgram(
+        InstalledDirectories(TESSALY_LIBEXEC_DIR_FROM_BIN, TESSALY_LIBEXEC_DIR));
+}
+
+// The label sheet commands are the printing program's: it takes the place of this one.
+int RunLabelSheetCommand(const std::vector<std::string>& command)
+{
+    std::string program = PrintProgram();
+    if (program.empty()) {
+        std::fprintf(stderr,
+                     "tessaly: the printing program %s is missing (beside tessaly, or in %s)\n",
+                     platform::PrintProgramName, TESSALY_LIBEXEC_DIR);
+        return 1;
+    }
+    std::vector<char*> arguments{program.data()};
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    ::execv(program.c_str(), arguments.data());
+    std::fprintf(stderr, "tessaly: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
 }
 
 } // namespace
@@ -92,21 +127,18 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!running) {
-        std::vector<char*> command{argv[0]};
-        for (const std::string& argument : line.labelCommand) {
-            command.push_back(const_cast<char*>(argument.c_str()));
-        }
-        return platform::RunLabelSheetCommand(int(command.size()), command.data()).value_or(2);
+        return RunLabelSheetCommand(line.labelCommand);
     }
 
     const platform::HostSettings settings = platform::LoadHostSettings();
     const std::string workingDirectory = platform::WorkingDirectory();
-    manual::SetHelpFileDirectories(HelpFileDirectories());
+    manual::SetHelpFileDirectories(
+        InstalledDirectories(TESSALY_DATA_DIR_FROM_BIN, TESSALY_DATA_DIR));
 
     platform::FileService files(settings.drives, workingDirectory);
     platform::MonotonicClock clock;
-    const std::unique_ptr<platform::PrinterPort> printer =
-        platform::MakePrinterPort(settings.printer, workingDirectory);
+    const std::unique_ptr<platform::PrinterPort> printer = platform::MakePrinterPort(
+        settings.printer, workingDirectory, platform::HelperPrintParts(PrintProgram()));
     platform::HostSystemInfo system;
 
     std::string error;
