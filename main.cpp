@@ -16,16 +16,15 @@
 #include "shell/start_up.h"
 #include "state/program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -47,6 +46,31 @@
 
 namespace {
 
+// An absolute path without its "." and ".." components and doubled slashes.
+std::string Normal(const std::string& path)
+{
+    std::vector<std::string_view> parts;
+    const std::string_view whole(path);
+    for (std::size_t at = 0; at <= whole.size();) {
+        const std::size_t end = std::min(whole.find('/', at), whole.size());
+        const std::string_view part = whole.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string normal;
+    for (const std::string_view part : parts) {
+        normal += "/";
+        normal += part;
+    }
+    return normal.empty() ? "/" : normal;
+}
+
 // Where a file of the installation is looked for: beside the program (a build tree), in the
 // directory `fromBin` leads to from the program (the installation the program runs from),
 // then in the directory `installed` it was built to be installed in.
@@ -54,13 +78,16 @@ std::vector<std::string> InstalledDirectories(const std::string& fromBin,
                                               const std::string& installed)
 {
     std::vector<std::string> directories;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && program.has_parent_path()) {
-        const std::filesystem::path bin = program.parent_path();
-        directories.push_back(bin.string());
+    std::string program(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    program.resize(length > 0 ? std::size_t(length) : 0);
+    const std::size_t slash = program.rfind('/');
+    if (!program.empty() && program[0] == '/' && slash != std::string::npos &&
+        program.size() < 4096) {
+        const std::string bin = slash == 0 ? "/" : program.substr(0, slash);
+        directories.push_back(bin);
         if (!fromBin.empty()) {
-            directories.push_back((bin / fromBin).lexically_normal().string());
+            directories.push_back(Normal(bin + "/" + fromBin));
         }
     }
     if (!installed.empty()) {
