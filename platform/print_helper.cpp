@@ -2,6 +2,7 @@
 
 #include "platform/print_wire.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -141,7 +142,8 @@ PrinterProblem PrintHelper::Spawn()
     posix_spawnattr_setflags(&settings.attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::string serve = ServeArgument;
-    char* arguments[] = {program_.data(), serve.data(), nullptr};
+    std::string idle = std::to_string(std::max<long long>(limits_.idle.count(), 1));
+    char* arguments[] = {program_.data(), serve.data(), idle.data(), nullptr};
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, program_.c_str(), &settings.actions,
                                       &settings.attributes, arguments, environ);
@@ -159,11 +161,9 @@ PrinterProblem PrintHelper::Spawn()
     // It says who it is, and which version of the messages it speaks.
     wire::Writer hello;
     hello.Kind(wire::Request::Hello);
-    const auto deadline = std::chrono::steady_clock::now() + limits_.start;
     std::string answer;
-    if (wire::WriteFrame(socket_, hello.bytes(), deadline) != wire::FrameResult::Ok ||
-        wire::ReadFrame(socket_, answer, deadline) != wire::FrameResult::Ok) {
-        End(true);
+    bool again = false;
+    if (Exchange(hello.bytes(), answer, limits_.start, again) != PrinterProblem::None) {
         return PrinterProblem::PrintProgramFailed;
     }
     wire::Reader r(answer);
@@ -180,21 +180,49 @@ PrinterProblem PrintHelper::Spawn()
     return PrinterProblem::None;
 }
 
-PrinterProblem PrintHelper::Ask(const std::string& request, std::string& answer,
-                                std::chrono::milliseconds limit)
+PrinterProblem PrintHelper::Exchange(const std::string& request, std::string& answer,
+                                     std::chrono::milliseconds limit, bool& again)
 {
-    if (pid_ < 0) {
-        if (const PrinterProblem started = Spawn(); started != PrinterProblem::None) {
-            return started;
-        }
-    }
+    again = false;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    if (wire::WriteFrame(socket_, request, deadline) != wire::FrameResult::Ok ||
-        wire::ReadFrame(socket_, answer, deadline) != wire::FrameResult::Ok) {
+    const wire::FrameResult sent = wire::WriteFrame(socket_, request, deadline);
+    if (sent != wire::FrameResult::Ok) {
+        // A request that could not be sent whole was not taken: the program had gone.
+        again = sent == wire::FrameResult::Broken;
         End(true);
         return PrinterProblem::PrintProgramFailed;
     }
+    std::string reply;
+    wire::Reply kind{};
+    if (wire::ReadFrame(socket_, reply, deadline) != wire::FrameResult::Ok || reply.empty() ||
+        !wire::Reader(std::string_view(reply).substr(0, 1)).Kind(kind)) {
+        End(true);
+        return PrinterProblem::PrintProgramFailed;
+    }
+    if (kind == wire::Reply::Leaving) {
+        again = true; // it ended as it was idle, the request unread
+        End(false);
+        return PrinterProblem::PrintProgramFailed;
+    }
+    answer = reply.substr(1);
     return PrinterProblem::None;
+}
+
+PrinterProblem PrintHelper::Ask(const std::string& request, std::string& answer,
+                                std::chrono::milliseconds limit)
+{
+    PrinterProblem trouble = PrinterProblem::PrintProgramFailed;
+    bool again = true;
+    // Once more when the program had left of itself without taking the request.
+    for (int attempt = 0; again && attempt < 2; ++attempt) {
+        if (pid_ < 0) {
+            if (const PrinterProblem started = Spawn(); started != PrinterProblem::None) {
+                return started;
+            }
+        }
+        trouble = Exchange(request, answer, limit, again);
+    }
+    return trouble;
 }
 
 void PrintHelper::Stop()

@@ -3,8 +3,11 @@
 // program that edits the lists loads none of the libraries that needs (cairo, fontconfig,
 // libxml2, CUPS and theirs). The program starts it when a print run first needs it and talks
 // to it over a socket (print_wire.h), one request and its answer at a time; it ends with the
-// port. A printing program that is missing, ends, answers nonsense or does not answer in time
-// is ended and told as the printer not being ready (PrintProgramMissing, PrintProgramFailed,
+// port, or of itself a minute after its last request, and is started again when a request
+// finds it gone (a request is sent again only when it surely was not taken: the printing
+// program said it was leaving, or the request could not be sent). A printing program that is
+// missing, ends while it serves, answers nonsense or does not answer in time is ended and told
+// as the printer not being ready (PrintProgramMissing, PrintProgramFailed,
 // PrintProgramOtherVersion); the next request starts it again.
 //
 // It is started by its full path (FindPrintProgram), never through a search path, with its
@@ -27,9 +30,11 @@
 namespace platform {
 
 constexpr const char* PrintProgramName = "tessaly-print";
-// The argument that makes the printing program serve requests on descriptor 3.
+// The argument that makes the printing program serve requests on descriptor 3, followed by
+// how long it waits for one before it ends (ms).
 constexpr const char* ServeArgument = "--serve";
 constexpr int ServeDescriptor = 3;
+constexpr std::chrono::milliseconds DefaultPrintProgramIdle{60000};
 
 // The printing program in the first of `directories` that holds one as an executable regular
 // file; empty when none does.
@@ -41,6 +46,9 @@ struct PrintHelperLimits {
     std::chrono::milliseconds drawing{60000}; // to find a sheet of labels or draw a run
     // A call of the print service: this beyond the waits its own time limit allows.
     std::chrono::milliseconds serviceSlack{20000};
+    // The printing program ends when it had no request for this long (what it loaded for a
+    // print run goes with it); the next request starts it again.
+    std::chrono::milliseconds idle = DefaultPrintProgramIdle;
 };
 
 class PrintHelper {
@@ -65,6 +73,10 @@ public:
 
 private:
     PrinterProblem Spawn();
+    // One request and its answer with the running program; `again` when it did not take the
+    // request (it was leaving, or gone), so that another may.
+    PrinterProblem Exchange(const std::string& request, std::string& answer,
+                            std::chrono::milliseconds limit, bool& again);
     // Ends the program: at once, or given a moment to end of itself once its input closes.
     void End(bool atOnce);
 

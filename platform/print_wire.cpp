@@ -194,6 +194,21 @@ bool Reader::Kind(Request& request)
     return true;
 }
 
+bool Reader::Kind(Reply& reply)
+{
+    std::string_view b;
+    if (!Take(1, b)) {
+        return false;
+    }
+    const auto value = std::uint8_t(b[0]);
+    if (value < std::uint8_t(Reply::Answer) || value > std::uint8_t(Reply::Leaving)) {
+        ok_ = false;
+        return false;
+    }
+    reply = Reply(value);
+    return true;
+}
+
 bool Reader::Int(std::int64_t& value)
 {
     std::string_view b;
@@ -412,6 +427,12 @@ bool Get(Reader& r, QueueFacts& facts)
     return r.Bool(facts.found) && r.Text(facts.printerState) && r.Text(facts.acceptingJobs) &&
            r.Bool(facts.answered) &&
            GetEnum(r, facts.trouble, PrinterProblem::PrintProgramOtherVersion);
+}
+
+bool WaitReadable(int fd, Deadline deadline)
+{
+    bool failed = false;
+    return WaitFor(fd, POLLIN, deadline, failed);
 }
 
 FrameResult WriteFrame(int fd, std::string_view payload, Deadline deadline)

@@ -1,9 +1,10 @@
 // The messages between the program and its printing program (print_helper.h) over a socket:
 // each is a frame, its length in 4 bytes (least significant first) and its fields; numbers in 8
 // bytes, reals as their bits, texts as their length and bytes. A request is the kind of
-// request and its fields; the answer holds only fields. A reader checks every length and every
-// value of a kind against what may come, so that no message, however it arrives, is taken for
-// more than it is.
+// request and its fields; what the printing program sends begins with a Reply: an answer and
+// its fields, or Leaving (it has been idle and ends, the request sent meanwhile unread). A
+// reader checks every length and every value of a kind against what may come, so that no
+// message, however it arrives, is taken for more than it is.
 //
 //   Hello                                       -> the program's name, the version of these
 //   messages Look      server, timeout ms, queue         -> QueueFacts SubmitRaw server, timeout
@@ -39,9 +40,15 @@ enum class Request : std::uint8_t {
     Render,
 };
 
+enum class Reply : std::uint8_t {
+    Answer = 1,
+    Leaving,
+};
+
 class Writer {
 public:
     void Kind(Request request) { bytes_ += char(request); }
+    void Kind(Reply reply) { bytes_ += char(reply); }
     void Int(std::int64_t value);
     void Bool(bool value) { Int(value ? 1 : 0); }
     void Real(double value);
@@ -57,6 +64,7 @@ class Reader {
 public:
     explicit Reader(std::string_view bytes) : bytes_(bytes) {}
     bool Kind(Request& request);
+    bool Kind(Reply& reply);
     bool Int(std::int64_t& value);
     // An integer from `low` to `high`.
     bool Int(int& value, int low, int high);
@@ -103,6 +111,9 @@ enum class FrameResult {
 // No deadline: wait as long as it takes.
 using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
+// Waits until something can be read from `fd` (or it was closed); false when the deadline
+// passed first.
+bool WaitReadable(int fd, Deadline deadline);
 // Writes `payload` as one frame to the socket `fd`; a reader that went away is a failed
 // write, never a signal.
 FrameResult WriteFrame(int fd, std::string_view payload, Deadline deadline);

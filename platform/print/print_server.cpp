@@ -94,15 +94,23 @@ bool Answer(const std::string& request, wire::Writer& answer)
 
 } // namespace
 
-int ServePrintRequests(int fd)
+int ServePrintRequests(int fd, std::chrono::milliseconds idle)
 {
     for (;;) {
+        if (!wire::WaitReadable(fd, std::chrono::steady_clock::now() + idle)) {
+            wire::Writer leaving;
+            leaving.Kind(wire::Reply::Leaving);
+            (void)wire::WriteFrame(fd, leaving.bytes(),
+                                   std::chrono::steady_clock::now() + std::chrono::seconds(1));
+            return 0;
+        }
         std::string request;
         const wire::FrameResult read = wire::ReadFrame(fd, request, std::nullopt);
         if (read == wire::FrameResult::Ended) {
             return 0;
         }
         wire::Writer answer;
+        answer.Kind(wire::Reply::Answer);
         if (read != wire::FrameResult::Ok || !Answer(request, answer) ||
             wire::WriteFrame(fd, answer.bytes(), std::nullopt) != wire::FrameResult::Ok) {
             return 1;

@@ -162,7 +162,7 @@ TEST(PrintProgram, OneThatCannotServeIsAPrinterNotReadyWithTheReason)
          PrinterProblem::PrintProgramFailed},
         {"another version",
          Script(dir, "other",
-                "printf '\\035\\000\\000\\000\\015\\000\\000\\000\\000\\000\\000\\000"
+                "printf '\\036\\000\\000\\000\\001\\015\\000\\000\\000\\000\\000\\000\\000"
                 "tessaly-print\\002\\000\\000\\000\\000\\000\\000\\000' >&3\nexec cat <&3\n"),
          PrinterProblem::PrintProgramOtherVersion},
     };
@@ -228,6 +228,40 @@ TEST(PrintProgram, OneThatEndedIsStartedAgainForTheNextRequest)
     EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
     EXPECT_NE(helper->process(), first);
     EXPECT_GT(helper->process(), 0);
+}
+
+// Whether the process has ended (a zombie until it is reaped, or gone).
+bool Ended(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return true;
+    }
+    const std::size_t state = line.rfind(')') + 2;
+    return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
+}
+
+TEST(PrintProgram, OneThatEndedAsItWasIdleIsStartedAgainAndTheRequestAnswered)
+{
+    testsupport::TempDir dir;
+    dir.Write("templates/acme-templates.xml", OneSheet);
+    const std::string templates = (dir.path() / "templates").string();
+    platform::PrintHelperLimits limits;
+    limits.idle = std::chrono::milliseconds(50);
+    auto helper = std::make_shared<platform::PrintHelper>(Program, limits);
+    platform::HelperPdfDrawing drawing(helper);
+    ASSERT_EQ(drawing.Start(), PrinterProblem::None);
+    const pid_t first = helper->process();
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Ended(first) && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Ended(first)) << "it did not end of itself";
+
+    EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
+    EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
+    EXPECT_NE(helper->process(), first);
 }
 
 TEST(PrintProgram, ItIsFoundByItsFullPathInTheFirstDirectoryThatHasIt)
