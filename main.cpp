@@ -3,26 +3,29 @@
 // The only place where the terminal backend and the program meet: the host devices are made
 // here, the program runs on them, and the terminal session puts the terminal back as it was
 // when it goes out of scope. The command line is read, and the working directory entered,
-// before the terminal is touched.
+// before the terminal is touched. What needs the printing libraries is done by the printing
+// program (platform/print_helper.h), found where this program is.
 #include "manual/help_file.h"
 #include "platform/file_service.h"
-#include "platform/label_commands.h"
 #include "platform/machine.h"
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/terminal/terminal_session.h"
 #include "shell/command_line.h"
 #include "shell/run_program.h"
 #include "shell/start_up.h"
 #include "state/program.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #ifndef TESSALY_VERSION
@@ -34,30 +37,89 @@
 #ifndef TESSALY_DATA_DIR_FROM_BIN
 #define TESSALY_DATA_DIR_FROM_BIN ""
 #endif
+#ifndef TESSALY_LIBEXEC_DIR
+#define TESSALY_LIBEXEC_DIR ""
+#endif
+#ifndef TESSALY_LIBEXEC_DIR_FROM_BIN
+#define TESSALY_LIBEXEC_DIR_FROM_BIN ""
+#endif
 
 namespace {
 
-// Where the help file is looked for after the working directory: beside the program (a
-// build tree), in the data directory of the installation the program runs from, then in the
-// data directory it was built to be installed in.
-std::vector<std::string> HelpFileDirectories()
+// An absolute path without its "." and ".." components and doubled slashes.
+std::string Normal(const std::string& path)
+{
+    std::vector<std::string_view> parts;
+    const std::string_view whole(path);
+    for (std::size_t at = 0; at <= whole.size();) {
+        const std::size_t end = std::min(whole.find('/', at), whole.size());
+        const std::string_view part = whole.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string normal;
+    for (const std::string_view part : parts) {
+        normal += "/";
+        normal += part;
+    }
+    return normal.empty() ? "/" : normal;
+}
+
+// Where a file of the installation is looked for: beside the program (a build tree), in the
+// directory `fromBin` leads to from the program (the installation the program runs from),
+// then in the directory `installed` it was built to be installed in.
+std::vector<std::string> InstalledDirectories(const std::string& fromBin,
+                                              const std::string& installed)
 {
     std::vector<std::string> directories;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && program.has_parent_path()) {
-        const std::filesystem::path bin = program.parent_path();
-        directories.push_back(bin.string());
-        const std::string fromBin = TESSALY_DATA_DIR_FROM_BIN;
+    std::string program(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", program.data(), program.size());
+    program.resize(length > 0 ? std::size_t(length) : 0);
+    const std::size_t slash = program.rfind('/');
+    if (!program.empty() && program[0] == '/' && slash != std::string::npos &&
+        program.size() < 4096) {
+        const std::string bin = slash == 0 ? "/" : program.substr(0, slash);
+        directories.push_back(bin);
         if (!fromBin.empty()) {
-            directories.push_back((bin / fromBin).lexically_normal().string());
+            directories.push_back(Normal(bin + "/" + fromBin));
         }
     }
-    const std::string installed = TESSALY_DATA_DIR;
     if (!installed.empty()) {
         directories.push_back(installed);
     }
     return directories;
+}
+
+std::string PrintProgram()
+{
+    return platform::FindPrintProgram(
+        InstalledDirectories(TESSALY_LIBEXEC_DIR_FROM_BIN, TESSALY_LIBEXEC_DIR));
+}
+
+// The label sheet commands are the printing program's: it takes the place of this one.
+int RunLabelSheetCommand(const std::vector<std::string>& command)
+{
+    std::string program = PrintProgram();
+    if (program.empty()) {
+        std::fprintf(stderr,
+                     "tessaly: the printing program %s is missing (beside tessaly, or in %s)\n",
+                     platform::PrintProgramName, TESSALY_LIBEXEC_DIR);
+        return 1;
+    }
+    std::vector<char*> arguments{program.data()};
+    for (const std::string& argument : command) {
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    }
+    arguments.push_back(nullptr);
+    ::execv(program.c_str(), arguments.data());
+    std::fprintf(stderr, "tessaly: cannot run %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
 }
 
 } // namespace
@@ -92,21 +154,18 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!running) {
-        std::vector<char*> command{argv[0]};
-        for (const std::string& argument : line.labelCommand) {
-            command.push_back(const_cast<char*>(argument.c_str()));
-        }
-        return platform::RunLabelSheetCommand(int(command.size()), command.data()).value_or(2);
+        return RunLabelSheetCommand(line.labelCommand);
     }
 
     const platform::HostSettings settings = platform::LoadHostSettings();
     const std::string workingDirectory = platform::WorkingDirectory();
-    manual::SetHelpFileDirectories(HelpFileDirectories());
+    manual::SetHelpFileDirectories(
+        InstalledDirectories(TESSALY_DATA_DIR_FROM_BIN, TESSALY_DATA_DIR));
 
     platform::FileService files(settings.drives, workingDirectory);
     platform::MonotonicClock clock;
-    const std::unique_ptr<platform::PrinterPort> printer =
-        platform::MakePrinterPort(settings.printer, workingDirectory);
+    const std::unique_ptr<platform::PrinterPort> printer = platform::MakePrinterPort(
+        settings.printer, workingDirectory, platform::HelperPrintParts(PrintProgram()));
     platform::HostSystemInfo system;
 
     std::string error;

@@ -1,8 +1,8 @@
 // A print run of 40 labels drawn as PDF on a sheet of labels (Avery 5160, from glabels-data),
 // as a run of list labels marks them; and the look-up of the sheet in the template database,
 // which the PDF printer makes once.
-#include "platform/label_sheet.h"
-#include "platform/printer_pdf_render.h"
+#include "platform/print/label_templates.h"
+#include "platform/print/printer_pdf_render.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

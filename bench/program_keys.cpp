@@ -220,6 +220,68 @@ long StatusKb(pid_t pid, const char* key)
     return -1;
 }
 
+// Where the resident memory of the process is: for each mapped file (a library, the program,
+// the locale) and the heap, the stack and the other anonymous memory, its resident kB and
+// how much of it is the process's own (anonymous: pages it wrote to, such as relocations,
+// data and the heap; the rest is file pages other processes can share).
+void PrintMemory(pid_t pid)
+{
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    struct Use {
+        long rss = 0;
+        long own = 0;
+    };
+    std::vector<std::pair<std::string, Use>> uses;
+    std::string line;
+    Use* current = nullptr;
+    while (std::getline(smaps, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string skip;
+            std::string name;
+            for (int k = 0; k < 4; ++k) {
+                fields >> skip;
+            }
+            std::getline(fields >> std::ws, name);
+            if (name.empty()) {
+                name = "[anonymous]";
+            }
+            name = name.substr(name.rfind('/') + 1);
+            auto found = std::find_if(uses.begin(), uses.end(),
+                                      [&name](const auto& u) { return u.first == name; });
+            if (found == uses.end()) {
+                uses.emplace_back(name, Use{});
+                found = uses.end() - 1;
+            }
+            current = &found->second;
+            continue;
+        }
+        long kb = 0;
+        fields >> kb;
+        if (current != nullptr && first == "Rss:") {
+            current->rss += kb;
+        } else if (current != nullptr && first == "Anonymous:") {
+            current->own += kb;
+        }
+    }
+    std::sort(uses.begin(), uses.end(),
+              [](const auto& a, const auto& b) { return a.second.rss > b.second.rss; });
+    long total = 0;
+    for (const auto& [name, use] : uses) {
+        total += use.rss;
+    }
+    std::printf("resident at the main screen: %ld kB; by mapping (kB resident, of it the "
+                "program's own):\n",
+                total);
+    for (const auto& [name, use] : uses) {
+        if (use.rss > 0) {
+            std::printf("  %6ld %6ld  %s\n", use.rss, use.own, name.c_str());
+        }
+    }
+}
+
 double Mean(const std::vector<long>& values)
 {
     double sum = 0;
@@ -229,7 +291,7 @@ double Mean(const std::vector<long>& values)
     return values.empty() ? 0 : sum / double(values.size());
 }
 
-void Measure(const fs::path& program, const char* term, const Answers& answers)
+void Measure(const fs::path& program, const char* term, const Answers& answers, bool showMemory)
 {
     bench::BenchDirectory dir;
     WriteFixture(dir);
@@ -249,7 +311,11 @@ void Measure(const fs::path& program, const char* term, const Answers& answers)
     s.Drain(150);
     const double toMain = MsBetween(keyAt, s.lastByte());
     const long rss = StatusKb(s.pid(), "VmRSS:");
+    // The most the process held at once from its start to here.
     const long hwm = StatusKb(s.pid(), "VmHWM:");
+    if (showMemory) {
+        PrintMemory(s.pid());
+    }
 
     std::vector<long> downs, pageDowns, typed, backspaces;
     for (int i = 1; i < 40; ++i) {
@@ -292,10 +358,12 @@ int main(int argc, char** argv)
     std::printf("the real program, 80 x 25, a file of 40 records\n");
     std::printf("%-30s %8s %8s %8s %8s %10s %10s %8s %8s\n", "bytes per key / terminal", "typed",
                 "Bksp", "Down", "PgDn", "title ms", "main ms", "RSS MB", "max MB");
-    Measure(program, "xterm-256color", silent);
-    Measure(program, "xterm-256color", xterm);
+    Measure(program, "xterm-256color", silent, false);
+    Measure(program, "xterm-256color", xterm, false);
     std::printf("(Down: the mean of 39 over the whole list; PgDn: the mean of 4 from its top; "
                 "title ms: from the start to the title screen; main ms: from the key on the "
-                "title screen to the main screen's last byte)\n");
+                "title screen to the main screen's last byte; RSS MB: resident at the main "
+                "screen; max MB: the most resident at once from the start to the main screen)\n");
+    Measure(program, "xterm-256color", silent, true);
     return 0;
 }

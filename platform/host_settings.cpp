@@ -7,7 +7,6 @@
 #include <cctype>
 #include <iterator>
 #include <optional>
-#include <sstream>
 #include <string_view>
 
 namespace platform {
@@ -199,10 +198,10 @@ HostSettings ParseHostSettings(const std::string& text)
     HostSettings settings;
     // The paper is kept apart until the end, so that the lines may come in any order.
     PageSetting page;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::string s = Strip(line);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string s = Strip(text.substr(start, end - start));
+        start = end + 1;
         if (s.empty() || s[0] == '#' || s[0] == ';') {
             continue;
         }

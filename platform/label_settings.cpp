@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -130,22 +134,59 @@ std::optional<std::string> ParseSheetName(const std::string& value)
     return name;
 }
 
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The decimal number (a sign, digits with a point among or after them, an exponent) at the
+// start of `text`, read in the C locale whatever the program's: its value and its length, or
+// nothing. strtod reads it, rounded as the nearest double, once its extent is known, so that
+// nothing strtod takes beyond that (blanks before it, hexadecimal, "inf") is taken.
+std::optional<std::pair<double, std::size_t>> LeadingDecimal(std::string_view text)
+{
+    std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    std::size_t digits = 0;
+    for (; at < text.size() && IsDigit(text[at]); ++at) {
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && IsDigit(text[at]); ++at) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return std::nullopt;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        std::size_t exponent = at + 1;
+        if (exponent < text.size() && (text[exponent] == '+' || text[exponent] == '-')) {
+            ++exponent;
+        }
+        if (exponent < text.size() && IsDigit(text[exponent])) {
+            for (at = exponent; at < text.size() && IsDigit(text[at]); ++at) {
+            }
+        }
+    }
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    const std::string number(text.substr(0, at));
+    return std::pair{strtod_l(number.c_str(), nullptr, c), at};
+}
+
 } // namespace
 
 std::optional<double> ParseLength(std::string_view text, double bareUnitPoints)
 {
     text = Stripped(text);
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
     if (!text.empty() && text[0] == '+') {
-        ++begin;
+        text.remove_prefix(1);
     }
-    double number = 0;
-    const auto [ptr, ec] = std::from_chars(begin, end, number);
-    if (ec != std::errc() || ptr == begin || !std::isfinite(number)) {
+    const std::optional<std::pair<double, std::size_t>> read = LeadingDecimal(text);
+    if (!read || !std::isfinite(read->first)) {
         return std::nullopt;
     }
-    const std::string_view unit = Stripped(std::string_view(ptr, std::size_t(end - ptr)));
+    const double number = read->first;
+    const std::string_view unit = Stripped(text.substr(read->second));
     if (unit.empty()) {
         if (bareUnitPoints == 0) {
             return number == 0 ? std::optional<double>(0.0) : std::nullopt;

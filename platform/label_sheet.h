@@ -1,7 +1,8 @@
 // Sheets of labels as the label template database describes them: the XML files of Debian's
-// glabels-data, one template a product (Avery 5160, Avery L7160, ...), each with the paper,
-// the shape and size of one label, the margin its text keeps from the edge, and the layouts
-// that place the labels on the sheet. Lengths are in points, from the sheet's top left.
+// glabels-data (read by platform/print/label_templates.h), one template a product (Avery 5160,
+// Avery L7160, ...), each with the paper, the shape and size of one label, the margin its text
+// keeps from the edge, and the layouts that place the labels on the sheet. Lengths are in
+// points, from the sheet's top left.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,8 @@ enum class LabelShape {
 struct LabelOrigin {
     double x = 0; // the top left corner of the label's box
     double y = 0;
+
+    friend bool operator==(const LabelOrigin&, const LabelOrigin&) = default;
 };
 
 struct LabelSheet {
@@ -40,6 +43,8 @@ struct LabelSheet {
     double hole = 0;
     double margin = 0;               // nothing is printed nearer the label's edge
     std::vector<LabelOrigin> labels; // label 1, 2, ... in reading order
+
+    friend bool operator==(const LabelSheet&, const LabelSheet&) = default;
 };
 
 enum class SheetTrouble {
@@ -53,26 +58,8 @@ struct SheetFound {
     std::optional<LabelSheet> sheet;
     SheetTrouble trouble = SheetTrouble::None;
     std::string problem; // a sentence about the trouble, for the command line
+
+    friend bool operator==(const SheetFound&, const SheetFound&) = default;
 };
-
-// The sheet named "Brand Part", compared without regard to case, any run of blanks as one. A
-// part that the database says is the same as another part of its brand (equiv) has that
-// part's labels under its own name.
-SheetFound FindLabelSheet(std::string_view name, const std::string& folder = LabelTemplateFolder);
-
-// The words of the " Printer Not Ready " box about a trouble with the sheet `name`, at most
-// 57 characters.
-std::string SheetTroubleText(SheetTrouble trouble, std::string_view name);
-
-struct SheetListing {
-    std::vector<LabelSheet> sheets;  // in the database's order
-    std::vector<std::string> sameAs; // for each, the part it is the same as, or empty
-    std::string problem;             // not empty when the database could not be read
-};
-
-// The sheets whose name, description or the name of the part they are the same as contains
-// `text` without regard to case; all of them for an empty text.
-SheetListing ListLabelSheets(std::string_view text,
-                             const std::string& folder = LabelTemplateFolder);
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/posix_devices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <fstream>
+#include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
@@ -32,6 +34,46 @@ void SleepUntil(long long deadlineNs)
     const timespec at{time_t(deadlineNs / 1000000000LL), long(deadlineNs % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
+}
+
+// The number of kB on the line of a /proc file that begins with `key` ("MemAvailable:"), or
+// -1 when the file or the line cannot be read.
+std::int64_t ProcKilobytes(const char* path, std::string_view key)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return -1;
+    }
+    std::string text;
+    char chunk[1024];
+    for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) != 0;) {
+        if (n < 0 && errno != EINTR) {
+            break;
+        }
+        text.append(chunk, std::size_t(std::max<ssize_t>(n, 0)));
+    }
+    ::close(fd);
+    std::size_t line = 0;
+    while (line < text.size()) {
+        if (text.compare(line, key.size(), key) == 0) {
+            std::size_t at = line + key.size();
+            while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
+                ++at;
+            }
+            const std::size_t digits = at;
+            std::int64_t kb = 0;
+            for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+                kb = kb * 10 + (text[at] - '0');
+            }
+            return at > digits ? kb : -1;
+        }
+        const std::size_t next = text.find('\n', line);
+        if (next == std::string::npos) {
+            break;
+        }
+        line = next + 1;
+    }
+    return -1;
 }
 
 constexpr double NsPerTick = 1e9 / TicksPerSecond;
@@ -71,18 +113,8 @@ void MonotonicClock::WaitRetraces(std::uint32_t periods)
 
 std::int64_t HostSystemInfo::FreeMemoryBytes()
 {
-    std::int64_t available = -1;
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::int64_t value = 0;
-    std::string unit;
-    while (meminfo >> key >> value) {
-        std::getline(meminfo, unit);
-        if (key == "MemAvailable:") {
-            available = value * 1024;
-            break;
-        }
-    }
+    const std::int64_t availableKb = ProcKilobytes("/proc/meminfo", "MemAvailable:");
+    std::int64_t available = availableKb < 0 ? -1 : availableKb * 1024;
     if (available < 0) {
         struct sysinfo info {};
         if (sysinfo(&info) == 0) {
@@ -93,15 +125,8 @@ std::int64_t HostSystemInfo::FreeMemoryBytes()
     }
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
-        std::int64_t used = 0;
-        std::ifstream status("/proc/self/status");
-        while (status >> key >> value) {
-            std::getline(status, unit);
-            if (key == "VmSize:") {
-                used = value * 1024;
-                break;
-            }
-        }
+        const std::int64_t used =
+            std::max<std::int64_t>(ProcKilobytes("/proc/self/status", "VmSize:") * 1024, 0);
         std::int64_t left = std::int64_t(limit.rlim_cur) - used;
         if (left < available) {
             available = left < 0 ? 0 : left;

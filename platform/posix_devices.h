@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/host_settings.h"
+#include "platform/print_parts.h"
 #include "platform/printer_port.h"
 #include "platform/system_info.h"
 
@@ -29,10 +30,12 @@ private:
 
 // Printer port 1 as the settings choose it: a file (a relative path is taken from
 // `workingDirectory`), a printer device, a print queue, a PDF folder (relative paths as for a
-// file) or a print queue taking PDF jobs; a refused setting gives a port that is never ready
-// and says why.
+// file) or a print queue taking PDF jobs, the last three with the drawing and the print
+// service of `parts`; a refused setting gives a port that is never ready and says why, as does
+// one of the last three when `parts` has nothing for it (PrintProgramMissing).
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
-                                             const std::string& workingDirectory);
+                                             const std::string& workingDirectory,
+                                             const PrintParts& parts = {});
 
 // Memory still available to the program: the smaller of the system's available memory and
 // what the process's address-space limit leaves.

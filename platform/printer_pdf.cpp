@@ -84,7 +84,11 @@ SheetTrouble PdfPrinter::LoadSheet()
     if (page_.labelSheet.empty() || sheet_) {
         return SheetTrouble::None;
     }
-    SheetFound found = FindLabelSheet(page_.labelSheet, templateFolder_);
+    SheetFound found = drawing_->FindSheet(page_.labelSheet, templateFolder_);
+    drawingTrouble_ = drawing_->Trouble();
+    if (drawingTrouble_ != PrinterProblem::None) {
+        return SheetTrouble::None; // not looked at: the drawing's trouble is the one to tell
+    }
     sheet_ = std::move(found.sheet);
     return found.trouble;
 }
@@ -96,8 +100,12 @@ PrinterStatus PdfPrinter::Status(int port)
         status.timeOut = true;
         return status;
     }
-    sheetTrouble_ = LoadSheet();
-    if (sheetTrouble_ != SheetTrouble::None) {
+    sheetTrouble_ = SheetTrouble::None;
+    drawingTrouble_ = drawing_->Start();
+    if (drawingTrouble_ == PrinterProblem::None) {
+        sheetTrouble_ = LoadSheet();
+    }
+    if (drawingTrouble_ != PrinterProblem::None || sheetTrouble_ != SheetTrouble::None) {
         PrinterStatus status;
         status.ioError = true;
         return status;
@@ -158,6 +166,9 @@ PrinterProblem PdfPrinter::Problem(int port)
     if (port != 1) {
         return PrinterProblem::None;
     }
+    if (drawingTrouble_ != PrinterProblem::None) {
+        return drawingTrouble_;
+    }
     switch (sheetTrouble_) {
     case SheetTrouble::None:
         break;
@@ -177,11 +188,15 @@ bool PdfPrinter::EndJob(int port)
         return true;
     }
     cut_.clear();
-    if (LoadSheet() != SheetTrouble::None) {
+    drawingTrouble_ = PrinterProblem::None;
+    if (LoadSheet() != SheetTrouble::None || drawingTrouble_ != PrinterProblem::None) {
         refused_ = true;
         return false;
     }
-    const PdfRun drawn = RenderPrintRun(run_, page_, mode_, marks_, sheet_ ? &*sheet_ : nullptr);
+    const PdfRun drawn = drawing_->Render(run_, page_, mode_, marks_, sheet_ ? &*sheet_ : nullptr);
+    if (!drawn.ok) {
+        drawingTrouble_ = drawing_->Trouble();
+    }
     if (!drawn.ok || (drawn.pages > 0 && !destination_->Deliver(drawn.pdf))) {
         refused_ = true;
         return false;
@@ -288,7 +303,7 @@ PrinterStatus PdfQueue::Status()
 bool PdfQueue::Deliver(const std::string& pdf)
 {
     const bool taken = service_->SubmitPdf(queue_, PrintJobTitle, pdf);
-    problem_ = taken ? PrinterProblem::None : PrinterProblem::JobRefused;
+    problem_ = taken ? PrinterProblem::None : RefusalProblem(*service_);
     return taken;
 }
 

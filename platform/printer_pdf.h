@@ -1,11 +1,14 @@
 // Printer port 1 as PDF: each print run is gathered, drawn as a PDF document when it ends
-// (printer_pdf_render.h) and handed to a destination: a folder that keeps one file per run,
-// or a queue of the system's print service that takes it as one PDF job.
+// and handed to a destination: a folder that keeps one file per run, or a queue of the
+// system's print service that takes it as one PDF job. The drawing, and the label template
+// database it draws sheets of labels from, are behind `PdfDrawing`: in the program that is the
+// printing program (print_helper.h), so that the program itself loads none of the libraries
+// they need.
 #pragma once
 
 #include "platform/host_settings.h"
 #include "platform/label_sheet.h"
-#include "platform/printer_pdf_render.h"
+#include "platform/print_run.h"
 #include "platform/printer_port.h"
 #include "platform/printer_queue.h"
 
@@ -14,9 +17,25 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
+
+// What draws the runs: the label template database and the PDF drawing.
+class PdfDrawing {
+public:
+    virtual ~PdfDrawing() = default;
+    // Readies what the drawing needs; why it cannot be had, or None.
+    virtual PrinterProblem Start() { return PrinterProblem::None; }
+    // The sheet of labels `name` in the database in `folder` (platform/print/label_templates.h).
+    virtual SheetFound FindSheet(std::string_view name, const std::string& folder) = 0;
+    // The run drawn (platform/print/printer_pdf_render.h).
+    virtual PdfRun Render(std::string_view bytes, const PageSetting& page, PrintMode start,
+                          const std::vector<MarkAt>& marks, const LabelSheet* sheet) = 0;
+    // Why the last call could not be answered at all (not what its answer says), or None.
+    virtual PrinterProblem Trouble() { return PrinterProblem::None; }
+};
 
 // Where a run's document goes.
 class PdfDestination {
@@ -33,14 +52,14 @@ public:
 // that trying its end again tries it again, until the next run's first write. The printer's
 // modes (condensed, emphasized) carry from one delivered run to the next. With a sheet of
 // labels set, the sheet is looked up in the label template database when the printer is
-// first asked whether it is ready, and until it is found the printer is not ready. Nothing
-// feeds paper, so the runs are not paced.
+// first asked whether it is ready, and until it is found the printer is not ready; nor is it
+// while the drawing cannot be had. Nothing feeds paper, so the runs are not paced.
 class PdfPrinter : public PrinterPort {
 public:
-    PdfPrinter(std::unique_ptr<PdfDestination> destination, PageSetting page,
-               std::string templateFolder = LabelTemplateFolder)
-        : destination_(std::move(destination)), page_(std::move(page)),
-          templateFolder_(std::move(templateFolder))
+    PdfPrinter(std::unique_ptr<PdfDrawing> drawing, std::unique_ptr<PdfDestination> destination,
+               PageSetting page, std::string templateFolder = LabelTemplateFolder)
+        : drawing_(std::move(drawing)), destination_(std::move(destination)),
+          page_(std::move(page)), templateFolder_(std::move(templateFolder))
     {
     }
     PrinterStatus Status(int port) override;
@@ -60,11 +79,13 @@ private:
     // A refused run is given up when the next one begins.
     void BeginRun();
 
+    std::unique_ptr<PdfDrawing> drawing_;
     std::unique_ptr<PdfDestination> destination_;
     PageSetting page_;
     std::string templateFolder_;
     std::optional<LabelSheet> sheet_;
-    SheetTrouble sheetTrouble_ = SheetTrouble::None; // of the last look for the sheet
+    SheetTrouble sheetTrouble_ = SheetTrouble::None;       // of the last look for the sheet
+    PrinterProblem drawingTrouble_ = PrinterProblem::None; // of the last call of the drawing
     PrintMode mode_;            // the printer's modes where the gathered run begins
     std::string run_;           // the bytes of the run so far
     std::vector<MarkAt> marks_; // and its marks

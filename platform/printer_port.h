@@ -60,6 +60,10 @@ enum class PrinterProblem {
     LabelSheetsMissing, // no label templates where the package puts them
     LabelSheetUnknown,  // no template of that brand and part
     LabelSheetUnusable, // the template (or the one it is the same as) cannot be read
+    // The printing program, which draws PDF and talks to the print service for the program.
+    PrintProgramMissing,      // it is not where the program is installed, or cannot be run
+    PrintProgramFailed,       // it ended, or did not answer in time
+    PrintProgramOtherVersion, // it belongs to another version of the program
 };
 
 class PrinterPort {

@@ -1,7 +1,5 @@
-// The destination of printer port 1 the settings choose. Kept apart from the other host
-// devices so that a program that prints nothing links none of the printing libraries.
+// The destination of printer port 1 the settings choose.
 #include "platform/posix_devices.h"
-#include "platform/printer_cups.h"
 #include "platform/printer_device.h"
 #include "platform/printer_file.h"
 #include "platform/printer_pdf.h"
@@ -41,28 +39,41 @@ private:
 } // namespace
 
 std::unique_ptr<PrinterPort> MakePrinterPort(const PrinterSetting& setting,
-                                             const std::string& workingDirectory)
+                                             const std::string& workingDirectory,
+                                             const PrintParts& parts)
 {
+    const bool drawing = bool(parts.drawing);
+    const bool service = bool(parts.service);
     switch (setting.kind) {
     case PrinterKind::Device:
         return std::make_unique<DevicePrinter>(setting.target);
     case PrinterKind::Queue:
-        return std::make_unique<QueuePrinter>(std::make_unique<CupsService>(), setting.target);
+        if (!service) {
+            break;
+        }
+        return std::make_unique<QueuePrinter>(parts.service(), setting.target);
     case PrinterKind::PdfQueue:
+        if (!drawing || !service) {
+            break;
+        }
         return std::make_unique<PdfPrinter>(
-            std::make_unique<PdfQueue>(std::make_unique<CupsService>(), setting.target),
+            parts.drawing(), std::make_unique<PdfQueue>(parts.service(), setting.target),
             setting.page);
     case PrinterKind::Pdf:
+        if (!drawing) {
+            break;
+        }
         return std::make_unique<PdfPrinter>(
+            parts.drawing(),
             std::make_unique<PdfFolder>(FromWorkingDirectory(setting.target, workingDirectory)),
             setting.page);
     case PrinterKind::Refused:
         return std::make_unique<RefusedPrinter>(setting.refusal);
     case PrinterKind::File:
-        break;
+        return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory),
+                                             setting.named);
     }
-    return std::make_unique<FilePrinter>(FromWorkingDirectory(setting.target, workingDirectory),
-                                         setting.named);
+    return std::make_unique<RefusedPrinter>(PrinterProblem::PrintProgramMissing);
 }
 
 } // namespace platform

@@ -25,8 +25,17 @@ PrinterStatus QueueStatus(const QueueFacts& facts)
     return status;
 }
 
+PrinterProblem RefusalProblem(PrintService& service)
+{
+    const PrinterProblem trouble = service.Trouble();
+    return trouble != PrinterProblem::None ? trouble : PrinterProblem::JobRefused;
+}
+
 PrinterProblem QueueProblem(const QueueFacts& facts)
 {
+    if (facts.trouble != PrinterProblem::None) {
+        return facts.trouble;
+    }
     if (!facts.answered) {
         return PrinterProblem::ServiceSilent;
     }
@@ -80,7 +89,7 @@ bool QueuePrinter::EndJob(int port)
     }
     if (!service_->SubmitRaw(queue_, PrintJobTitle, run_)) {
         refused_ = true;
-        problem_ = PrinterProblem::JobRefused;
+        problem_ = RefusalProblem(*service_);
         return false;
     }
     run_.clear();

@@ -5,6 +5,7 @@
 
 #include "platform/printer_port.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,10 @@ struct QueueFacts {
     std::string printerState;  // "printer-state": "3" idle, "4" processing, "5" stopped
     std::string acceptingJobs; // "printer-is-accepting-jobs": "true" or "false"
     bool answered = true;      // false: the service could not be reached or did not answer
+    // Not None: the service could not even be asked (the printing program is missing, ...).
+    PrinterProblem trouble = PrinterProblem::None;
+
+    friend bool operator==(const QueueFacts&, const QueueFacts&) = default;
 };
 
 // Ready when the queue exists, is not stopped and accepts jobs; a fact the service did not
@@ -23,6 +28,9 @@ struct QueueFacts {
 PrinterStatus QueueStatus(const QueueFacts& facts);
 // What keeps the queue from being ready, in the order QueueStatus weighs it.
 PrinterProblem QueueProblem(const QueueFacts& facts);
+
+// How long one wait for the print service may last: the connection, and each reply.
+constexpr std::chrono::milliseconds DefaultPrintServiceTimeout{5000};
 
 // The print service behind a queue.
 class PrintService {
@@ -40,9 +48,14 @@ public:
     {
         return false;
     }
+    // Why the last call could not be made at all (not what the service said), or None.
+    virtual PrinterProblem Trouble() { return PrinterProblem::None; }
 };
 
 constexpr const char* PrintJobTitle = "Tessaly";
+
+// Why a job the service did not take was not taken: the service's trouble, else JobRefused.
+PrinterProblem RefusalProblem(PrintService& service);
 
 // Ports 2 and 3 are not connected. A run the service refused is kept, so that trying its
 // end again sends it again, until the next run's first write.

@@ -60,6 +60,12 @@ std::string_view ProblemText(platform::PrinterProblem problem)
         return " tessaly.ini: no label sheet of that name is known. ";
     case P::LabelSheetUnusable:
         return " The label sheet's template cannot be read. ";
+    case P::PrintProgramMissing:
+        return " The printing program tessaly-print is missing. ";
+    case P::PrintProgramFailed:
+        return " The printing program stopped without an answer. ";
+    case P::PrintProgramOtherVersion:
+        return " The printing program is of another version. ";
     }
     return "";
 }

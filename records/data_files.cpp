@@ -1062,24 +1062,34 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
         return LoadResult::Missing;
     }
     const std::uint32_t wanted = std::min<std::uint32_t>(pages, MaxRecords);
-    std::array<InfoRecord, MaxRecords> buffer;
-    std::uint32_t moved = 0;
+    // A page at a time, of which only the key is kept: the pages themselves are read when
+    // they are shown.
+    std::array<InfoKey, MaxRecords> keys;
+    int count = 0;
     FileStatus status = St::Ok;
-    files.ReadBlock(h, buffer.data(), wanted * InfoRecordBytes, moved, status);
+    for (std::uint32_t k = 0; k < wanted; ++k) {
+        InfoRecord page;
+        std::uint32_t moved = 0;
+        files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+        if (status != St::Ok && status != St::Short) {
+            break;
+        }
+        // A key counts when its 37 bytes came in; the rest of its page need not have.
+        if (moved >= std::uint32_t(InfoKeyBytes)) {
+            keys[std::size_t(count++)] = page.key;
+        }
+        if (moved < InfoRecordBytes) {
+            break;
+        }
+    }
     files.CloseFile(h);
     if (status != St::Ok && status != St::Short) {
         SetInfoCount(m, 0);
         ReportFailure(s, path, status, Direction::Read);
         return LoadResult::Failed;
     }
-    // A key counts when its 37 bytes came in; the rest of its page need not have.
-    moved = std::min(moved, wanted * InfoRecordBytes);
-    int count = int(moved / InfoRecordBytes);
-    if (moved % InfoRecordBytes >= std::uint32_t(InfoKeyBytes)) {
-        ++count;
-    }
     for (int i = 0; i < count; ++i) {
-        m.infoIndex[std::size_t(i + 1)] = buffer[std::size_t(i)].key;
+        m.infoIndex[std::size_t(i + 1)] = keys[std::size_t(i)];
     }
     SetInfoCount(m, count);
     return LoadResult::Loaded;

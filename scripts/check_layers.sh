@@ -17,7 +17,8 @@
 #   ordering   name forms and the sort
 #   console    screen writer, boxes, menu panels, line editor, text helpers
 #   platform   the machine behind its interfaces (platform/terminal: the terminal backend,
-#              which only main.cpp includes)
+#              which only main.cpp includes; platform/print: what needs the printing
+#              libraries, which only the printing program, its own folder main/, includes)
 #
 # Usage: check_layers.sh [ROOT]      check the tree at ROOT (default: this checkout)
 #        check_layers.sh --self-test  show that an upward include is caught
@@ -40,6 +41,7 @@ rank_of() {
 folder_of() {
     case "$1" in
     platform/terminal/*) echo "platform/terminal" ;;
+    platform/print/*) echo "platform/print" ;;
     */*) echo "${1%%/*}" ;;
     *) echo "" ;;
     esac
@@ -53,9 +55,9 @@ check_tree() {
             to=$(folder_of "$target")
             [[ -z "$to" || "$to" == "$from" ]] && continue
             local ok=0
-            if [[ "$to" == "platform/terminal" ]]; then
-                ok=0 # only main.cpp meets the terminal backend
-            elif [[ "$from" == "platform/terminal" ]]; then
+            if [[ "$to" == "platform/terminal" || "$to" == "platform/print" ]]; then
+                ok=0 # only main.cpp meets the terminal backend, only tessaly-print the printing
+            elif [[ "$from" == "platform/terminal" || "$from" == "platform/print" ]]; then
                 [[ "$to" == "platform" ]] && ok=1
             else
                 local fr tr
@@ -69,7 +71,8 @@ check_tree() {
             fi
         done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' \
             "$root/$file")
-    done < <(cd "$root" && for layer in "${layers[@]}" platform/terminal; do
+    done < <(cd "$root" && for layer in "${layers[@]}" platform/terminal platform/print \
+        platform/print/main; do
         [[ -d "$layer" ]] && find "$layer" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \)
     done | sort -u)
     # main.cpp may include the shell, the state, the manual (where the help file is installed)
@@ -102,6 +105,12 @@ self_test() {
         echo "FAIL: the tree as it is does not pass"
         return 1
     fi
+    echo '#include "platform/print/label_templates.h"' >>"$tmp/platform/printer_pdf.h"
+    if check_tree "$tmp" >/dev/null; then
+        echo "FAIL: an include of the printing libraries' code from platform/ was not caught"
+        return 1
+    fi
+    sed -i '$d' "$tmp/platform/printer_pdf.h"
     echo '#include "shell/run_program.h"' >>"$tmp/records/record_table.h"
     if check_tree "$tmp" >/dev/null; then
         echo "FAIL: an include of the shell from records/ was not caught"

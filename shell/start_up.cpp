@@ -40,6 +40,16 @@ void LoadStartFiles(state::Program& p)
     editor::LoadOpenFile(p);
 }
 
+// Empty tables, the order of the names kept (a host setting, made before). A function of its
+// own, so that the empty model it copies from (20 KB) is off the stack before the files are
+// read further down it.
+[[gnu::noinline]] void ClearModel(records::RecordModel& model)
+{
+    const platform::TextOrder listOrder = model.listOrder;
+    model = records::RecordModel{};
+    model.listOrder = listOrder;
+}
+
 } // namespace
 
 void InstallServices(state::Program& p)
@@ -112,10 +122,8 @@ void StartUp(state::Program& p)
         con.colourTable[std::size_t(k)] = std::uint8_t(k);
     }
     console::SetBlinking(con, false);
-    // 3-4: tables, colour scheme. The order of the names is a host setting, made before.
-    const platform::TextOrder listOrder = p.model.listOrder;
-    p.model = records::RecordModel{};
-    p.model.listOrder = listOrder;
+    // 3-4: tables, colour scheme.
+    ClearModel(p.model);
     p.shell.monochrome = !console::IsColourDisplay(con);
     if (p.shell.monochrome) {
         SetMonochromeColours(con);

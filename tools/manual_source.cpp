@@ -324,6 +324,10 @@ std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& fa
     out += ".TP\n.I ktbx.hlp\nThe online manual. Looked for in the working directory first, then\n"
            "beside the program, then as installed in\n.IR " +
            RoffText(facts.helpFileLocation) + " .\n";
+    out += ".TP\n.I tessaly-print\nThe printing program, which draws the PDF files and jobs, "
+           "reads the sheets of\nlabels and sends jobs to the print service; it is started "
+           "when a print run\nneeds it. Looked for beside the program, then in\n"
+           ".I ../libexec/tessaly\nfrom it.\n";
     out += ".TP\n.I mlstfn.dnf\nThe program defaults: the default data file and the data "
            "directory.\n";
     out += ".TP\n.I mlstfn.mlt\nThe catalogue of data files.\n";

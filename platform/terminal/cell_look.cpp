@@ -1,6 +1,10 @@
 #include "platform/terminal/cell_look.h"
 
+#include "platform/ascii.h"
 #include "platform/cp437.h"
+
+#include <string>
+#include <string_view>
 
 namespace platform::terminal {
 
@@ -95,6 +99,29 @@ std::ostream& operator<<(std::ostream& os, const CellLook& look)
         os << ", hidden";
     }
     return os << "}";
+}
+
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang)
+{
+    const char* name = "C";
+    for (const char* set : {lcAll, lcCtype, lang}) {
+        if (set != nullptr && set[0] != '\0') {
+            name = set;
+            break;
+        }
+    }
+    const std::string_view locale(name);
+    const std::size_t dot = locale.find('.');
+    if (dot == std::string_view::npos) {
+        return false;
+    }
+    std::string charset;
+    for (const char c : locale.substr(dot + 1, locale.find('@', dot) - dot - 1)) {
+        if (IsAsciiLetterOrDigit(c)) {
+            charset += LowerAscii(c);
+        }
+    }
+    return charset == "utf8";
 }
 
 } // namespace platform::terminal

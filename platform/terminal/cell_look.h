@@ -55,4 +55,11 @@ CellLook LookOf(std::uint8_t attribute, bool blinking, ColourLevel level);
 // that is not UTF-8) box drawing becomes - | +, shades and blocks #, other non-ASCII ?.
 char32_t GlyphOf(std::uint8_t byte, bool unicode);
 
+// Whether the locale the environment names for the character set (LC_ALL, else LC_CTYPE, else
+// LANG, the first that is set and not empty, as setlocale takes them; null for one not set)
+// is in UTF-8: its name's character set, after the dot, is UTF-8 in any spelling. Read from
+// the name alone, the locale's tables are never loaded, and a UTF-8 terminal shows UTF-8 also
+// where the tables of its locale are not installed. Every glyph GlyphOf gives is one cell wide.
+bool LocaleIsUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+
 } // namespace platform::terminal

@@ -26,15 +26,12 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
 #include <exception>
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <string>
 #include <string_view>
@@ -381,9 +378,6 @@ void TerminalDisplay::Start(ColourLevel level, bool unicode, int widthCells, int
     std::array<std::string, 256> glyphs;
     for (int b = 0; b < 256; ++b) {
         char32_t glyph = GlyphOf(std::uint8_t(b), unicode);
-        if (wcwidth(wchar_t(glyph)) != 1) {
-            glyph = GlyphOf(std::uint8_t(b), false);
-        }
         if (glyph < 0x20 || glyph == 0x7f) {
             glyph = U' ';
         }
@@ -723,8 +717,10 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
         del_curterm(terminal);
         return nullptr;
     }
-    std::setlocale(LC_ALL, "");
-    bool unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    // Of the locale only its character set matters (whether the terminal takes UTF-8), and
+    // that is in its name: its tables are not loaded, and the program stays in the C locale.
+    const bool unicode =
+        LocaleIsUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
     auto state = std::make_unique<State>(inFd, outFd, wake[0]);
     state->terminal = terminal;

@@ -3,6 +3,7 @@
 // out/TessalyPdf.pdf in the server's directory (TESSALY_CUPS_DIR).
 #include "platform/host_settings.h"
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/printer_port.h"
 
 #include <chrono>
@@ -50,7 +51,7 @@ TEST(RealPdfQueue, ARunArrivesAsOnePdfJobThatSaysTheRun)
     const std::string printed = ServerDirectory() + "/out/" + QueueName + ".pdf";
     const std::unique_ptr<platform::PrinterPort> port = platform::MakePrinterPort(
         {platform::PrinterKind::PdfQueue, QueueName, {platform::Paper::Letter, 6}},
-        ServerDirectory());
+        ServerDirectory(), platform::HelperPrintParts(TESSALY_PRINT_PROGRAM));
     ASSERT_TRUE(Ready(port->Status(1)));
 
     // A report line in emphasized print, a box line and a condensed line.

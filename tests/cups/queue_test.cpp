@@ -3,6 +3,7 @@
 // queue TessalyTest whose device is the file out/TessalyTest.prn there.
 #include "platform/host_settings.h"
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/printer_port.h"
 #include "platform/printer_queue.h"
 
@@ -84,7 +85,9 @@ protected:
 
     static std::unique_ptr<platform::PrinterPort> PortOn(const std::string& queue)
     {
-        return platform::MakePrinterPort({platform::PrinterKind::Queue, queue}, ServerDirectory());
+        // Made as the program makes it: the printing program sends the jobs.
+        return platform::MakePrinterPort({platform::PrinterKind::Queue, queue}, ServerDirectory(),
+                                         platform::HelperPrintParts(TESSALY_PRINT_PROGRAM));
     }
 
     // The jobs made since the test began.

@@ -1,7 +1,7 @@
 #!/bin/bash
-# The installed program: cmake --install under a temporary prefix puts the program, the help
-# file and the man page in their places, and the installed program, started from another
-# directory, opens its manual with F1.
+# The installed program: cmake --install under a temporary prefix puts the program, its
+# printing program, the help file and the man page in their places, and the installed program,
+# started from another directory, opens its manual with F1 and finds its printing program.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -24,6 +24,12 @@ grep -q 'BR tessaly-convert (1)' "$prefix/share/man/man1/tessaly.1" ||
     e2e_fail "tessaly.1 does not point to tessaly-convert(1)"
 "$prefix/bin/tessaly" --version | grep -q '^tessaly [0-9]' ||
     e2e_fail "the installed program does not tell its version"
+[[ -x "$prefix/libexec/tessaly/tessaly-print" ]] ||
+    e2e_fail "libexec/tessaly/tessaly-print was not installed"
+[[ ! -e "$prefix/bin/tessaly-print" ]] || e2e_fail "the printing program was put among the commands"
+(cd "$data" && "$prefix/bin/tessaly" --list-label-sheets avery 5160 >"$E2E_WORK/sheets" 2>&1) ||
+    e2e_fail "the installed program did not run its printing program: $(cat "$E2E_WORK/sheets")"
+grep -q '^Avery 5160 ' "$E2E_WORK/sheets" || e2e_fail "no sheets listed: $(cat "$E2E_WORK/sheets")"
 
 e2e_start "$data" "$prefix/bin/tessaly"
 e2e_wait_for "Tessaly !" || e2e_fail "no title screen"

@@ -2,6 +2,7 @@
 // 66 lines a sheet would let them drift down.
 #include "manual/help_viewer.h"
 #include "platform/keyboard.h"
+#include "platform/print/local_printing.h"
 #include "platform/printer_pdf.h"
 #include "support/pdf_reader.h"
 #include "support/rig.h"
@@ -39,7 +40,8 @@ TEST(PrintedManual, EachPageOfTheManualIsOneSheet)
         SCOPED_TRACE(paper == platform::Paper::Letter ? "Letter" : "A4");
         auto kept = std::make_unique<Kept>();
         const std::vector<std::string>& documents = kept->documents;
-        platform::PdfPrinter printer(std::move(kept), {paper, 6});
+        platform::PdfPrinter printer(std::make_unique<platform::LocalPdfDrawing>(), std::move(kept),
+                                     {paper, 6});
         testsupport::RigOptions options;
         options.printer = &printer;
         testsupport::Rig rig(options);

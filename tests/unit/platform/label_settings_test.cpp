@@ -66,14 +66,32 @@ TEST(LabelSettings, LengthsHaveUnitsOrTheUnitTheCallerGives)
         std::optional<double> points;
     };
     const Case cases[] = {
-        {"2.625in", 0, 189},   {"0.0625in", 1, 4.5},
-        {"3.175mm", 1, 9},     {"1cm", 1, 10 * Mm},
-        {"2pc", 1, 24},        {"12 pt", 0, 12},
-        {"181.4", 1, 181.4},   {"-5mm", 1, -5 * Mm},
-        {"181.4", 0, {}},      {"0", 0, 0},
-        {"5 furlongs", 1, {}}, {"mm", 1, {}},
-        {"", 1, {}},           {"3.9e-16pt", 0, 3.9e-16},
+        {"2.625in", 0, 189},
+        {"0.0625in", 1, 4.5},
+        {"3.175mm", 1, 9},
+        {"1cm", 1, 10 * Mm},
+        {"2pc", 1, 24},
+        {"12 pt", 0, 12},
+        {"181.4", 1, 181.4},
+        {"-5mm", 1, -5 * Mm},
+        {"181.4", 0, {}},
+        {"0", 0, 0},
+        {"5 furlongs", 1, {}},
+        {"mm", 1, {}},
+        {"", 1, {}},
+        {"3.9e-16pt", 0, 3.9e-16},
         {"nan", 1, {}},
+        // Decimal numbers only, however else a number may be written.
+        {".5in", 0, 36},
+        {"5.in", 0, 360},
+        {"+2pt", 0, 2},
+        {"2E1pt", 0, 20},
+        {"0x10mm", 1, {}},
+        {"+ 5mm", 1, {}},
+        {"inf", 1, {}},
+        {"1e400pt", 0, {}},
+        {"1e", 1, {}},
+        {".", 1, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

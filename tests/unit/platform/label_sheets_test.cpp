@@ -2,8 +2,8 @@
 // read back with poppler: each label's words inside the label it belongs on, on the right
 // sheet, in reading order; where the run starts; the offset; what is cut. Envelopes on
 // envelope paper and the pages of a marked document.
-#include "platform/label_sheet.h"
-#include "platform/printer_pdf_render.h"
+#include "platform/print/label_templates.h"
+#include "platform/print/printer_pdf_render.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 

@@ -1,7 +1,7 @@
 // The label template database: a small folder of templates written by the test (lengths in
 // every unit, two layouts, links of equiv, broken ones), and the real one of glabels-data
 // for the products people buy.
-#include "platform/label_sheet.h"
+#include "platform/print/label_templates.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,7 @@
 // Printer port 1 as PDF on a sheet of labels: not ready, with its reason, until the sheet is
 // found; the question of the first label; the run's marks and its labels cut.
+#include "platform/print/local_printing.h"
+#include "platform/print_helper.h"
 #include "platform/printer_pdf.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
@@ -53,6 +55,29 @@ platform::PageSetting OnSheet(const char* sheet, int firstLabel = 1)
     return page;
 }
 
+// Each test runs with the drawing in the process and with the printing program, as the
+// program has it.
+enum class Drawn { InTheProcess, ByThePrintingProgram };
+
+class PdfLabelPrinter : public ::testing::TestWithParam<Drawn> {
+protected:
+    std::unique_ptr<platform::PdfDrawing> Drawing() const
+    {
+        if (GetParam() == Drawn::InTheProcess) {
+            return std::make_unique<platform::LocalPdfDrawing>();
+        }
+        return std::make_unique<platform::HelperPdfDrawing>(
+            std::make_shared<platform::PrintHelper>(TESSALY_PRINT_PROGRAM));
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Drawings, PdfLabelPrinter,
+                         ::testing::Values(Drawn::InTheProcess, Drawn::ByThePrintingProgram),
+                         [](const ::testing::TestParamInfo<Drawn>& drawn) {
+                             return drawn.param == Drawn::InTheProcess ? "InTheProcess"
+                                                                       : "ByThePrintingProgram";
+                         });
+
 void Label(platform::PrinterPort& port, const std::string& name)
 {
     platform::PrintMark mark;
@@ -62,12 +87,12 @@ void Label(platform::PrinterPort& port, const std::string& name)
     ASSERT_TRUE(port.Write(1, name + "\r\n"));
 }
 
-TEST(PdfLabelPrinter, NotReadyWithItsReasonUntilTheSheetIsFound)
+TEST_P(PdfLabelPrinter, NotReadyWithItsReasonUntilTheSheetIsFound)
 {
     testsupport::TempDir dir;
     const std::string folder = (dir.path() / "templates").string();
     std::vector<std::string> kept;
-    platform::PdfPrinter port(std::make_unique<Kept>(kept), OnSheet("acme two"), folder);
+    platform::PdfPrinter port(Drawing(), std::make_unique<Kept>(kept), OnSheet("acme two"), folder);
 
     platform::PrinterStatus status = port.Status(1);
     EXPECT_FALSE(Ready(status));
@@ -93,20 +118,20 @@ TEST(PdfLabelPrinter, NotReadyWithItsReasonUntilTheSheetIsFound)
     EXPECT_NEAR(pdf.pages()[0].width, 288, 0.05) << "the sheet's own paper";
 }
 
-TEST(PdfLabelPrinter, ItAsksForTheFirstLabelOnlyWhenSetToAskAndNeverPaces)
+TEST_P(PdfLabelPrinter, ItAsksForTheFirstLabelOnlyWhenSetToAskAndNeverPaces)
 {
     testsupport::TempDir dir;
     dir.Write("acme-templates.xml", OneSheet);
     std::vector<std::string> kept;
-    platform::PdfPrinter asks(std::make_unique<Kept>(kept),
+    platform::PdfPrinter asks(Drawing(), std::make_unique<Kept>(kept),
                               OnSheet("Acme Two", platform::AskFirstLabel), dir.path().string());
     EXPECT_EQ(asks.AsksFirstLabel(1), 2);
     EXPECT_EQ(asks.AsksFirstLabel(2), 0);
     EXPECT_FALSE(asks.Paced(1));
-    platform::PdfPrinter set(std::make_unique<Kept>(kept), OnSheet("Acme Two", 2),
+    platform::PdfPrinter set(Drawing(), std::make_unique<Kept>(kept), OnSheet("Acme Two", 2),
                              dir.path().string());
     EXPECT_EQ(set.AsksFirstLabel(1), 0);
-    platform::PdfPrinter plain(std::make_unique<Kept>(kept), {}, dir.path().string());
+    platform::PdfPrinter plain(Drawing(), std::make_unique<Kept>(kept), {}, dir.path().string());
     EXPECT_EQ(plain.AsksFirstLabel(1), 0);
 
     // The answer comes as a mark: the run starts at the second label, so its second label
@@ -131,12 +156,12 @@ TEST(PdfLabelPrinter, ItAsksForTheFirstLabelOnlyWhenSetToAskAndNeverPaces)
     EXPECT_LT(bo[0].xMax, 144);
 }
 
-TEST(PdfLabelPrinter, TheLabelsCutAreThoseOfTheRunLastDelivered)
+TEST_P(PdfLabelPrinter, TheLabelsCutAreThoseOfTheRunLastDelivered)
 {
     testsupport::TempDir dir;
     dir.Write("acme-templates.xml", OneSheet);
     std::vector<std::string> kept;
-    platform::PdfPrinter port(std::make_unique<Kept>(kept), OnSheet("Acme Two"),
+    platform::PdfPrinter port(Drawing(), std::make_unique<Kept>(kept), OnSheet("Acme Two"),
                               dir.path().string());
     // 2 inches take 34 characters at 7 points.
     Label(port, std::string(40, 'W'));

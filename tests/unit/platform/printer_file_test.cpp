@@ -1,6 +1,7 @@
 // Printer port 1 as a host file: each print run appended, and a place that cannot take the
 // bytes reported rather than lost or waited on.
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/printer_device.h"
 #include "platform/printer_file.h"
 #include "platform/printer_queue.h"
@@ -100,7 +101,8 @@ TEST(MakePrinterPort, BuildsTheDestinationTheSettingsChoose)
     ASSERT_NE(devicePrinter, nullptr);
     EXPECT_EQ(devicePrinter->path(), "/dev/usb/lp0");
 
-    auto queue = platform::MakePrinterPort({platform::PrinterKind::Queue, "office"}, work);
+    auto queue = platform::MakePrinterPort({platform::PrinterKind::Queue, "office"}, work,
+                                           platform::HelperPrintParts(TESSALY_PRINT_PROGRAM));
     auto* queuePrinter = dynamic_cast<platform::QueuePrinter*>(queue.get());
     ASSERT_NE(queuePrinter, nullptr);
     EXPECT_EQ(queuePrinter->queue(), "office");

@@ -1,6 +1,6 @@
 // Print runs drawn as PDF, read back with poppler: the lines each page says, where condensed
 // and emphasized text lands on the printer's grid, the pages and their sizes, the glyphs.
-#include "platform/printer_pdf_render.h"
+#include "platform/print/printer_pdf_render.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
 

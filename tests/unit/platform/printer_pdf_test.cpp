@@ -1,6 +1,8 @@
 // Printer port 1 as PDF: a run gathered and handed on whole as one document, kept when it is
 // refused; the folder that keeps a file per run and never replaces one.
 #include "platform/posix_devices.h"
+#include "platform/print/local_printing.h"
+#include "platform/print_helper.h"
 #include "platform/printer_pdf.h"
 #include "support/pdf_reader.h"
 #include "support/temp_dir.h"
@@ -66,7 +68,8 @@ TEST(PdfPrinter, ARunIsOneDocumentAndARefusedOneIsKeptUntilTheNextRun)
 {
     std::vector<std::string> kept;
     bool refuse = false;
-    platform::PdfPrinter port(std::make_unique<KeptDocuments>(kept, refuse), {});
+    platform::PdfPrinter port(std::make_unique<platform::LocalPdfDrawing>(),
+                              std::make_unique<KeptDocuments>(kept, refuse), {});
     EXPECT_TRUE(Ready(port.Status(1)));
     EXPECT_FALSE(Ready(port.Status(2)));
     EXPECT_FALSE(port.Write(2, "X\r\n"));
@@ -105,7 +108,8 @@ TEST(PdfPrinter, AModeLeftOnCarriesIntoTheNextRunsDocument)
 {
     std::vector<std::string> kept;
     bool refuse = false;
-    platform::PdfPrinter port(std::make_unique<KeptDocuments>(kept, refuse),
+    platform::PdfPrinter port(std::make_unique<platform::LocalPdfDrawing>(),
+                              std::make_unique<KeptDocuments>(kept, refuse),
                               {platform::Paper::Labels, 6});
     // Condensed on and a blank line, and the run ends: nothing printed, nothing delivered.
     ASSERT_TRUE(port.Write(1, "\x1b\x0f\r\n"));
@@ -181,7 +185,10 @@ TEST_F(PdfFolderTest, MakePrinterPortBuildsThePdfDestinations)
 {
     const std::string work = dir.path().string();
     const platform::PageSetting labels{platform::Paper::Labels, 13};
-    auto folderPort = platform::MakePrinterPort({platform::PrinterKind::Pdf, "out", labels}, work);
+    // Made as the program makes it: the printing program draws.
+    const platform::PrintParts parts = platform::HelperPrintParts(TESSALY_PRINT_PROGRAM);
+    auto folderPort =
+        platform::MakePrinterPort({platform::PrinterKind::Pdf, "out", labels}, work, parts);
     auto* folderPrinter = dynamic_cast<platform::PdfPrinter*>(folderPort.get());
     ASSERT_NE(folderPrinter, nullptr);
     EXPECT_EQ(folderPrinter->page(), labels);
@@ -199,7 +206,8 @@ TEST_F(PdfFolderTest, MakePrinterPortBuildsThePdfDestinations)
     ASSERT_EQ(pdf.pages().size(), 1u);
     EXPECT_NEAR(pdf.pages()[0].height, 13 * 12, 0.05);
 
-    auto queuePort = platform::MakePrinterPort({platform::PrinterKind::PdfQueue, "office"}, work);
+    auto queuePort =
+        platform::MakePrinterPort({platform::PrinterKind::PdfQueue, "office"}, work, parts);
     auto* queuePrinter = dynamic_cast<platform::PdfPrinter*>(queuePort.get());
     ASSERT_NE(queuePrinter, nullptr);
     auto* queue = dynamic_cast<platform::PdfQueue*>(&queuePrinter->destination());

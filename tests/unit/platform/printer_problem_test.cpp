@@ -4,6 +4,7 @@
 // that does not open, a queue that is stopped or missing.
 #include "platform/host_settings.h"
 #include "platform/posix_devices.h"
+#include "platform/print_helper.h"
 #include "platform/printer_device.h"
 #include "platform/printer_file.h"
 #include "platform/printer_pdf.h"
@@ -141,7 +142,8 @@ TEST(PrinterProblems, APdfFolderThatIsAFileIsNotReady)
 
     // The port passes on what its folder tells.
     const auto port = platform::MakePrinterPort(
-        platform::ParseHostSettings("printer = pdf:prints").printer, dir.path().string());
+        platform::ParseHostSettings("printer = pdf:prints").printer, dir.path().string(),
+        platform::HelperPrintParts(TESSALY_PRINT_PROGRAM));
     EXPECT_FALSE(Ready(port->Status(1)));
     EXPECT_EQ(port->Problem(1), PrinterProblem::FolderIsFile);
 }

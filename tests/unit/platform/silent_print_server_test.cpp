@@ -1,7 +1,7 @@
 // A print server that accepts the connection and never answers, or that is not there at all:
 // every call to it returns within its time limit (the test sets a short one), the queue is not
 // ready and says that the service does not answer, and no job is taken.
-#include "platform/printer_cups.h"
+#include "platform/print/printer_cups.h"
 #include "platform/printer_pdf.h"
 #include "platform/printer_queue.h"
 #include "printer_wait.h"

@@ -4,6 +4,7 @@
 // not ready.
 #include "console/utilities.h"
 #include "platform/cp437.h"
+#include "platform/print/local_printing.h"
 #include "platform/printer_pdf.h"
 #include "printing/labels.h"
 #include "printing_fixture.h"
@@ -50,7 +51,8 @@ struct SheetPrinting {
         documents = &kept->documents;
         platform::PageSetting page;
         page.labelSheet = sheet;
-        printer = std::make_unique<platform::PdfPrinter>(std::move(kept), page);
+        printer = std::make_unique<platform::PdfPrinter>(
+            std::make_unique<platform::LocalPdfDrawing>(), std::move(kept), page);
         testsupport::RigOptions options;
         options.printer = printer.get();
         screen = std::make_unique<PrintScreen>(options);

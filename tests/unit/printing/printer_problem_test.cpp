@@ -1,7 +1,8 @@
 // The " Printer Not Ready " box says what the destination told of its problem, on a line of
 // its own under the title, and keeps its own texts; a print server that never answers brings
 // it up, and ESC there gives up as for any printer.
-#include "platform/printer_cups.h"
+#include "platform/print/printer_cups.h"
+#include "platform/print_helper.h"
 #include "platform/printer_queue.h"
 #include "printer/printer_check.h"
 #include "support/rig.h"
@@ -86,8 +87,8 @@ TEST(PrinterProblemBox, TheProblemTheDestinationTellsIsOnALineOfItsOwn)
         EXPECT_EQ(box[1].find(c.shown), std::size_t(39 - std::string_view(c.shown).size() / 2));
     }
     // Every problem has its words, and they fit in the box.
-    for (int k = int(PrinterProblem::SettingNotADevice); k <= int(PrinterProblem::JobRefused);
-         ++k) {
+    for (int k = int(PrinterProblem::SettingNotADevice);
+         k <= int(PrinterProblem::PrintProgramOtherVersion); ++k) {
         const std::string_view text = printing::ProblemText(PrinterProblem(k));
         EXPECT_FALSE(text.empty()) << k;
         EXPECT_LE(text.size(), 58u) << text;
@@ -109,16 +110,36 @@ TEST(PrinterProblemBox, AServerThatNeverAnswersBringsTheBoxUpAndEscGivesUp)
 {
     testsupport::SilentServer server;
     ASSERT_TRUE(server.Listening());
-    platform::QueuePrinter queue(
-        std::make_unique<platform::CupsService>(server.Path(), std::chrono::milliseconds(150)),
-        "Office");
+    // Asked in the process, and through the printing program as the program asks.
+    std::vector<std::unique_ptr<platform::PrintService>> services;
+    services.push_back(
+        std::make_unique<platform::CupsService>(server.Path(), std::chrono::milliseconds(150)));
+    services.push_back(std::make_unique<platform::HelperPrintService>(
+        std::make_shared<platform::PrintHelper>(TESSALY_PRINT_PROGRAM), server.Path(),
+        std::chrono::milliseconds(150)));
+    for (auto& service : services) {
+        platform::QueuePrinter queue(std::move(service), "Office");
+        testsupport::RigOptions options;
+        options.printer = &queue;
+        testsupport::Rig rig(options);
+        const std::vector<std::string> box = CheckAndGiveUp(rig);
+        ExpectTheBoxsOwnTexts(box);
+        ASSERT_EQ(box.size(), 5u);
+        EXPECT_TRUE(Shows(box[1], " The print service does not answer. ")) << box[1];
+    }
+}
+
+TEST(PrinterProblemBox, AMissingPrintingProgramIsToldOnTheBox)
+{
+    const platform::PrintParts parts = platform::HelperPrintParts("");
+    platform::QueuePrinter queue(parts.service(), "Office");
     testsupport::RigOptions options;
     options.printer = &queue;
     testsupport::Rig rig(options);
     const std::vector<std::string> box = CheckAndGiveUp(rig);
     ExpectTheBoxsOwnTexts(box);
     ASSERT_EQ(box.size(), 5u);
-    EXPECT_TRUE(Shows(box[1], " The print service does not answer. ")) << box[1];
+    EXPECT_TRUE(Shows(box[1], " The printing program tessaly-print is missing. ")) << box[1];
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 #include "platform/terminal/cell_look.h"
 #include "platform/terminal/terminal_session.h"
 
+#include <clocale>
+#include <cwchar>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace platform::terminal {
 namespace {
@@ -93,6 +96,50 @@ TEST(CellLook, GlyphsFallBackToAsciiWithoutUnicode)
     for (const Case& c : cases) {
         EXPECT_EQ(GlyphOf(c.byte, false), c.glyph) << int(c.byte);
     }
+}
+
+TEST(CellLook, TheLocaleNamesItsCharacterSetInTheOrderSetlocaleTakesThem)
+{
+    struct Case {
+        const char* lcAll;
+        const char* lcCtype;
+        const char* lang;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "en_US.UTF-8", true},
+        {nullptr, nullptr, "de_DE.utf8@euro", true},
+        {nullptr, nullptr, "C.UTF-8", true},
+        {nullptr, nullptr, "ja_JP.Utf_8", true},
+        {nullptr, nullptr, "en_US", false},
+        {nullptr, nullptr, "en_US.ISO-8859-1", false},
+        {nullptr, nullptr, "UTF-8", false}, // no locale of that name: the C locale
+        {nullptr, nullptr, "en_US.UTF-16", false},
+        {nullptr, nullptr, nullptr, false},
+        {"", "", "", false},
+        {"C", nullptr, "en_US.UTF-8", false},     // LC_ALL first
+        {"", "C.UTF-8", "POSIX", true},           // an empty one is not set
+        {nullptr, "POSIX", "en_US.UTF-8", false}, // LC_CTYPE before LANG
+        {"en_GB.UTF-8", "C", "C", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcCtype ? c.lcCtype : "-") +
+                     " " + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(LocaleIsUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8);
+    }
+}
+
+TEST(CellLook, EveryGlyphIsOneCellWide)
+{
+    // As the C library of a UTF-8 locale counts them: a wider one would shift the screen.
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+    for (int b = 0; b < 256; ++b) {
+        const char32_t glyph = GlyphOf(std::uint8_t(b), true);
+        if (glyph >= 0x20 && glyph != 0x7f) {
+            EXPECT_EQ(wcwidth(wchar_t(glyph)), 1) << b;
+        }
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(CellLook, SizeNoticeNamesTheSizeAndFitsTheWidth)

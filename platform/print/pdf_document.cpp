@@ -1,6 +1,6 @@
-#include "platform/pdf_document.h"
+#include "platform/print/pdf_document.h"
 
-#include "platform/printer_pdf_render.h"
+#include "platform/print/printer_pdf_render.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>

@@ -11,9 +11,6 @@
 
 namespace platform {
 
-// How long one wait for the print service may last: the connection, and each reply.
-constexpr std::chrono::milliseconds DefaultPrintServiceTimeout{5000};
-
 class CupsService : public PrintService {
 public:
     // `server`: the host name or the local socket of the service; empty for the one the

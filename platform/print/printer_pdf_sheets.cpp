@@ -1,7 +1,7 @@
-#include "platform/printer_pdf_sheets.h"
+#include "platform/print/printer_pdf_sheets.h"
 
 #include "platform/cp437.h"
-#include "platform/pdf_document.h"
+#include "platform/print/pdf_document.h"
 
 #include <algorithm>
 #include <cmath>

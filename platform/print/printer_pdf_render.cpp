@@ -1,8 +1,8 @@
-#include "platform/printer_pdf_render.h"
+#include "platform/print/printer_pdf_render.h"
 
 #include "platform/cp437.h"
-#include "platform/pdf_document.h"
-#include "platform/printer_pdf_sheets.h"
+#include "platform/print/pdf_document.h"
+#include "platform/print/printer_pdf_sheets.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,137 +11,14 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned char Lf = 10;
-constexpr unsigned char Ff = 12;
-constexpr unsigned char Cr = 13;
-constexpr unsigned char Si = 15;
-constexpr unsigned char Dc2 = 18;
-constexpr unsigned char Esc = 27;
-constexpr unsigned char Del = 127;
-
 constexpr double LinePoints = PointsPerInch / LinesPerInch;
 constexpr double PicaPoints = PointsPerInch / PicaPerInch;
-constexpr double CondensedPoints = PointsPerInch / CondensedPerInch;
 constexpr double SheetLinePoints = 80 * PicaPoints; // the 8-inch line of 80 columns
 constexpr double MinLabelWidthPoints = 4 * PointsPerInch;
 constexpr double MmPoints = PointsPerInch / 25.4;
 
-// One printed character: where it starts on its line and how wide its cell is, in points.
-struct Cell {
-    double x = 0;
-    double width = 0;
-    char32_t glyph = 0;
-    bool bold = false;
-};
-
-struct Page {
-    std::vector<std::vector<Cell>> lines;
-    double widest = 0;
-
-    // The lines up to the last one with anything printed.
-    int PrintedLines() const
-    {
-        for (std::size_t l = lines.size(); l > 0; --l) {
-            if (!lines[l - 1].empty()) {
-                return int(l);
-            }
-        }
-        return 0;
-    }
-};
-
-// Follows the printer through the bytes of a run; with `pages`, keeps what it prints. With
-// `linesPerPage` 0 a page goes on until a form feed or BreakPage.
-class LinePrinter {
-public:
-    LinePrinter(PrintMode mode, int linesPerPage, std::vector<Page>* pages)
-        : mode_(mode), linesPerPage_(linesPerPage), pages_(pages)
-    {
-    }
-
-    void Run(std::string_view bytes)
-    {
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto b = (unsigned char)bytes[i];
-            if (b == Esc) {
-                if (++i < bytes.size()) {
-                    Command((unsigned char)bytes[i]);
-                }
-            } else if (b == Cr) {
-                x_ = 0;
-            } else if (b == Lf) {
-                x_ = 0;
-                if (++line_ == linesPerPage_) {
-                    NextPage();
-                }
-            } else if (b == Ff) {
-                NextPage();
-            } else if (b == Si) {
-                mode_.condensed = true;
-            } else if (b == Dc2) {
-                mode_.condensed = false;
-            } else if (b >= ' ' && b != Del) {
-                Print(b);
-            }
-        }
-    }
-
-    // A marked page begins: the next page, unless nothing has been printed or fed on this one.
-    void BreakPage()
-    {
-        if (line_ > 0 || x_ > 0 || (pages_ != nullptr && pages_->size() > page_)) {
-            NextPage();
-        }
-    }
-
-    PrintMode mode() const { return mode_; }
-    double widestPoints() const { return widest_; }
-
-private:
-    void Command(unsigned char code)
-    {
-        if (code == Si) {
-            mode_.condensed = true;
-        } else if (code == 'E') {
-            mode_.emphasized = true;
-        } else if (code == 'F') {
-            mode_.emphasized = false;
-        }
-    }
-
-    void NextPage()
-    {
-        ++page_;
-        line_ = 0;
-        x_ = 0;
-    }
-
-    void Print(unsigned char byte)
-    {
-        const double width = mode_.condensed ? CondensedPoints : PicaPoints;
-        if (byte != ' ' && pages_ != nullptr) {
-            if (pages_->size() <= page_) {
-                pages_->resize(page_ + 1);
-            }
-            Page& page = (*pages_)[page_];
-            page.lines.resize(
-                std::max(page.lines.size(), std::size_t(std::max(linesPerPage_, line_ + 1))));
-            page.lines[std::size_t(line_)].push_back(
-                {x_, width, Cp437ToUnicode(byte), mode_.emphasized});
-            page.widest = std::max(page.widest, x_ + width);
-            widest_ = std::max(widest_, x_ + width);
-        }
-        x_ += width;
-    }
-
-    PrintMode mode_;
-    int linesPerPage_;
-    std::vector<Page>* pages_;
-    std::size_t page_ = 0;
-    int line_ = 0;
-    double x_ = 0;
-    double widest_ = 0;
-};
+using Cell = PrintedCell;
+using Page = PrintedPage;
 
 struct Geometry {
     double width = 0;
@@ -245,32 +122,6 @@ bool Marked(const std::vector<MarkAt>& marks, PrintMark::Kind kind)
 }
 
 } // namespace
-
-std::optional<std::pair<double, double>> EnvelopePage(Paper paper)
-{
-    switch (paper) {
-    case Paper::Number10:
-        return std::pair{9.5 * PointsPerInch, 4.125 * PointsPerInch};
-    case Paper::DL:
-        return std::pair{220 * MmPoints, 110 * MmPoints};
-    case Paper::C5:
-        return std::pair{229 * MmPoints, 162 * MmPoints};
-    case Paper::Monarch:
-        return std::pair{7.5 * PointsPerInch, 3.875 * PointsPerInch};
-    case Paper::Letter:
-    case Paper::A4:
-    case Paper::Labels:
-        break;
-    }
-    return std::nullopt;
-}
-
-PrintMode ModeAfter(std::string_view bytes, PrintMode start)
-{
-    LinePrinter printer(start, SheetLines, nullptr);
-    printer.Run(bytes);
-    return printer.mode();
-}
 
 PdfRun RenderPrintRun(std::string_view bytes, const PageSetting& page, PrintMode start,
                       const std::vector<MarkAt>& marks, const LabelSheet* sheet)

@@ -1,7 +1,7 @@
 // Inside the PDF drawing only: a run of labels on a sheet of labels.
 #pragma once
 
-#include "platform/printer_pdf_render.h"
+#include "platform/print/printer_pdf_render.h"
 
 namespace platform {
 

@@ -3,9 +3,10 @@
 // templates name. Lengths are written with a unit (pt, in, mm, cm, pc); a bare number is in
 // points. A template of several label kinds is taken by its first; its labels are numbered
 // across all its layouts together, top to bottom and left to right.
+#include "platform/print/label_templates.h"
+
 #include "platform/ascii.h"
 #include "platform/label_settings.h"
-#include "platform/label_sheet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // connection has no time limit, and a silent server would hold it for minutes. The default
 // destination is still found by cupsGetNamedDest, which for no name uses only the connection
 // it is given (and the user's own choice: LPDEST, PRINTER, lpoptions).
-#include "platform/printer_cups.h"
+#include "platform/print/printer_cups.h"
 
 #include <cups/cups.h>
 #include <memory>
