@@ -28,11 +28,10 @@ e2e_wait_for "Tessaly !" || e2e_fail "no title screen"
 e2e_send x
 e2e_wait_for "EDIT SCREEN" || e2e_fail "no main screen"
 e2e_wait_for " 1 / 2" || e2e_fail "the counter does not show two records"
-screen="$(e2e_capture)"
-[[ "$(sed -n 10p <<<"$screen")" == "Amy Adams"* ]] || e2e_fail "row 10 is not Amy Adams"
-[[ "$(sed -n 11p <<<"$screen")" == "Zoë Lukasz"* ]] || e2e_fail "row 11 is not Zoë Lukasz"
-grep -qF "Friends------" <<<"$screen" || e2e_fail "the code list does not show Friends"
-grep -qF "FRIEN" <<<"$screen" || e2e_fail "the code word is not shown"
+e2e_wait_row 10 "Amy Adams" || e2e_fail "row 10 is not Amy Adams"
+e2e_wait_row 11 "Zoë Lukasz" || e2e_fail "row 11 is not Zoë Lukasz"
+e2e_wait_for "Friends------" || e2e_fail "the code list does not show Friends"
+e2e_wait_for "FRIEN" || e2e_fail "the code word is not shown"
 e2e_send Escape
 e2e_wait_for "Do You Wish to Backup" || e2e_fail "no exit question"
 e2e_send n

@@ -38,13 +38,12 @@ e2e_wait_for "CLUB" || e2e_fail "the header does not name CLUB"
 # Back to MAIL through the file list: its record is there.
 e2e_send f
 e2e_wait_for "FILE SCREEN" || e2e_fail "F did not show the file screen again"
-screen="$(e2e_capture)"
-[[ "$(sed -n 10p <<<"$screen")" == CLUB* ]] || e2e_fail "row 10 of the list is not CLUB"
-[[ "$(sed -n 11p <<<"$screen")" == MAIL* ]] || e2e_fail "row 11 of the list is not MAIL"
+e2e_wait_row 10 CLUB || e2e_fail "row 10 of the list is not CLUB"
+e2e_wait_row 11 MAIL || e2e_fail "row 11 of the list is not MAIL"
 e2e_send Down
 e2e_send Enter
 e2e_wait_for "MAIL           1 / 1" || e2e_fail "MAIL did not open"
-[[ "$(e2e_capture | sed -n 10p)" == "Ola Olsen"* ]] || e2e_fail "MAIL's record is not listed"
+e2e_wait_row 10 "Ola Olsen" || e2e_fail "MAIL's record is not listed"
 
 # Leave with a backup into another directory.
 e2e_send Escape

@@ -119,6 +119,22 @@ e2e_wait_for()
     return 1
 }
 
+# True when row ROW of the screen begins with PREFIX.
+e2e_row_starts()
+{
+    [[ "$(e2e_capture | sed -n "${1}p")" == "$2"* ]]
+}
+
+# Waits until row ROW begins with PREFIX: a frame may reach the terminal in several writes, so
+# a row is looked at until it is drawn rather than once.
+e2e_wait_row()
+{
+    e2e_poll "${3:-$E2E_TIMEOUT}" e2e_row_starts "$1" "$2" && return 0
+    echo "e2e: row $1 does not begin with \"$2\"; the screen:" >&2
+    e2e_capture >&2
+    return 1
+}
+
 e2e_wait_gone()
 {
     e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" && return 0

@@ -43,11 +43,10 @@ e2e_start "$data" "$program"
 e2e_wait_for "Tessaly !" || e2e_fail "no title screen on the second start"
 e2e_send x
 e2e_wait_for "EDIT SCREEN" || e2e_fail "no main screen on the second start"
-screen="$(e2e_capture)"
-[[ "$(sed -n 10p <<<"$screen")" == "Amy Adams"* ]] || e2e_fail "row 10 is not Amy Adams"
-[[ "$(sed -n 11p <<<"$screen")" == "Mia Moss"* ]] || e2e_fail "row 11 is not Mia Moss"
-[[ "$(sed -n 12p <<<"$screen")" == "Zed Zulu"* ]] || e2e_fail "row 12 is not Zed Zulu"
-grep -qF " 1 / 3" <<<"$screen" || e2e_fail "the counter does not show three records"
+e2e_wait_row 10 "Amy Adams" || e2e_fail "row 10 is not Amy Adams"
+e2e_wait_row 11 "Mia Moss" || e2e_fail "row 11 is not Mia Moss"
+e2e_wait_row 12 "Zed Zulu" || e2e_fail "row 12 is not Zed Zulu"
+e2e_wait_for " 1 / 3" || e2e_fail "the counter does not show three records"
 e2e_send Escape
 e2e_wait_for "Do You Wish to Backup" || e2e_fail "no exit question the second time"
 e2e_send n

@@ -31,7 +31,7 @@ e2e_screen_has "( Y / N )" || e2e_fail "the answers of the save question are cov
 e2e_send Escape
 e2e_wait_gone "File has not been saved" || e2e_fail "ESC did not close the question"
 e2e_wait_for "EDIT SCREEN" || e2e_fail "ESC did not go back to the edit screen"
-[[ "$(e2e_capture | sed -n 10p)" == "Ola Olsen"* ]] || e2e_fail "the record is gone"
+e2e_wait_row 10 "Ola Olsen" || e2e_fail "the record is gone"
 [[ -z "$(ls "$data"/*.cif 2>/dev/null)" ]] || e2e_fail "something was saved"
 
 # F asks too: Y, then the name, saves the list and shows the file screen.
@@ -41,7 +41,7 @@ e2e_send y
 e2e_send_text "kept"
 e2e_send Enter
 e2e_wait_for "FILE SCREEN" || e2e_fail "the file screen did not follow the save"
-[[ "$(e2e_capture | sed -n 10p)" == KEPT* ]] || e2e_fail "KEPT is not in the list"
+e2e_wait_row 10 KEPT || e2e_fail "KEPT is not in the list"
 [[ -s "$data/KEPT.cif" ]] || e2e_fail "KEPT.cif was not written"
 e2e_send q
 e2e_wait_for "EDIT SCREEN" || e2e_fail "Q did not go back"
