@@ -20,9 +20,10 @@ namespace {
 using console::MessageText;
 using records::RecoveryOffer;
 
-// The text of a line, after its leading blank; lines are filled to one width so that the
-// centred box shows them aligned.
+// The text of a line, after its leading blank; lines are filled to one width (the widest, the
+// line of the keys) so that the centred box shows them aligned.
 constexpr std::size_t TextCells = 57;
+constexpr std::size_t LineCells = 60;
 constexpr int TextLines = 7; // lines 1..7; 8 and 9 hold the keys
 constexpr int ListedPerBox = 7;
 
@@ -45,7 +46,7 @@ constexpr const char* NotPutBackHead = "These changes were left out; the journal
 std::string Line(std::string_view text)
 {
     std::string line = " " + std::string(text);
-    line.resize(std::max(line.size(), TextCells + 1), ' ');
+    line.resize(std::max(line.size(), LineCells), ' ');
     return line;
 }
 
