@@ -220,8 +220,7 @@ void TellUnusable(state::Program& p, const RecoveryOffer& offer, bool keptAside)
               ", not to this File.";
         break;
     case records::UnusableJournal::Unread:
-        why = journal + ", the journal of changes never saved, could not be read.";
-        break;
+        break; // not told here: the file is not opened
     }
     const std::string after = keptAside
                                   ? KeptAsideAs + JournalName(offer.keptAsidePath) + OpenedAsSaved
@@ -316,6 +315,11 @@ RecoveryAnswer OfferRecovery(state::Program& p)
     case RecoveryOffer::Kind::None:
         return RecoveryAnswer::Nothing;
     case RecoveryOffer::Kind::Unusable: {
+        if (offer.why == records::UnusableJournal::Unread) {
+            // Told (the file error box). Nothing is opened, and the journal stays, so that it is
+            // offered again once it can be read.
+            return RecoveryAnswer::Closed;
+        }
         const bool kept = !offer.keptAsidePath.empty() && !offer.readOnly &&
                           records::KeepRecoveryJournalAside(store, offer);
         TellUnusable(p, offer, kept);

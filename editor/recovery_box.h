@@ -11,7 +11,8 @@
 //   ESC  opens nothing: the caller closes the file and shows the file screen.
 //
 // A journal that cannot be used (damaged, from a newer version of the program, of another set)
-// is told and kept aside, and the file is opened as last saved.
+// is told and kept aside, and the file is opened as last saved. One that cannot be read (a disk
+// error, told) leaves the file closed, as ESC does, and stays where it is.
 #pragma once
 
 #include "state/program.h"
