@@ -190,6 +190,7 @@ void StartUp(state::Program& p)
         editor::CloseOpenFile(p);
         views::DrawMainScreen(p);
         static_cast<void>(files::ShowFileList(p));
+        views::ShowPosition(p);
         break;
     }
 }

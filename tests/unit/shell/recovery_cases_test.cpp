@@ -49,6 +49,7 @@ struct Shown {
     ListState list;
     state::Screen screen = state::Screen::Edit;
     std::string currentFile;
+    std::string title; // the screen title on row 23
 };
 
 Shown StartWith(Rig& rig, const std::vector<std::string>& answers)
@@ -63,6 +64,7 @@ Shown StartWith(Rig& rig, const std::vector<std::string>& answers)
         shown.list = StateOf(next.model);
         shown.screen = next.shell.screen;
         shown.currentFile = next.model.currentFile;
+        shown.title = rig.Text(23, 36, 11);
         throw Killed{};
     });
     EXPECT_THROW(shell::RunProgram(next), Killed);
@@ -223,6 +225,7 @@ TEST(RecoveryCases, EscapeOpensNothingAndWritesNothing)
 
     const Shown atStart = StartWith(rig, {Esc});
     EXPECT_EQ(atStart.screen, state::Screen::File);
+    EXPECT_EQ(atStart.title, "FILE SCREEN");
     EXPECT_EQ(atStart.currentFile, "");
     EXPECT_EQ(files(), before);
 
