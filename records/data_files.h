@@ -20,8 +20,8 @@
 #pragma once
 
 #include "records/catalogue.h"
-#include "records/recovery_format.h"
 #include "records/record_model.h"
+#include "records/recovery_format.h"
 #include "records/storage.h"
 
 #include <string>
@@ -42,8 +42,8 @@ constexpr const char* SyncStateExtension = ".syn";
 // recovery journal of the changes never saved, and the journals kept aside (records/
 // recovery_format.h), are the set's too.
 inline constexpr const char* SetFileExtensions[] = {
-    ".cif",     ".inf",      ".mgr",      ".bak",      OrphanPagesExtension, SyncStateExtension,
-    ".jnl",     ".jnl.old",  ".jnl.old2", ".jnl.old3", ".jnl.old4",          ".jnl.old5",
+    ".cif",      ".inf",      ".mgr",      ".bak",      OrphanPagesExtension, SyncStateExtension,
+    ".jnl",      ".jnl.old",  ".jnl.old2", ".jnl.old3", ".jnl.old4",          ".jnl.old5",
     ".jnl.old6", ".jnl.old7", ".jnl.old8", ".jnl.old9"};
 static_assert(KeptAsideMost == 9, "every journal kept aside is in SetFileExtensions");
 

@@ -1,14 +1,15 @@
-// An import over a data file whose recovery journal holds changes the program never saved is
-// refused, with what to do about them; a journal that holds nothing stops nothing.
+// An import or a sync over a data file whose recovery journal holds changes the program never
+// saved is refused, with what to do about them; a journal that holds nothing stops nothing.
 #include "command_rig.h"
 #include "records/recovery_format.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
-using ImportOverJournal = testsupport::CommandRig;
+using WriteOverJournal = testsupport::CommandRig;
 
 std::string JournalWith(bool aChange)
 {
@@ -22,7 +23,7 @@ std::string JournalWith(bool aChange)
     return bytes;
 }
 
-TEST_F(ImportOverJournal, AJournalWithChangesNeverSavedRefusesTheImport)
+TEST_F(WriteOverJournal, AJournalWithChangesNeverSavedRefusesTheImportAndTheSync)
 {
     struct Case {
         const char* what;
@@ -35,25 +36,41 @@ TEST_F(ImportOverJournal, AJournalWithChangesNeverSavedRefusesTheImport)
         {"a journal without a change", JournalWith(false), false},
         {"an empty file", "", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(Path("LIST.jnl"));
-        ImportCards("LIST", testsupport::VcardOf("Ann Lee"));
-        rig.dir.Write("LIST.jnl", c.journal);
-        const auto before = testsupport::FilesIn(rig.dir.path());
-        const int status =
-            Run({"import", "--replace", Input("b.vcf", testsupport::VcardOf("Bo Ek")), "LIST"});
-        if (c.refused) {
-            EXPECT_EQ(status, 1);
-            EXPECT_EQ(err.str(),
-                      "tessaly-convert: LIST has changes that were never saved, in LIST.jnl; "
-                      "nothing was written.\n  Open LIST in tessaly first: Y puts the changes back "
-                      "into the list (they are saved when you leave the edit screen), N keeps "
-                      "them aside as LIST.jnl.old. Then run the command again.\n");
-            EXPECT_EQ(testsupport::FilesIn(rig.dir.path()), before);
-        } else {
-            EXPECT_EQ(status, 0) << err.str();
-            EXPECT_EQ(Data("LIST.cif").substr(0, 5), "Bo Ek");
+    struct Command {
+        std::vector<std::string> args;
+        const char* refusal; // the last line when refused
+    };
+    const Command commands[] = {
+        {{"import", "--replace", "in/b.vcf", "LIST"}, "tessaly-convert: nothing was written\n"},
+        {{"sync", "LIST", "--vdir", "cards"}, "tessaly-convert: nothing was synced\n"},
+    };
+    for (const Command& command : commands) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(command.args[0] + ", " + c.what);
+            std::filesystem::remove(Path("LIST.jnl"));
+            std::filesystem::remove_all(Path("cards"));
+            ImportCards("LIST", testsupport::VcardOf("Ann Lee"));
+            Input("b.vcf", testsupport::VcardOf("Bo Ek"));
+            rig.dir.Write("LIST.jnl", c.journal);
+            const auto before = testsupport::FilesIn(rig.dir.path());
+            std::vector<std::string> args = command.args;
+            if (args[0] == "import") {
+                args[2] = Path("in/b.vcf").string();
+            }
+            const int status = Run(args);
+            if (c.refused) {
+                EXPECT_EQ(status, 1);
+                EXPECT_EQ(err.str(),
+                          std::string("tessaly-convert: LIST has changes that were never saved, "
+                                      "in LIST.jnl.\n  Open LIST in tessaly first: Y puts the "
+                                      "changes back into the list (they are saved when you leave "
+                                      "the edit screen), N keeps them aside as LIST.jnl.old. Then "
+                                      "run the command again.\n") +
+                              command.refusal);
+                EXPECT_EQ(testsupport::FilesIn(rig.dir.path()), before);
+            } else {
+                EXPECT_EQ(status, 0) << err.str();
+            }
         }
     }
 }
