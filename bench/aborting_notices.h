@@ -20,6 +20,8 @@ public:
     void NotSaved(const std::string&) override { std::abort(); }
     void CatalogueNotSaved() override { std::abort(); }
     void ReadOnly(const std::string&) override { std::abort(); }
+    void RecoveryJournalNotWritten(const std::string&) override { std::abort(); }
+    void RecoveryJournalKeptAside(const std::string&, const std::string&) override { std::abort(); }
     void ShowBusy(records::Busy) override {}
 };
 

@@ -14,6 +14,7 @@
 #include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/recovery_journal.h"
 #include "records/table_order.h"
 #include "search/search_records.h"
 #include "views/code_list.h"
@@ -99,7 +100,9 @@ void AddCode(state::Program& p)
     if (m.codeCount + 1 < records::MaxRecords) {
         m.codeCount = std::int16_t(m.codeCount + 1);
         m.codes[std::size_t(m.codeCount)].Assign(FormatCodeEntry(description, code));
+        const records::CodeEntry added = m.codes[std::size_t(m.codeCount)];
         ShowChangedList(p);
+        records::NoteChange(p.Store(), records::UnsavedChange::CodeAdded(added));
     } else {
         console::RestoreScreen(p.con, ScreenSlot::Message);
     }
@@ -122,8 +125,12 @@ void EditCode(state::Program& p)
         console::RestoreScreen(p.con, ScreenSlot::Message);
     } else {
         m.unsavedChanges = true;
+        const records::CodeEntry before = entry;
         entry.Assign(FormatCodeEntry(description, code));
+        const records::CodeEntry after = entry;
         ShowChangedList(p);
+        records::NoteChange(p.Store(), records::UnsavedChange::CodeEdited(
+                                           p.shell.codes.currentIndex, before, after));
     }
     BlankUnderList(p);
     views::ShowPanel(p, Panel::Codes);
@@ -158,9 +165,11 @@ void DeleteCode(state::Program& p)
     if (answer != 'Y') {
         return;
     }
+    const records::CodeEntry before = m.codes[std::size_t(index)];
     records::RemoveSlot(m.codes, index, m.codeCount);
     m.codes[std::size_t(m.codeCount)] = records::CodeEntry{};
     m.codeCount = std::int16_t(m.codeCount - 1);
+    records::NoteChange(p.Store(), records::UnsavedChange::CodeDeleted(index, before));
     // The box is closed first: a failure shows its own box over the list.
     RewriteAfterDelete(p);
     views::ShowCodeList(p);

@@ -59,4 +59,10 @@ bool HasForbiddenPathBytes(std::string_view text)
     return false;
 }
 
+std::string_view FileNameOf(std::string_view path)
+{
+    const std::size_t cut = path.find_last_of("\\/:");
+    return cut == std::string_view::npos ? path : path.substr(cut + 1);
+}
+
 } // namespace console

@@ -18,5 +18,7 @@ std::string ExpandHome(std::string_view text, std::string_view home);
 // True when the text holds a double quote or a control byte: such a path can never be
 // stored in the defaults file and is never used.
 bool HasForbiddenPathBytes(std::string_view text);
+// The last component of a path (after its last "\", "/" or drive colon).
+std::string_view FileNameOf(std::string_view path);
 
 } // namespace console

@@ -2,6 +2,8 @@
 
 #include "console/utilities.h"
 #include "platform/file_service.h"
+#include "records/data_files.h"
+#include "records/recovery_replay.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +15,21 @@ namespace fs = std::filesystem;
 Tables::Tables(Environment& env) : store{model, env.files, env.notices, env.clock}
 {
     opened = OpenDataDirectory(env, store);
+}
+
+bool MayWriteOverJournal(Tables& t, Environment& env, const std::string& name)
+{
+    const std::string base = records::SetPath(t.model, name, "");
+    if (!records::RecoveryJournalHoldsChanges(t.store, base)) {
+        return true;
+    }
+    env.err << "tessaly-convert: " << name << " has changes that were never saved, in " << name
+            << records::RecoveryExtension << ".\n"
+            << "  Open " << name << " in tessaly first: Y puts the changes back into the list"
+            << " (they are saved when you leave the edit screen), N keeps them aside as " << name
+            << records::RecoveryExtension << records::KeptAsideSuffix
+            << ". Then run the command again.\n";
+    return false;
 }
 
 std::string Counted(std::size_t count, std::string_view noun)

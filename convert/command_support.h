@@ -24,6 +24,12 @@ struct Tables {
     explicit Tables(Environment& env);
 };
 
+// A set whose recovery journal holds changes the program never saved is not written: they
+// would be lost, or put back over records they were never made to. False when it holds such
+// changes: what they are and how to recover them is said. Pre: this command holds the set's
+// lock (MayWriteSet), so that no copy of the program is writing the journal.
+bool MayWriteOverJournal(Tables& t, Environment& env, const std::string& name);
+
 // "1 record", "2 records": a count and its noun.
 std::string Counted(std::size_t count, std::string_view noun);
 

@@ -437,6 +437,10 @@ int Import(Environment& env, const ImportOptions& given)
             return 1;
         }
         held.push_back(m.setLock);
+        if (!MayWriteOverJournal(t, env, set.name)) {
+            env.err << "tessaly-convert: nothing was written\n";
+            return 1;
+        }
     }
     // All the files of all the sets and their catalogue entries take their places in one
     // group commit: the import is there whole or not at all.

@@ -65,4 +65,15 @@ void StreamNotices::ReadOnly(const std::string& path)
     out_ << "tessaly-convert: " << path << " is where nothing can be written\n";
 }
 
+void StreamNotices::RecoveryJournalNotWritten(const std::string& path)
+{
+    ++failures;
+    out_ << "tessaly-convert: cannot write " << path << "\n";
+}
+
+void StreamNotices::RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs)
+{
+    out_ << "tessaly-convert: " << path << " was kept as " << keptAs << "\n";
+}
+
 } // namespace convert

@@ -17,6 +17,9 @@ public:
     void NotSaved(const std::string& path) override;
     void CatalogueNotSaved() override;
     void ReadOnly(const std::string& path) override;
+    // The converter journals no changes of a table; these are told all the same.
+    void RecoveryJournalNotWritten(const std::string& path) override;
+    void RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs) override;
     void ShowBusy(records::Busy) override {}
     // How many failures were told.
     int failures = 0;

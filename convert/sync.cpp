@@ -1237,7 +1237,7 @@ int Syncer::Run()
     }
     // The set's lock first: a set open in the program is neither read nor written here.
     if (!records::MayWriteSet(t.store, base_, base_ + ".cif") ||
-        !ReadSetContents(env_, t, name, set_)) {
+        !MayWriteOverJournal(t, env_, name) || !ReadSetContents(env_, t, name, set_)) {
         env_.err << "tessaly-convert: nothing was synced\n";
         return 1;
     }

@@ -10,6 +10,7 @@
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/recovery_journal.h"
 #include "records/table_order.h"
 #include "state/scoped_change.h"
 #include "views/code_list.h"
@@ -71,6 +72,12 @@ void SortByName(state::Program& p)
     records::SortRecordsByName(p.model, *p.notices);
 }
 
+// A change of the table is complete: it goes to the recovery journal before the next key.
+void Journal(state::Program& p, const records::UnsavedChange& change)
+{
+    records::NoteChange(p.Store(), change);
+}
+
 // After a record was stored with a new name or attention, its page takes the new key.
 void FollowPage(state::Program& p, const std::string& oldKey, int slot, bool searchResult)
 {
@@ -122,6 +129,7 @@ void EditRecord(state::Program& p)
         }
         m.unsavedChanges = true;
         const int r = list.currentIndex;
+        const records::ContactRecord before = SlotRecord(p, r);
         if (!console::TrimmedView(p.editBuffers[std::size_t(records::PrimaryName)]).empty()) {
             const std::string oldKey = records::InfoKeyOf(m, r);
             // The page is edited while the slot still holds the record as it was, so a record
@@ -133,14 +141,17 @@ void EditRecord(state::Program& p)
             records::RemoveSlot(m.records, r, m.recordCount);
             list.currentIndex = m.recordCount;
             StoreEditBuffers(p);
+            const records::ContactRecord after = SlotRecord(p, list.currentIndex);
             if (pageEdited) {
                 FollowPage(p, oldKey, list.currentIndex, records::HoldsSearchResult(m));
             }
             SortByName(p);
+            Journal(p, records::UnsavedChange::Edited(r, before, after));
         } else {
             records::RemoveSlot(m.records, r, m.recordCount);
             m.recordCount = std::int16_t(std::max(m.recordCount - 1, 0));
             records::BlankTail(m);
+            Journal(p, records::UnsavedChange::Deleted(r, before));
         }
         list.currentIndex = std::int16_t(r);
         if (m.recordCount >= MaxRecords) {
@@ -183,6 +194,7 @@ void AddRecord(state::Program& p)
                 m.recordCount = std::int16_t(m.recordCount - 1);
                 records::BlankTail(m);
             } else {
+                Journal(p, records::UnsavedChange::Added(added));
                 if (records::IsInfoEntry(added)) {
                     EditInfoPage(p);
                 }
@@ -226,6 +238,7 @@ void CopyRecord(state::Program& p)
                 m.recordCount = std::int16_t(m.recordCount - 1);
                 records::BlankTail(m);
             } else {
+                Journal(p, records::UnsavedChange::Copied(copy));
                 // A copy under the same key as its source shares the source's page. A copy
                 // made on the empty slot below the list has no source record.
                 const bool ownKey = !InTable(source) || source == m.recordCount ||
@@ -267,7 +280,9 @@ void DeleteRecord(state::Program& p)
         console::RestoreScreen(con, console::ScreenSlot::Message);
         return;
     }
+    const records::ContactRecord before = SlotRecord(p, slot);
     records::DeleteRecordAt(p.model, slot);
+    Journal(p, records::UnsavedChange::Deleted(slot, before));
     console::RestoreScreen(con, console::ScreenSlot::Message);
     views::DrawRecordList(p);
     views::DrawBar(p);
@@ -312,6 +327,7 @@ void SwitchNameOrder(state::Program& p)
     } else {
         // A list without a file keeps its pages in memory: they follow there.
         records::RekeyUnnamedPages(m, pageKeys);
+        Journal(p, records::UnsavedChange::OrderSwitched(newOrder));
     }
     p.shell.list = state::ListPosition{};
     views::DrawRecordList(p);
@@ -327,6 +343,8 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
     auto& con = p.con;
     auto& m = p.model;
     auto& list = p.shell.list;
+    // The table is a search result: what this changes goes to the disk at once.
+    const records::RecoveryPause notJournaled(m);
     const int remembered = list.currentIndex;
     list.currentIndex = std::int16_t(slot);
     // The page and the record are read from and written to the search's source file.

@@ -10,6 +10,7 @@
 #include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/recovery_journal.h"
 #include "state/scoped_change.h"
 #include "views/code_list.h"
 #include "views/info_lines.h"
@@ -228,8 +229,11 @@ void EditInfoPage(state::Program& p, int copySource)
     views::ShowInfoKeyRow(p, records::InfoKeyOfRecord(EditedRecord(p), p.model.nameOrder));
     p.shell.helpTopic = state::HelpTopic::InfoPageEditor;
     if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
-        // A failed write was told; the page stays in the buffer.
-        static_cast<void>(records::SaveInfoRecord(p.Store(), slot));
+        // A failed write was told; the page stays in the buffer. A page kept in memory (a list
+        // without a name) goes to the recovery journal.
+        if (records::SaveInfoRecord(p.Store(), slot)) {
+            records::NoteChange(p.Store(), records::UnsavedChange::PageKept(p.model.infoPage));
+        }
     }
 }
 

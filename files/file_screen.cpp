@@ -7,6 +7,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "editor/open_file.h"
+#include "editor/recovery_box.h"
 #include "files/kept_screen.h"
 #include "files/name_prompt.h"
 #include "platform/set_lock.h"
@@ -167,11 +168,22 @@ void ChangeDefaults(state::Program& p, const std::function<void(records::Program
     }
 }
 
-void OpenCurrentFile(state::Program& p)
+// Loads CurrentFile for the edit screen, with the question its recovery journal raises, if it
+// has one. False after ESC there: no file is open, CurrentFile names `previous` again (the file
+// open before, saved on the way in), and the file screen shows the catalogue as before.
+bool OpenCurrentFile(state::Program& p, const std::string& previous)
 {
     editor::LoadOpenFile(p);
+    if (editor::OfferRecovery(p) == editor::RecoveryAnswer::Closed) {
+        editor::CloseOpenFile(p);
+        p.model.currentFile = previous;
+        FillListFromCatalogue(p.model);
+        DrawList(p);
+        return false;
+    }
     ResetPositions(p);
     p.shell.screen = state::Screen::Edit;
+    return true;
 }
 
 } // namespace
@@ -204,19 +216,19 @@ bool OpenHighlightedFile(state::Program& p)
         ShowDamagedEntry(p.con);
         return false;
     }
+    const std::string previous = p.model.currentFile;
     p.model.currentFile = console::UpperCased(name);
-    OpenCurrentFile(p);
-    return true;
+    return OpenCurrentFile(p, previous);
 }
 
 bool CreateNewFile(state::Program& p)
 {
+    const std::string previous = p.model.currentFile;
     KeptScreen kept(p.con);
     ShowCreateBox(p.con);
     AskFileName(p, NameFor::NewFile);
     kept.Restore();
-    OpenCurrentFile(p);
-    return true;
+    return OpenCurrentFile(p, previous);
 }
 
 bool DeleteFileSet(state::Program& p)
@@ -387,8 +399,7 @@ bool AskDataDirectory(state::Program& p, std::string& path)
 
 bool LeaveFileList(state::Program& p)
 {
-    OpenCurrentFile(p);
-    return true;
+    return OpenCurrentFile(p, p.model.currentFile);
 }
 
 } // namespace files

@@ -20,6 +20,10 @@ namespace files {
 // catalogue's names fill the list, the screen becomes the file screen and false is returned.
 bool ShowFileList(state::Program& p);
 
+// Enter, C and Q open a data file: when its recovery journal holds changes never saved, a box
+// asks what to do with them (editor/recovery_box.h); ESC there opens nothing, and the file
+// screen stays as it was (false).
+//
 // Enter: opens the highlighted file. An entry that is not a usable name is refused with a
 // box (false, the list stays); an empty list leaves as Q does.
 bool OpenHighlightedFile(state::Program& p);

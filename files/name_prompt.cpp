@@ -10,6 +10,7 @@
 #include "records/data_files.h"
 #include "records/file_sets.h"
 #include "records/record_table.h"
+#include "records/recovery_journal.h"
 #include "views/file_limit.h"
 #include "views/layout.h"
 
@@ -215,7 +216,9 @@ SaveOutcome SaveOpenFile(state::Program& p)
     case NameOutcome::Saved:
         return SaveOutcome::Saved;
     case NameOutcome::Declined:
+        // The list is given up, and the journal of its changes with it.
         p.model.unsavedChanges = false;
+        records::DropRecoveryJournal(p.Store());
         return SaveOutcome::Dropped;
     case NameOutcome::NoName:
         // Esc, or a Y that came to no name: the list was not given up.

@@ -9,6 +9,17 @@ namespace platform {
 constexpr double TicksPerSecond = 1193182.0 / 65536.0; // 18.2065
 constexpr int RetracePeriodNanoseconds = 31778;        // one VGA horizontal line
 
+// A local date and time to the minute, as a journal of the changes not yet saved records when
+// it began.
+struct CalendarTime {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    friend bool operator==(const CalendarTime&, const CalendarTime&) = default;
+};
+
 class Clock {
 public:
     virtual ~Clock() = default;
@@ -18,6 +29,8 @@ public:
     virtual void WaitNextTick() = 0;
     // Sleeps for the given number of display retrace periods.
     virtual void WaitRetraces(std::uint32_t periods) = 0;
+    // The local date and time now.
+    virtual CalendarTime Now() = 0;
 };
 
 } // namespace platform

@@ -1572,6 +1572,20 @@ void FileService::ReadText(FileHandle handle, std::string& text, std::uint32_t& 
     ReadBlock(handle, text.data(), std::uint32_t(text.size()), moved, status);
 }
 
+FileStatus FileService::SyncData(FileHandle handle)
+{
+    Impl::OpenEntry* entry = impl_->Find(handle);
+    if (entry == nullptr || entry->created) {
+        return Status::InvalidHandle; // a created file is synced when it takes its name
+    }
+    // One failed sync is a failure: the close does not sync again into a false success.
+    entry->written = false;
+    if (const int r = impl_->io->Fdatasync(entry->fd); r < 0 && r != -EINVAL) {
+        return StatusForHostError(-r);
+    }
+    return Status::Ok;
+}
+
 FileStatus FileService::SeekRecord(FileHandle handle, std::uint16_t recordLength,
                                    std::uint16_t recordNumber)
 {

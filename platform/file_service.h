@@ -186,6 +186,10 @@ public:
     // Reads as many bytes as the text is long into the text's own characters.
     void ReadText(FileHandle handle, std::string& text, std::uint32_t& moved, FileStatus& status);
 
+    // Makes what was written to a file opened in place durable (its data and length, not its
+    // times) before it is closed; the close then syncs nothing more.
+    FileStatus SyncData(FileHandle handle);
+
     FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
                           std::uint16_t recordNumber);
     FileStatus SeekEnd(FileHandle handle);

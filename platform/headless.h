@@ -78,8 +78,11 @@ public:
     std::uint32_t Ticks() override { return ticks_; }
     void WaitNextTick() override { ++ticks_; }
     void WaitRetraces(std::uint32_t periods) override { retraces += periods; }
+    CalendarTime Now() override { return now; }
 
     std::uint64_t retraces = 0;
+    // What Now() tells: a fixed time, so that nothing a test sees depends on the real clock.
+    CalendarTime now{2027, 1, 3, 18, 40};
 
 private:
     std::uint32_t ticks_ = 0;

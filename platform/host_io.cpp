@@ -133,6 +133,11 @@ int PosixHostIo::Fsync(int fd)
     return ::fsync(fd) == 0 ? 0 : Fail();
 }
 
+int PosixHostIo::Fdatasync(int fd)
+{
+    return ::fdatasync(fd) == 0 ? 0 : Fail();
+}
+
 int HostIo::FsyncAll(const std::vector<int>& fds)
 {
     int first = 0;

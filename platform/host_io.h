@@ -58,6 +58,9 @@ public:
     virtual std::int64_t Write(int fd, const void* buffer, std::size_t count) = 0;
     virtual std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) = 0;
     virtual int Fsync(int fd) = 0;
+    // Syncs the file's data (and its length) but not the times: what an append needs to be
+    // durable. Where the host has no such call, a full Fsync.
+    virtual int Fdatasync(int fd) { return Fsync(fd); }
     // Fsync of every descriptor; 0, or the negated error of the first that failed (all are
     // tried). Here one after another; the real system syncs them side by side, so that their
     // waits for the disk overlap.
@@ -95,6 +98,7 @@ public:
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override;
     std::int64_t Seek(int fd, std::int64_t offset, HostSeek whence) override;
     int Fsync(int fd) override;
+    int Fdatasync(int fd) override;
     int FsyncAll(const std::vector<int>& fds) override;
     int StartWriteback(int fd) override;
     int Close(int fd) override;

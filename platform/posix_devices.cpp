@@ -111,6 +111,16 @@ void MonotonicClock::WaitRetraces(std::uint32_t periods)
     SleepUntil(retraceDeadlineNs_);
 }
 
+CalendarTime MonotonicClock::Now()
+{
+    const std::time_t seconds = std::time(nullptr);
+    std::tm local{};
+    if (::localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
 std::int64_t HostSystemInfo::FreeMemoryBytes()
 {
     const std::int64_t availableKb = ProcKilobytes("/proc/meminfo", "MemAvailable:");

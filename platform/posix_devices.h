@@ -22,6 +22,7 @@ public:
     std::uint32_t Ticks() override;
     void WaitNextTick() override;
     void WaitRetraces(std::uint32_t periods) override;
+    CalendarTime Now() override;
 
 private:
     long long startNs_;

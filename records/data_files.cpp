@@ -5,6 +5,7 @@
 #include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/record_table.h"
+#include "records/recovery_journal.h"
 #include "records/table_order.h"
 
 #include <algorithm>
@@ -104,6 +105,10 @@ bool HoldsLockOf(const Storage& s, const std::string& base)
 // The open set is now `base`, read or written whole with the given access.
 void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)
 {
+    // The tables are the set as it is on disk: nothing of theirs is journaled yet.
+    m.recovery.Forget();
+    m.recovery.foundAtLoad = false;
+    m.recovery.recordsMadeAnew = false;
     m.openSet = console::UpperCased(base);
     m.openSetAccess = access;
     if (access == SetAccess::Unread || access == SetAccess::Denied) {
@@ -739,9 +744,11 @@ LoadResult ReadRecordFile(const Storage& s, const std::string& path, bool& whole
     const FileStatus opened = in.Open(path, ReadAccess);
     if (opened == St::FileNotFound) {
         // Made anew only in a set this copy holds the lock of: nothing is created in a set
-        // another copy has open, or where nothing can be written.
+        // another copy has open, or where nothing can be written; nor while a recovery journal
+        // of the set waits for its answer.
         FileStatus status = St::Ok;
-        if (HoldsLockOf(s, BaseOfPath(path))) {
+        if (HoldsLockOf(s, BaseOfPath(path)) &&
+            !files.FileExists(RecoveryJournalPath(BaseOfPath(path)))) {
             FileHandle created = 0;
             status = files.CreateFile(path, NormalAttributes, created);
             if (status == St::Ok) {
@@ -965,6 +972,9 @@ LoadResult LoadFileSet(const Storage& s)
     }
     const bool readOnly = locked == platform::LockOutcome::ReadOnly;
     SetOpenSet(m, base, readOnly ? SetAccess::ReadOnly : SetAccess::Writable);
+    // Changes not saved wait in a recovery journal: the information file is not tidied up
+    // before the answer, as its pages may belong to records the journal holds.
+    const bool journalThere = s.files.FileExists(RecoveryJournalPath(base));
     // A commit a failure cut off is completed before the set is read; while it cannot be, the
     // set may be torn, and is shown but never written over.
     const FileStatus settled = s.files.RollForward(DirectoryOf(base));
@@ -985,10 +995,12 @@ LoadResult LoadFileSet(const Storage& s)
     const bool compact = !readOnly && cif == LoadResult::Loaded && recordsWhole &&
                          codes != LoadResult::Failed && codesWhole && entry != 0 &&
                          m.recordCount > 0;
-    LoadInfoIndex(s, base + ".inf", compact && settled == St::Ok);
+    LoadInfoIndex(s, base + ".inf", compact && settled == St::Ok && !journalThere);
     if (codes == LoadResult::Failed || settled != St::Ok) {
         SetOpenSet(m, base, SetAccess::Unread);
     }
+    m.recovery.foundAtLoad = journalThere;
+    m.recovery.recordsMadeAnew = cif == LoadResult::Missing;
     return cif;
 }
 
@@ -1265,6 +1277,11 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys,
                   std::uint32_t(m.unnamedPages.size()) * InfoRecordBytes))) {
         return SaveResult::Failed;
     }
+    // The journal of the changes saved goes in the same commit.
+    if (const std::string journal = RecoveryJournalSavedWith(m, base);
+        !journal.empty() && !set.Delete(journal)) {
+        return SaveResult::Failed;
+    }
     if (edit != nullptr) {
         const CatalogueChange staged = stage.Stage(set, *edit);
         if (catalogue != nullptr) {
@@ -1344,7 +1361,16 @@ bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissi
     if (!createMissing && !s.files.FileExists(path)) {
         return false;
     }
-    return SaveCodes(s, path, SaveMode::Replace);
+    if (!SaveCodes(s, path, SaveMode::Replace)) {
+        return false;
+    }
+    NoteCodesWritten(s);
+    return true;
+}
+
+bool HoldsSetLock(const Storage& s, const std::string& base)
+{
+    return HoldsLockOf(s, base);
 }
 
 bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path)
@@ -1647,6 +1673,9 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path)
 
 namespace {
 
+// The info page buffer kept under its own key as a page of a list without a file.
+bool KeepPageOfUnnamedList(RecordModel& m);
+
 // The index entry (1-based) of the page of `key` in a list without a file; 0 when none.
 int UnnamedPageOf(const RecordModel& m, std::string_view key)
 {
@@ -1662,8 +1691,23 @@ int UnnamedPageOf(const RecordModel& m, std::string_view key)
 // The info page buffer kept as the page of record `slot` of a list without a file.
 bool KeepUnnamedPage(RecordModel& m, int slot)
 {
-    const std::string key = InfoKeyOf(m, slot);
-    m.infoPage.key = InfoKey(key);
+    m.infoPage.key = InfoKey(InfoKeyOf(m, slot));
+    return KeepPageOfUnnamedList(m);
+}
+
+} // namespace
+
+bool KeepUnnamedPage(RecordModel& m, const InfoRecord& page)
+{
+    m.infoPage = page;
+    return KeepPageOfUnnamedList(m);
+}
+
+namespace {
+
+bool KeepPageOfUnnamedList(RecordModel& m)
+{
+    const std::string key(m.infoPage.key.View());
     if (m.unnamedPages.empty()) {
         // Without a file no index entry has a page behind it.
         SetInfoCount(m, 0);

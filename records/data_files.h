@@ -21,6 +21,7 @@
 
 #include "records/catalogue.h"
 #include "records/record_model.h"
+#include "records/recovery_format.h"
 #include "records/storage.h"
 
 #include <string>
@@ -37,9 +38,14 @@ constexpr const char* OrphanPagesExtension = ".orp";
 // What the last sync of the set with a folder of cards left in step: NAME.syn, written in the
 // same commit as the set. No search pattern of the program lists it either.
 constexpr const char* SyncStateExtension = ".syn";
-// Every file of a set but its lock: what SetHasFiles looks for and deleting a set removes.
+// Every file of a set but its lock: what SetHasFiles looks for and deleting a set removes. The
+// recovery journal of the changes never saved, and the journals kept aside (records/
+// recovery_format.h), are the set's too.
 inline constexpr const char* SetFileExtensions[] = {
-    ".cif", ".inf", ".mgr", ".bak", OrphanPagesExtension, SyncStateExtension};
+    ".cif",      ".inf",      ".mgr",      ".bak",      OrphanPagesExtension, SyncStateExtension,
+    ".jnl",      ".jnl.old",  ".jnl.old2", ".jnl.old3", ".jnl.old4",          ".jnl.old5",
+    ".jnl.old6", ".jnl.old7", ".jnl.old8", ".jnl.old9"};
+static_assert(KeptAsideMost == 9, "every journal kept aside is in SetFileExtensions");
 
 enum class LoadResult {
     Loaded,  // read whole
@@ -100,6 +106,8 @@ LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compact
 // (in place of the one held) when it is free, and once a commit a failure cut off in the set's
 // directory is completed. A refusal is told, naming `path`.
 [[nodiscard]] bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path);
+// Whether this copy holds the lock of the set `base` now (nothing is taken here).
+bool HoldsSetLock(const Storage& s, const std::string& base);
 
 // Writes .cif and .mgr of CurrentFile; UnsavedChanges off only when both were written, and
 // the tables are then the set's (openSet). A set MayWriteSet refuses is not written. A table
@@ -227,6 +235,10 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path);
 // over the page with its key, else at the end; a missing file is created. A list without a
 // file keeps the page in memory (unnamedPages) until it is saved under a name.
 [[nodiscard]] bool SaveInfoRecord(const Storage& s, int slot);
+// `page` kept as a page of a list without a file under its own key, as SaveInfoRecord keeps
+// one (over the page of that key, else added); it is the info page buffer then. False when the
+// list keeps 40 pages already.
+bool KeepUnnamedPage(RecordModel& model, const InfoRecord& page);
 // Page `index` of InfoIndex of a list without a file into the info page buffer; false when the
 // list keeps no such page.
 bool ReadUnnamedPage(RecordModel& model, int index);

@@ -12,8 +12,8 @@
 
 namespace records {
 
-// True when a file of the set (SetFileExtensions: .cif, .mgr, .inf, .bak, .orp, .syn) of that
-// name is in the data directory.
+// True when a file of the set (SetFileExtensions: .cif, .mgr, .inf, .bak, .orp, .syn, .jnl and
+// the journals kept aside) of that name is in the data directory.
 bool SetHasFiles(const Storage& s, const std::string& name);
 
 // Holds the lock of the set `base` (data path and name) in `lock` for the time of its
@@ -23,7 +23,8 @@ bool SetHasFiles(const Storage& s, const std::string& name);
 [[nodiscard]] bool LockForDeletion(const Storage& s, const std::string& base,
                                    platform::SetLock& lock);
 // Deletes the set `name` of the data directory and its catalogue entry in one commit: its
-// files (SetFileExtensions: .cif, .inf, .mgr, .bak, .orp, .syn) in every case spelling the
+// files (SetFileExtensions: .cif, .inf, .mgr, .bak, .orp, .syn, the recovery journal .jnl and
+// the journals kept aside .jnl.old ... .jnl.old9) in every case spelling the
 // directory holds, and every entry of the name (blanks at both ends and case ignored). A
 // failure or a crash leaves both or neither: a start after a crash finishes a deletion that was
 // decided. A name that is not 1 to 8 letters and digits names no files: only its entries go. The

@@ -36,6 +36,11 @@ public:
     // The file is in a place where this copy can write nothing (read-only media: no lock file
     // can be made beside its set), so it was not saved.
     virtual void ReadOnly(const std::string& path) = 0;
+    // The recovery journal at `path` could not be written (told once until the table is saved
+    // or loaded again): the changes are in the table and are saved as usual.
+    virtual void RecoveryJournalNotWritten(const std::string& path) = 0;
+    // A recovery journal this copy did not write was where it begins its own: kept as `keptAs`.
+    virtual void RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs) = 0;
     virtual void ShowBusy(Busy what) = 0;
 };
 

@@ -5,6 +5,7 @@
 
 #include "platform/letters.h"
 #include "platform/set_lock.h"
+#include "records/recovery_state.h"
 
 #include <algorithm>
 #include <array>
@@ -183,6 +184,8 @@ struct RecordModel {
     bool catalogueUnread = false;
     // Marks the open set as in use, against a second copy of the program.
     platform::SetLock setLock;
+    // The recovery journal of the changes to the table not yet saved.
+    RecoveryJournalState recovery;
 };
 
 } // namespace records

@@ -18,7 +18,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
     exit 2
 fi
 targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings
-    fuzz_journal fuzz_vcard fuzz_csv)
+    fuzz_journal fuzz_recovery fuzz_vcard fuzz_csv)
 jobs=$(nproc)
 
 # Ninja, unless the build folder was made with another generator before.

@@ -5,6 +5,8 @@
 #include "console/keys.h"
 #include "console/screen_writer.h"
 #include "editor/open_file.h"
+#include "editor/recovery_box.h"
+#include "files/file_screen.h"
 #include "records/catalogue.h"
 #include "records/program_defaults.h"
 #include "views/main_frame.h"
@@ -175,6 +177,22 @@ void StartUp(state::Program& p)
     console::SetCursor(con, 1, 1, false);
     // 17
     views::DrawMainScreen(p);
+    // Changes of the file opened that were never saved: put back, kept aside, or the file not
+    // opened at all (the file screen then shows the files to choose from).
+    switch (editor::OfferRecovery(p)) {
+    case editor::RecoveryAnswer::Nothing:
+        break;
+    case editor::RecoveryAnswer::PutBack:
+    case editor::RecoveryAnswer::KeptAside:
+        views::DrawMainScreen(p);
+        break;
+    case editor::RecoveryAnswer::Closed:
+        editor::CloseOpenFile(p);
+        views::DrawMainScreen(p);
+        static_cast<void>(files::ShowFileList(p));
+        views::ShowPosition(p);
+        break;
+    }
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include "console/boxes.h"
 #include "console/menu_panel.h"
+#include "console/path_text.h"
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "views/file_error_box.h"
@@ -18,16 +19,20 @@ constexpr const char* OptimizingNotice = " Optimizing Files";
 constexpr int OptimizingRow = 3;
 constexpr int OptimizingColumn = 56;
 
-// A box of the set's own: the file named on line 1, the reason on lines 3 and 4.
-void ShowSetBox(console::Console& con, const std::string& name, const char* line3,
-                const char* line4)
+constexpr const char* JournalTitle = " Unsaved Changes ";
+
+// A box of the set's own: the file named on line 1, the reason on lines 3 to 5.
+void ShowSetBox(console::Console& con, const std::string& name, const std::string& line3,
+                const std::string& line4, const std::string& line5 = "",
+                const char* title = FileErrorTitle)
 {
     console::SaveScreen(con, console::ScreenSlot::Message);
     console::MessageText text;
-    text.title = FileErrorTitle;
+    text.title = title;
     text.line[1] = LineWithPath(" ", name);
     text.line[3] = line3;
     text.line[4] = line4;
+    text.line[5] = line5;
     console::MessageBox(con, text, FileErrorBoxRow, console::MessageMode::WaitForKey);
     console::RestoreScreen(con, console::ScreenSlot::Message);
 }
@@ -72,6 +77,23 @@ void BoxNotices::ReadOnly(const std::string& path)
     ShowSetBox(con_, console::UpperCased(path),
                " This File is on a disk that can not be written, so ",
                " it was not saved.                                  ");
+}
+
+void BoxNotices::RecoveryJournalNotWritten(const std::string& path)
+{
+    ShowSetBox(con_, console::UpperCased(path),
+               " The changes could not be written to this journal,  ",
+               " which would put them back after a crash. They are  ",
+               " in the list, and are saved with it as usual.       ", JournalTitle);
+}
+
+void BoxNotices::RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs)
+{
+    std::string kept = " It is kept as " + console::UpperCased(console::FileNameOf(keptAs)) + ".";
+    kept.resize(std::max<std::size_t>(kept.size(), 52), ' ');
+    ShowSetBox(con_, console::UpperCased(path),
+               " A journal of changes never saved was here, which   ",
+               " this copy of the program did not write.            ", kept, JournalTitle);
 }
 
 void ShowDefaultsNotRead(console::Console& con)

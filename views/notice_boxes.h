@@ -20,6 +20,8 @@ public:
     void NotSaved(const std::string& path) override;
     void CatalogueNotSaved() override;
     void ReadOnly(const std::string& path) override;
+    void RecoveryJournalNotWritten(const std::string& path) override;
+    void RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs) override;
     void ShowBusy(records::Busy what) override;
 
 private:

@@ -147,6 +147,15 @@ int FaultyIo::Fsync(int fd)
     return PosixHostIo::Fsync(fd);
 }
 
+int FaultyIo::Fdatasync(int fd)
+{
+    ++fsyncCalls;
+    if (int e = Hit(Call::Fsync, PathOf(fd))) {
+        return -e;
+    }
+    return PosixHostIo::Fdatasync(fd);
+}
+
 int FaultyIo::Close(int fd)
 {
     const std::string path = PathOf(fd);

@@ -77,6 +77,8 @@ public:
     std::int64_t Write(int fd, const void* buffer, std::size_t count) override;
     std::int64_t Seek(int fd, std::int64_t offset, platform::HostSeek whence) override;
     int Fsync(int fd) override;
+    // Counted and failed as a Fsync.
+    int Fdatasync(int fd) override;
     // One after another, through Fsync: every sync is a counted call, in a fixed order.
     int FsyncAll(const std::vector<int>& fds) override { return HostIo::FsyncAll(fds); }
     int Close(int fd) override;

@@ -6,7 +6,7 @@ std::ostream& operator<<(std::ostream& os, const Notice& n)
 {
     static const char* Kinds[] = {"file error", "too many records",    "codes left out",
                                   "not saved",  "catalogue not saved", "read only",
-                                  "busy"};
+                                  "busy",       "journal not written", "journal kept aside"};
     os << "[" << Kinds[int(n.kind)];
     if (!n.path.empty()) {
         os << " " << n.path;
@@ -47,6 +47,18 @@ void RecordingNotices::CatalogueNotSaved()
 void RecordingNotices::ReadOnly(const std::string& path)
 {
     told.push_back({Notice::Kind::ReadOnly, path});
+}
+
+void RecordingNotices::RecoveryJournalNotWritten(const std::string& path)
+{
+    told.push_back({Notice::Kind::JournalNotWritten, path});
+}
+
+void RecordingNotices::RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs)
+{
+    Notice n{Notice::Kind::JournalKeptAside, path};
+    n.keptAs = keptAs;
+    told.push_back(n);
 }
 
 void RecordingNotices::ShowBusy(records::Busy what)

@@ -18,13 +18,16 @@ struct Notice {
         NotSaved,
         CatalogueNotSaved,
         ReadOnly,
-        Busy
+        Busy,
+        JournalNotWritten,
+        JournalKeptAside,
     };
     Kind kind;
     std::string path; // upper case as the boxes show it is the views' business: as given here
     platform::FileStatus status = platform::Status::Ok;
     records::Direction direction = records::Direction::Read;
     records::Busy busy = records::Busy::Sorting;
+    std::string keptAs = {}; // a journal kept aside: its new name
 };
 
 std::ostream& operator<<(std::ostream& os, const Notice& n);
@@ -38,6 +41,8 @@ public:
     void NotSaved(const std::string& path) override;
     void CatalogueNotSaved() override;
     void ReadOnly(const std::string& path) override;
+    void RecoveryJournalNotWritten(const std::string& path) override;
+    void RecoveryJournalKeptAside(const std::string& path, const std::string& keptAs) override;
     void ShowBusy(records::Busy what) override;
 
     // Everything but the busy notices, in order.

@@ -298,11 +298,16 @@ TEST(CodePanelDelete, AFailedRewriteIsToldAndKeepsTheOldFile)
     const std::vector<Code> list = {{"Apple", "APL"}, {"Friends", "FRN"}};
     Screen s(&list, {{"Ann Lee"}}, options);
     io->faults = {{Call::Write, EIO, true, ".~tsy"}};
+    bool journalTold = false;
     bool told = false;
     s.rig.keys.Type({"D", "Y"});
+    // The disk fails the recovery journal of the change first, then the rewrite.
+    s.rig.keys.Check([&] { journalTold = Shows(s, "Unsaved Changes"); });
+    s.rig.keys.Type({Enter});
     s.rig.keys.Check([&] { told = Shows(s, "File Error"); });
     s.rig.keys.Type({Enter, Left}); // the error box waits for a key
     s.RunFromList();
+    EXPECT_TRUE(journalTold);
     EXPECT_TRUE(told);
     EXPECT_EQ(s.Entries(), EntriesOf({{"Friends", "FRN"}}));
     EXPECT_TRUE(s.m.unsavedChanges) << "the next save writes the list";

@@ -25,6 +25,9 @@ void Lay(Desk& d)
     d.Data("DATA", "BOB.orp", PageBytes("Gone", "a page of nobody"));
     d.Data("DATA", "BOB.bak", PageBytes("Bob Brown", "an old page"));
     d.Data("DATA", "bob.CIF", "an old spelling");
+    d.Data("DATA", "BOB.jnl", "the changes of BOB never saved");
+    d.Data("DATA", "BOB.jnl.old", "a journal of BOB kept aside");
+    d.Data("DATA", "BOB.jnl.old3", "another");
     d.Data("DATA", "ANN.mgr", CodeBytes({"Friends FR"}));
 }
 
@@ -48,8 +51,8 @@ TEST(DeleteCommit, WhicheverHostCallFailsTheSetAndItsEntryGoTogether)
         oldTree = testsupport::ReadTree(clean.dir.path());
         EXPECT_TRUE(DeleteBob(clean));
         newTree = testsupport::ReadTree(clean.dir.path());
-        for (const char* gone :
-             {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.orp", "BOB.bak", "bob.CIF"}) {
+        for (const char* gone : {"BOB.cif", "BOB.mgr", "BOB.inf", "BOB.orp", "BOB.bak", "bob.CIF",
+                                 "BOB.jnl", "BOB.jnl.old", "BOB.jnl.old3"}) {
             EXPECT_EQ(newTree.count(std::string("DATA/") + gone), 0u) << gone;
         }
         EXPECT_EQ(clean.CatalogueOnDisk(), (std::vector<std::string>{"ANN first", "CAL last"}));

@@ -413,6 +413,10 @@ protected:
         WriteData("BOB.INF", std::string(997 * 2, 'j'));
         WriteData("ANN.BAK", "left from a rebuild");
         WriteData("README.TXT", "not a data file");
+        // Recovery journals: the changes never saved are no data file to back up.
+        WriteData("ANN.jnl", "changes never saved");
+        WriteData("BOB.jnl.old", "a journal kept aside");
+        WriteData("UNNAMED~.jnl", "a list without a name");
     }
 
     static std::string ReadHost(const fs::path& path)
