@@ -2016,7 +2016,7 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
 std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
 {
     const bool last = nameOrder == NameOrder::Last;
-    const std::string attention = console::Trimmed(record.attention().View());
+    const std::string_view attention = console::TrimmedView(record.attention().View());
     std::string name;
     if (last) {
         const ordering::NameParts parts = ordering::SplitLastNameFirst(record.primaryName().View());
@@ -2027,11 +2027,18 @@ std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
     if (attention.empty()) {
         return name;
     }
-    std::string a = attention;
-    const std::string word = console::LowerCased(ordering::SplitAtLastBlank(a).lastWord);
-    const int width = std::max(36 - int(word.size()), 1);
+    // The name to its width and the attention line's last word in lower case after a "*".
+    const std::size_t blank = attention.rfind(' ');
+    const std::string_view lastWord =
+        blank == std::string_view::npos ? attention : attention.substr(blank + 1);
+    const std::size_t width = std::size_t(std::max(36 - int(lastWord.size()), 1));
     name.resize(FieldWidth, ' ');
-    return name.substr(0, std::size_t(width)) + "*" + word;
+    name.resize(width);
+    name += '*';
+    for (const char ch : lastWord) {
+        name += console::LowerAscii(ch);
+    }
+    return name;
 }
 
 std::string InfoKeyOf(const RecordModel& model, int slot)
