@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct UConverter; // ICU's
+
 namespace convert {
 
 struct CodePageText {
@@ -23,6 +25,37 @@ CodePageText ToCodePage437(std::string_view utf8);
 std::string FromCodePage437(std::string_view bytes);
 
 bool IsValidUtf8(std::string_view text);
+
+// IsValidUtf8 of a text given a block at a time, each block wherever it ends.
+class Utf8Check {
+public:
+    // False once the text so far cannot be UTF-8.
+    bool Feed(std::string_view block);
+    // Whether the whole text is UTF-8.
+    bool Finish() { return valid_ && held_.empty(); }
+
+private:
+    bool valid_ = true;
+    std::string held_; // the start of a character that the last block cut
+};
+// ToUtf8 of a text given a block at a time, each block wherever it ends.
+class Utf8Stream {
+public:
+    Utf8Stream() = default;
+    ~Utf8Stream();
+    Utf8Stream(const Utf8Stream&) = delete;
+    Utf8Stream& operator=(const Utf8Stream&) = delete;
+    // False when the character set is unknown.
+    bool Open(std::string_view charset);
+    // The UTF-8 of the block after what came before, in place of `out`; `last` for the end of
+    // the text. False when the conversion failed.
+    bool Convert(std::string_view block, bool last, std::string& out);
+
+private:
+    ::UConverter* converter_ = nullptr;
+    std::u16string text_;
+};
+
 // The bytes of a text in `charset` (an IANA or ICU name: UTF-8, ISO-8859-1, windows-1252)
 // as UTF-8; nothing when the character set is unknown.
 std::optional<std::string> ToUtf8(std::string_view bytes, std::string_view charset);

@@ -182,6 +182,12 @@ TEST(CodePage, ConvertsTransliteratesAndTellsWhatWasLost)
         {"line breaks and tabs become blanks", "a\nb\tc", "a b c", false, ""},
         {"control characters are dropped", std::string("a\x01") + "b", "ab", false, ""},
         {"an emoji is lost", "Hi \xF0\x9F\x98\x80", "Hi ", false, "\xF0\x9F\x98\x80"},
+        {"a byte that is not UTF-8 is lost",
+         "\xC5\x81"
+         "a\xFF"
+         "b",
+         "Lab", true, "\xEF\xBF\xBD"},
+        {"a letter it lacks, then one not composed", "\xC5\x81o\xCC\x88", "L\x94", true, ""},
     };
     for (const CodePageCase& c : cases) {
         const CodePageText t = ToCodePage437(c.utf8);
