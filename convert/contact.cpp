@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace convert {
 
@@ -33,14 +34,77 @@ bool Contact::SameValues(const Contact& o) const
 
 namespace {
 
-std::string Part(const std::vector<std::string>& parts, std::size_t k)
+// What std::isspace takes for a blank in the C locale.
+bool IsSpace(char ch)
 {
-    return k < parts.size() ? Trim(parts[k]) : std::string();
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+std::string_view TrimmedSpace(std::string_view text)
+{
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Trim in place.
+void TrimSpace(std::string& text)
+{
+    std::size_t end = text.size();
+    while (end > 0 && IsSpace(text[end - 1])) {
+        --end;
+    }
+    std::size_t first = 0;
+    while (first < end && IsSpace(text[first])) {
+        ++first;
+    }
+    text.erase(end);
+    text.erase(0, first);
+}
+
+// A text value (or a part of one) unescaped and trimmed, in place of `out`.
+void TextOf(std::string_view value, std::string& out)
+{
+    out.clear();
+    AppendUnescaped(value, out);
+    TrimSpace(out);
 }
 
 bool Preferred(const VcardProperty& p)
 {
-    return p.HasType("PREF") || Trim(p.Parameter("PREF")) == "1";
+    if (p.HasType("PREF")) {
+        return true;
+    }
+    for (const auto& parameter : p.parameters) {
+        if (parameter.name == "PREF") {
+            return TrimmedSpace(parameter.value) == "1";
+        }
+    }
+    return false;
+}
+
+// Empties a contact for the next, each field's storage kept.
+void Recycle(Contact& c)
+{
+    // Every field is cleared here: a field added to Contact must be added here too.
+    static_assert(sizeof(Contact) == 16 * sizeof(std::string) + 7 * sizeof(std::vector<int>),
+                  "Recycle clears every field of Contact");
+    for (std::string* text :
+         {&c.formattedName, &c.givenName, &c.additionalNames, &c.familyName, &c.locality, &c.region,
+          &c.postcode, &c.country, &c.organisation, &c.title, &c.nickname, &c.birthday, &c.label,
+          &c.note, &c.uid, &c.where}) {
+        text->clear();
+    }
+    for (std::vector<std::string>* list :
+         {&c.streetLines, &c.urls, &c.categories, &c.codeWords, &c.leftOut}) {
+        list->clear();
+    }
+    c.phones.clear();
+    c.emails.clear();
 }
 
 // The lines of a text, each trimmed, empty ones dropped.
@@ -72,11 +136,11 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 // What of a card says nothing a user would miss: never told as left out.
-bool Silent(const std::string& name)
+bool Silent(std::string_view name)
 {
     // X-TESSALY-RECORD is the export's own digest of the record a card was written from.
-    static const char* const silent[] = {"VERSION",   "PRODID",  "REV",    "KIND",
-                                         "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
+    static constexpr std::string_view silent[] = {
+        "VERSION", "PRODID", "REV", "KIND", "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
     return std::find(std::begin(silent), std::end(silent), name) != std::end(silent);
 }
 
@@ -205,21 +269,40 @@ EmailKind KindOfEmail(const VcardProperty& email)
 Contact ContactFromVcard(const Vcard& card)
 {
     Contact c;
-    c.where = "line " + std::to_string(card.line);
+    ContactFromVcard(card, c);
+    return c;
+}
+
+void ContactFromVcard(const Vcard& card, Contact& c)
+{
+    Recycle(c);
+    c.where = "line ";
+    char digits[16];
+    c.where.append(digits, std::to_chars(digits, digits + sizeof digits, card.line).ptr);
     const VcardProperty* address = nullptr;
     const VcardProperty* label = nullptr;
     bool phonePreferred = false;
     bool emailPreferred = false;
     std::vector<const VcardProperty*> otherAddresses;
+    std::string text;
     for (const VcardProperty& p : card.properties) {
-        if (p.name == "FN") {
-            c.formattedName = Trim(UnescapeText(p.value));
-        } else if (p.name == "N") {
-            const auto parts = SplitValue(p.value, ';');
-            c.familyName = Part(parts, 0);
-            c.givenName = Part(parts, 1);
-            c.additionalNames = Part(parts, 2);
-        } else if (p.name == "ADR") {
+        const std::string_view name = p.name;
+        if (name == "FN") {
+            TextOf(p.value, c.formattedName);
+        } else if (name == "N") {
+            std::string* const parts[] = {&c.familyName, &c.givenName, &c.additionalNames};
+            for (std::string* part : parts) {
+                part->clear();
+            }
+            ValueParts each(p.value, ';');
+            std::string_view part;
+            for (std::string* to : parts) {
+                if (!each.Next(part)) {
+                    break;
+                }
+                TextOf(part, *to);
+            }
+        } else if (name == "ADR") {
             if (address == nullptr || (Preferred(p) && !Preferred(*address))) {
                 if (address != nullptr) {
                     otherAddresses.push_back(address);
@@ -228,100 +311,125 @@ Contact ContactFromVcard(const Vcard& card)
             } else {
                 otherAddresses.push_back(&p);
             }
-        } else if (p.name == "LABEL") {
+        } else if (name == "LABEL") {
             if (label == nullptr || (Preferred(p) && !Preferred(*label))) {
                 label = &p;
             }
-        } else if (p.name == "ORG") {
-            std::string org;
-            for (const auto& unit : SplitValue(p.value, ';')) {
-                const std::string u = Trim(unit);
-                if (!u.empty()) {
-                    org += (org.empty() ? "" : ", ") + u;
+        } else if (name == "ORG") {
+            c.organisation.clear();
+            ValueParts each(p.value, ';');
+            for (std::string_view unit; each.Next(unit);) {
+                TextOf(unit, text);
+                if (!text.empty()) {
+                    c.organisation += c.organisation.empty() ? "" : ", ";
+                    c.organisation += text;
                 }
             }
-            c.organisation = org;
-        } else if (p.name == "TITLE") {
-            c.title = Trim(UnescapeText(p.value));
-        } else if (p.name == "TEL") {
-            std::string number = Trim(UnescapeText(p.value));
-            if (number.rfind("tel:", 0) == 0) {
-                number = number.substr(4);
+        } else if (name == "TITLE") {
+            TextOf(p.value, c.title);
+        } else if (name == "TEL") {
+            TextOf(p.value, text);
+            if (text.rfind("tel:", 0) == 0) {
+                text.erase(0, 4);
             }
-            if (number.empty()) {
+            if (text.empty()) {
                 continue;
             }
-            Phone phone{std::move(number), KindOfTel(p)};
+            Phone phone{text, KindOfTel(p)};
             if (Preferred(p) && !phonePreferred) {
                 c.phones.insert(c.phones.begin(), std::move(phone));
                 phonePreferred = true;
             } else {
                 c.phones.push_back(std::move(phone));
             }
-        } else if (p.name == "EMAIL") {
-            std::string mail = Trim(UnescapeText(p.value));
+        } else if (name == "EMAIL") {
+            TextOf(p.value, text);
+            std::string& mail = text;
             if (mail.size() > 7 && (mail[0] | 0x20) == 'm' && (mail[1] | 0x20) == 'a' &&
                 (mail[2] | 0x20) == 'i' && (mail[3] | 0x20) == 'l' && (mail[4] | 0x20) == 't' &&
                 (mail[5] | 0x20) == 'o' && mail[6] == ':') {
-                mail = Trim(mail.substr(7));
+                mail = Trim(std::string_view(mail).substr(7));
             }
             if (mail.empty()) {
                 continue;
             }
-            Email email{std::move(mail), KindOfEmail(p)};
+            Email email{mail, KindOfEmail(p)};
             if (Preferred(p) && !emailPreferred) {
                 c.emails.insert(c.emails.begin(), std::move(email));
                 emailPreferred = true;
             } else {
                 c.emails.push_back(std::move(email));
             }
-        } else if (p.name == "URL") {
-            if (std::string url = Trim(UnescapeText(p.value)); !url.empty()) {
-                c.urls.push_back(std::move(url));
+        } else if (name == "URL") {
+            TextOf(p.value, text);
+            if (!text.empty()) {
+                c.urls.push_back(text);
             }
-        } else if (p.name == "NICKNAME") {
+        } else if (name == "NICKNAME") {
             std::vector<std::string> names{c.nickname};
-            for (const auto& name : SplitValue(p.value, ',')) {
-                names.push_back(Trim(name));
+            for (const auto& nick : SplitValue(p.value, ',')) {
+                names.push_back(Trim(nick));
             }
             c.nickname = Joined(names, ", ");
-        } else if (p.name == "BDAY") {
+        } else if (name == "BDAY") {
             if (c.birthday.empty()) {
-                c.birthday = Trim(UnescapeText(p.value));
+                TextOf(p.value, c.birthday);
             }
-        } else if (p.name == "NOTE") {
-            const std::string note = UnescapeText(p.value);
-            c.note += (c.note.empty() ? "" : "\n") + note;
-        } else if (p.name == "CATEGORIES") {
-            for (const auto& cat : SplitValue(p.value, ',')) {
-                const std::string t = Trim(cat);
-                if (!t.empty()) {
-                    c.categories.push_back(t);
+        } else if (name == "NOTE") {
+            if (!c.note.empty()) {
+                c.note += '\n';
+            }
+            AppendUnescaped(p.value, c.note);
+        } else if (name == "CATEGORIES") {
+            c.categories.reserve(c.categories.size() +
+                                 std::size_t(std::count(p.value.begin(), p.value.end(), ',')) + 1);
+            ValueParts each(p.value, ',');
+            for (std::string_view category; each.Next(category);) {
+                TextOf(category, text);
+                if (!text.empty()) {
+                    c.categories.push_back(text);
                 }
             }
-        } else if (p.name == "X-TESSALY-CODES") {
+        } else if (name == "X-TESSALY-CODES") {
             // One text value: its commas are escaped (older exports left them bare).
-            for (const auto& word : SplitValue(UnescapeText(p.value), ',')) {
-                c.codeWords.push_back(Trim(word));
+            const std::string words = UnescapeText(p.value);
+            ValueParts each(words, ',');
+            for (std::string_view word; each.Next(word);) {
+                TextOf(word, c.codeWords.emplace_back());
             }
-        } else if (p.name == "UID") {
-            c.uid = Trim(UnescapeText(p.value));
-        } else if (!Silent(p.name) && !Trim(p.value).empty()) {
+        } else if (name == "UID") {
+            TextOf(p.value, c.uid);
+        } else if (!Silent(name) && !TrimmedSpace(p.value).empty()) {
             c.leftOut.push_back(p.name + ": " + Shown(p));
         }
     }
     if (address != nullptr) {
-        const auto parts = SplitValue(address->value, ';');
         // post office box; extended address; street; locality; region; postal code; country
-        for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
-            for (auto& line : Lines(Part(parts, k))) {
-                c.streetLines.push_back(k == 0 ? "PO Box " + line : line);
+        std::string_view parts[7];
+        ValueParts each(address->value, ';');
+        for (std::string_view& part : parts) {
+            if (!each.Next(part)) {
+                break;
             }
         }
-        c.locality = Part(parts, 3);
-        c.region = Part(parts, 4);
-        c.postcode = Part(parts, 5);
-        c.country = Part(parts, 6);
+        c.streetLines.reserve(c.streetLines.size() + 2);
+        for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
+            TextOf(parts[k], text);
+            std::string_view lines = text;
+            while (!lines.empty()) {
+                const std::size_t end = std::min(lines.find('\n'), lines.size());
+                const std::string_view line = TrimmedSpace(lines.substr(0, end));
+                if (!line.empty()) {
+                    std::string& street = c.streetLines.emplace_back(k == 0 ? "PO Box " : "");
+                    street.append(line);
+                }
+                lines.remove_prefix(std::min(end + 1, lines.size()));
+            }
+        }
+        TextOf(parts[3], c.locality);
+        TextOf(parts[4], c.region);
+        TextOf(parts[5], c.postcode);
+        TextOf(parts[6], c.country);
     }
     // The label of the address: vCard 3.0's LABEL, or 4.0's parameter of the ADR.
     std::string labelText = label != nullptr     ? UnescapeText(label->value)
@@ -336,7 +444,6 @@ Contact ContactFromVcard(const Vcard& card)
     for (const VcardProperty* other : otherAddresses) {
         c.leftOut.push_back("ADR: " + AddressText(*other));
     }
-    return c;
 }
 
 std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion version)

@@ -65,6 +65,8 @@ struct Contact {
 // ORG and TITLE, the telephones, the e-mail addresses, URL, NICKNAME, BDAY, LABEL, NOTE,
 // CATEGORIES, UID.
 Contact ContactFromVcard(const Vcard& card);
+// The same into `contact`, whose storage it reuses: every field is set as for a new contact.
+void ContactFromVcard(const Vcard& card, Contact& contact);
 // The kind of a TEL property by its TYPE parameter: fax, pager, cell, work, home, else plain.
 PhoneKind KindOfTel(const VcardProperty& tel);
 // The kind of an EMAIL property: work, home, else plain.
