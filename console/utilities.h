@@ -27,6 +27,9 @@ constexpr bool IsBlank(char ch)
 // Removes blanks from the given sides in place; returns the new length.
 inline std::size_t TrimText(std::string& text, TrimSides sides)
 {
+    if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) {
+        return text.size(); // the common case: nothing to trim
+    }
     if (sides == TrimSides::Trailing || sides == TrimSides::Both) {
         std::size_t end = text.size();
         while (end > 0 && IsBlank(text[end - 1])) {

@@ -98,6 +98,14 @@ bool IsValidUtf8(std::string_view text)
             break;
         }
     }
+    if (k + 8 > text.size() && k < text.size() && text.size() >= 8) {
+        // The words were ASCII: the last eight bytes at once (overlapping those checked).
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + text.size() - 8, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            return true;
+        }
+    }
     while (k < text.size() && (unsigned char)text[k] < 0x80) {
         ++k;
     }
@@ -231,7 +239,7 @@ CodePageText ToCodePage437(std::string_view utf8)
 {
     CodePageText result;
     const auto printable = [](unsigned char ch) { return unsigned(ch - 0x20) < 0x5F; };
-    if (std::all_of(utf8.begin(), utf8.end(), printable)) {
+    if (IsPrintableAscii(utf8)) {
         result.bytes.assign(utf8);
         return result;
     }

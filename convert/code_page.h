@@ -3,6 +3,8 @@
 // letters (Ł to L, ő to o); what has no such form is left out. Both are told to the caller.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,28 @@ CodePageText ToCodePage437(std::string_view utf8);
 std::string FromCodePage437(std::string_view bytes);
 
 bool IsValidUtf8(std::string_view text);
+
+// Whether every byte is printable ASCII (0x20 to 0x7E): such a text is its own code page 437.
+inline bool IsPrintableAscii(std::string_view text)
+{
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    std::size_t k = 0;
+    // Eight bytes at a time: none with its high bit, none below 0x20, none 0x7F.
+    for (; k + 8 <= text.size(); k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + k, 8);
+        if (((word | ((word - 0x20 * Ones) & ~word) | (word + Ones)) & Highs) != 0) {
+            return false;
+        }
+    }
+    for (; k < text.size(); ++k) {
+        if (unsigned(static_cast<unsigned char>(text[k]) - 0x20) >= 0x5F) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // IsValidUtf8 of a text given a block at a time, each block wherever it ends.
 class Utf8Check {

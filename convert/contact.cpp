@@ -1,6 +1,7 @@
 #include "convert/contact.h"
 
 #include "console/utilities.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,7 @@
 
 namespace convert {
 
-std::string Trim(std::string_view text)
+std::string_view TrimView(std::string_view text)
 {
     std::size_t a = 0;
     std::size_t b = text.size();
@@ -18,7 +19,12 @@ std::string Trim(std::string_view text)
     while (b > a && std::isspace((unsigned char)text[b - 1])) {
         --b;
     }
-    return std::string(text.substr(a, b - a));
+    return text.substr(a, b - a);
+}
+
+std::string Trim(std::string_view text)
+{
+    return std::string(TrimView(text));
 }
 
 bool Contact::SameValues(const Contact& o) const
@@ -54,6 +60,9 @@ std::string_view TrimmedSpace(std::string_view text)
 // Trim in place.
 void TrimSpace(std::string& text)
 {
+    if (text.empty() || (!IsSpace(text.front()) && !IsSpace(text.back()))) {
+        return; // the common case: nothing to trim
+    }
     std::size_t end = text.size();
     while (end > 0 && IsSpace(text[end - 1])) {
         --end;
@@ -62,8 +71,12 @@ void TrimSpace(std::string& text)
     while (first < end && IsSpace(text[first])) {
         ++first;
     }
-    text.erase(end);
-    text.erase(0, first);
+    if (end < text.size()) {
+        text.resize(end);
+    }
+    if (first > 0) {
+        text.erase(0, first);
+    }
 }
 
 // A text value (or a part of one) unescaped and trimmed, in place of `out`.
@@ -74,9 +87,69 @@ void TextOf(std::string_view value, std::string& out)
     TrimSpace(out);
 }
 
-bool Preferred(const VcardProperty& p)
+// The words of a property's TYPE parameters that tell a kind or a preference, as bits.
+enum TypeWord : unsigned {
+    Fax = 1,
+    Pager = 2,
+    Cell = 4,
+    Mobile = 8,
+    Iphone = 16,
+    Work = 32,
+    Home = 64,
+    Pref = 128,
+};
+
+// HasType of each of them, in one pass over the parameters.
+unsigned TypeWordsOf(const VcardProperty& p)
 {
-    if (p.HasType("PREF")) {
+    static constexpr std::pair<std::string_view, TypeWord> words[] = {
+        {"FAX", Fax},       {"PAGER", Pager}, {"CELL", Cell}, {"MOBILE", Mobile},
+        {"IPHONE", Iphone}, {"WORK", Work},   {"HOME", Home}, {"PREF", Pref},
+    };
+    unsigned found = 0;
+    for (const auto& parameter : p.parameters) {
+        if (parameter.name != "TYPE") {
+            continue;
+        }
+        std::string_view rest = parameter.value;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view word = console::TrimmedView(rest.substr(0, comma));
+            for (const auto& [text, bit] : words) {
+                if (platform::EqualNoCase(word, text)) {
+                    found |= bit;
+                }
+            }
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return found;
+}
+
+PhoneKind KindOfTelWords(unsigned words)
+{
+    return (words & Fax) != 0                        ? PhoneKind::Fax
+           : (words & Pager) != 0                    ? PhoneKind::Pager
+           : (words & (Cell | Mobile | Iphone)) != 0 ? PhoneKind::Mobile
+           : (words & Work) != 0                     ? PhoneKind::Work
+           : (words & Home) != 0                     ? PhoneKind::Home
+                                                     : PhoneKind::Plain;
+}
+
+EmailKind KindOfEmailWords(unsigned words)
+{
+    return (words & Work) != 0   ? EmailKind::Work
+           : (words & Home) != 0 ? EmailKind::Home
+                                 : EmailKind::Plain;
+}
+
+// Whether the property is marked as preferred, its TYPE words known.
+bool Preferred(const VcardProperty& p, unsigned words)
+{
+    if ((words & Pref) != 0) {
         return true;
     }
     for (const auto& parameter : p.parameters) {
@@ -85,6 +158,11 @@ bool Preferred(const VcardProperty& p)
         }
     }
     return false;
+}
+
+bool Preferred(const VcardProperty& p)
+{
+    return Preferred(p, TypeWordsOf(p));
 }
 
 // Empties a contact for the next, each field's storage kept.
@@ -237,33 +315,12 @@ bool IsDate(std::string_view text)
 
 PhoneKind KindOfTel(const VcardProperty& tel)
 {
-    if (tel.HasType("FAX")) {
-        return PhoneKind::Fax;
-    }
-    if (tel.HasType("PAGER")) {
-        return PhoneKind::Pager;
-    }
-    if (tel.HasType("CELL") || tel.HasType("MOBILE") || tel.HasType("IPHONE")) {
-        return PhoneKind::Mobile;
-    }
-    if (tel.HasType("WORK")) {
-        return PhoneKind::Work;
-    }
-    if (tel.HasType("HOME")) {
-        return PhoneKind::Home;
-    }
-    return PhoneKind::Plain;
+    return KindOfTelWords(TypeWordsOf(tel));
 }
 
 EmailKind KindOfEmail(const VcardProperty& email)
 {
-    if (email.HasType("WORK")) {
-        return EmailKind::Work;
-    }
-    if (email.HasType("HOME")) {
-        return EmailKind::Home;
-    }
-    return EmailKind::Plain;
+    return KindOfEmailWords(TypeWordsOf(email));
 }
 
 Contact ContactFromVcard(const Vcard& card)
@@ -335,8 +392,9 @@ void ContactFromVcard(const Vcard& card, Contact& c)
             if (text.empty()) {
                 continue;
             }
-            Phone phone{text, KindOfTel(p)};
-            if (Preferred(p) && !phonePreferred) {
+            const unsigned words = TypeWordsOf(p);
+            Phone phone{text, KindOfTelWords(words)};
+            if (Preferred(p, words) && !phonePreferred) {
                 c.phones.insert(c.phones.begin(), std::move(phone));
                 phonePreferred = true;
             } else {
@@ -353,8 +411,9 @@ void ContactFromVcard(const Vcard& card, Contact& c)
             if (mail.empty()) {
                 continue;
             }
-            Email email{mail, KindOfEmail(p)};
-            if (Preferred(p) && !emailPreferred) {
+            const unsigned words = TypeWordsOf(p);
+            Email email{mail, KindOfEmailWords(words)};
+            if (Preferred(p, words) && !emailPreferred) {
                 c.emails.insert(c.emails.begin(), std::move(email));
                 emailPreferred = true;
             } else {

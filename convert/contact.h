@@ -13,6 +13,8 @@ namespace convert {
 
 // The text without blanks, tabs and line ends at either end.
 std::string Trim(std::string_view text);
+// The same as a view of the text.
+std::string_view TrimView(std::string_view text);
 
 // The kind of a telephone, as vCard's TYPE and the CSV layouts' columns tell it.
 enum class PhoneKind { Plain, Mobile, Home, Work, Fax, Pager };

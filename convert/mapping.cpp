@@ -23,6 +23,13 @@ constexpr std::size_t PageWidth = std::size_t(records::InfoLineBytes);
 constexpr std::size_t PageLines = std::size_t(records::InfoLineCount);
 constexpr std::string_view InfoMark = "info";
 
+// The text in place of what `to` held, its storage reused (an append costs less than assign).
+void AssignTo(std::string& to, std::string_view text)
+{
+    to.clear();
+    to.append(text);
+}
+
 // "line 12 (Ann Lee)": where the report says a contact's text came from.
 class ReportLabel {
 public:
@@ -72,8 +79,7 @@ std::string Label(const Contact& c)
 std::string InCodePage(std::string_view utf8, std::string_view what, ReportLabel& label,
                        Report& report)
 {
-    if (std::all_of(utf8.begin(), utf8.end(),
-                    [](unsigned char ch) { return unsigned(ch - 0x20) < 0x5F; })) {
+    if (IsPrintableAscii(utf8)) {
         return std::string(utf8); // printable ASCII is its own code page 437
     }
     CodePageText t = ToCodePage437(utf8);
@@ -87,11 +93,21 @@ std::string InCodePage(std::string_view utf8, std::string_view what, ReportLabel
     return std::move(t.bytes);
 }
 
+// The same into `out`, whose storage it reuses.
+void InCodePage(std::string_view utf8, std::string& out, std::string_view what, ReportLabel& label,
+                Report& report)
+{
+    if (IsPrintableAscii(utf8)) {
+        AssignTo(out, utf8);
+    } else {
+        out = InCodePage(utf8, what, label, report);
+    }
+}
+
 // The same in place.
 void InCodePage(std::string& text, std::string_view what, ReportLabel& label, Report& report)
 {
-    if (!std::all_of(text.begin(), text.end(),
-                     [](unsigned char ch) { return unsigned(ch - 0x20) < 0x5F; })) {
+    if (!IsPrintableAscii(text)) {
         text = InCodePage(std::string_view(text), what, label, report);
     }
 }
@@ -293,6 +309,36 @@ std::string NaturalNameOf(const Contact& c)
     return std::string(NaturalNameOf(c, joined));
 }
 
+namespace {
+
+// The texts a record is put together in, kept from one contact to the next so that their
+// storage serves again.
+struct Workspace {
+    std::string joined;
+    std::string name;
+    std::vector<std::string> lines; // the address's
+    std::string region;
+    std::string city;
+    std::string attention;
+    std::string phone;
+    std::string lineText;
+    std::vector<std::string> labelled; // the page's labelled lines
+    std::string text;                  // the notes lines'
+    std::string notes2;
+    std::string line;
+};
+
+// The next of the texts, its storage kept from earlier contacts.
+std::string& NextOf(std::vector<std::string>& texts, std::size_t& used)
+{
+    if (used == texts.size()) {
+        texts.emplace_back();
+    }
+    return texts[used++];
+}
+
+} // namespace
+
 bool RecordOfContact(const Contact& c, records::NameOrder order,
                      const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
 {
@@ -300,9 +346,10 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     out = blank;
     records::ContactRecord& r = out.record;
     ReportLabel label(c);
+    thread_local Workspace w;
 
-    std::string joined;
-    std::string name = InCodePage(NaturalNameOf(c, joined), "name", label, report);
+    std::string& name = w.name;
+    InCodePage(NaturalNameOf(c, w.joined), name, "name", label, report);
     console::TrimText(name, console::TrimSides::Both);
     if (name.empty()) {
         report.refused.push_back(c.where + ": no name, not imported");
@@ -325,15 +372,15 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     r.field(records::PrimaryName).Assign(name);
 
     // The street, then what of the address has no line of its own.
-    std::vector<std::string> lines;
-    lines.reserve(c.streetLines.size() + 1);
+    std::vector<std::string>& lines = w.lines;
+    std::size_t lineCount = 0;
     for (const auto& street : c.streetLines) {
-        lines.push_back(InCodePage(street, "address", label, report));
+        InCodePage(street, NextOf(lines, lineCount), "address", label, report);
     }
     if (!c.country.empty()) {
-        lines.push_back(InCodePage(c.country, "country", label, report));
+        InCodePage(c.country, NextOf(lines, lineCount), "country", label, report);
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    for (std::size_t k = 0; k < lineCount; ++k) {
         if (k < 2) {
             Cut(lines[k], Width, k == 0 ? "address line 1" : "address line 2", label, report);
             r.field(records::AddressLine1 + int(k)).Assign(lines[k]);
@@ -343,14 +390,16 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         }
     }
 
-    std::string region = c.region;
+    std::string& region = w.region;
+    AssignTo(region, c.region);
     region += ' ';
     region += c.postcode;
     console::TrimText(region, console::TrimSides::Both);
-    std::string city = c.locality;
+    std::string& city = w.city;
+    AssignTo(city, c.locality);
     if (!region.empty()) {
         if (city.empty()) {
-            city = region;
+            AssignTo(city, region);
         } else {
             city += ", ";
             city += region;
@@ -360,37 +409,43 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     Cut(city, Width, "city line", label, report);
     r.field(records::CityStateZip).Assign(city);
 
-    std::string attention;
+    std::string& attention = w.attention;
+    attention.clear();
     if (!c.organisation.empty()) {
-        attention = c.organisation; // and the title goes to the page
+        AssignTo(attention, c.organisation); // and the title goes to the page
     } else if (!c.title.empty()) {
-        attention = "Title: " + c.title;
+        AssignTo(attention, "Title: ");
+        attention += c.title;
     }
     InCodePage(attention, "attention", label, report);
     Cut(attention, Width, "attention", label, report);
     r.field(records::Attention).Assign(attention);
 
     if (!c.phones.empty()) {
-        std::string phone = InCodePage(c.phones.front().number, "phone", label, report);
+        std::string& phone = w.phone;
+        InCodePage(c.phones.front().number, phone, "phone", label, report);
         Cut(phone, Width, "phone", label, report);
         r.field(records::Phone).Assign(phone);
     }
 
     // The values without a field of their own go to the top of the page, labelled.
-    std::vector<std::string> labelled;
-    for (const LabelledLine& value : LinesOfContact(c)) {
-        std::string line = InCodePage(LineText(value), "page line", label, report);
+    std::vector<std::string>& labelled = w.labelled;
+    std::size_t labelledCount = 0;
+    ForEachLineOfContact(c, [&](LineLabel kind, std::string_view value) {
+        w.lineText.clear();
+        AppendLineText(w.lineText, kind, value);
+        std::string& line = NextOf(labelled, labelledCount);
+        InCodePage(w.lineText, line, "page line", label, report);
         if (line.size() > PageWidth) {
-            report.lost.push_back(
-                label.Line({": \"", LineText(value),
-                            "\" left out: longer than a line of the information page"}));
-        } else {
-            labelled.push_back(std::move(line));
+            --labelledCount;
+            report.lost.push_back(label.Line(
+                {": \"", w.lineText, "\" left out: longer than a line of the information page"}));
         }
-    }
+    });
 
     // Notes: the codes, then the first line of the note; further lines are the page.
-    std::string text;
+    std::string& text = w.text;
+    text.clear();
     const auto append = [&text](std::string_view more) {
         text += ' ';
         text += more;
@@ -417,14 +472,16 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     const std::size_t firstEnd = std::min(note.find('\n'), note.size());
     const bool hasNote = !console::TrimmedView(c.note).empty();
     if (hasNote) {
-        append(console::TrimmedView(InCodePage(note.substr(0, firstEnd), "note", label, report)));
+        InCodePage(note.substr(0, firstEnd), w.line, "note", label, report);
+        append(console::TrimmedView(w.line));
     }
     const bool moreLines = firstEnd < note.size();
     const std::size_t at1 = WrapPoint(text, Width);
     const std::string_view notes1 = console::TrimmedView(std::string_view(text).substr(0, at1));
     const std::string_view rest = console::TrimmedView(std::string_view(text).substr(at1));
     const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
-    std::string notes2(rest);
+    std::string& notes2 = w.notes2;
+    AssignTo(notes2, rest);
     // The page's lines in order: the labelled values, what the notes lines cannot hold, the
     // note's further lines. Those past its twelve are told once the note is converted.
     std::size_t pageLine = 0;
@@ -447,14 +504,14 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
             left = console::TrimmedView(left.substr(at));
         } while (!left.empty());
     };
-    if (!labelled.empty() || moreLines || !fitsTwo) {
-        for (const std::string& line : labelled) {
-            addPageLine(line);
+    if (labelledCount > 0 || moreLines || !fitsTwo) {
+        for (std::size_t k = 0; k < labelledCount; ++k) {
+            addPageLine(labelled[k]);
         }
         // The second line carries the page's mark; what it cannot hold opens the page.
         const std::size_t room = Width - InfoMark.size() - 1;
         const std::size_t at2 = WrapPoint(rest, room);
-        notes2.assign(InfoMark);
+        AssignTo(notes2, InfoMark);
         notes2 += ' ';
         notes2 += rest.substr(0, at2);
         console::TrimText(notes2, console::TrimSides::Both);
@@ -466,7 +523,8 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     }
     for (std::size_t at = firstEnd; at < note.size();) {
         const std::size_t end = std::min(note.find('\n', at + 1), note.size());
-        std::string line = InCodePage(note.substr(at + 1, end - at - 1), "note", label, report);
+        std::string& line = w.line;
+        InCodePage(note.substr(at + 1, end - at - 1), line, "note", label, report);
         while (!line.empty() && line.back() == ' ') {
             line.pop_back();
         }

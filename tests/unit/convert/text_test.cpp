@@ -4,6 +4,7 @@
 #include "convert/csv_contacts.h"
 #include "convert/vcard.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +206,38 @@ TEST(CodePage, BackToUtf8AndOtherCharacterSets)
     EXPECT_FALSE(ToUtf8("x", "no-such-charset").has_value());
     EXPECT_TRUE(IsValidUtf8("\xC3\xBC"));
     EXPECT_FALSE(IsValidUtf8("\xFC"));
+}
+
+// The checks that go eight bytes at a time tell what a byte at a time tells, wherever in a
+// text of any length the telling byte stands.
+TEST(CodePage, WordAtATimeChecksAgreeWithEachByte)
+{
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                if (length > 0) {
+                    text[at] = char(byte);
+                }
+                const bool printable = length == 0 || (byte >= 0x20 && byte < 0x7F);
+                ASSERT_EQ(IsPrintableAscii(text), printable) << length << " " << at << " " << byte;
+                const bool ascii = length == 0 || byte < 0x80;
+                ASSERT_EQ(IsValidUtf8(text), ascii) << length << " " << at << " " << byte;
+            }
+        }
+    }
+    // A letter of two bytes anywhere, and one cut at the end.
+    for (std::size_t length = 2; length <= 24; ++length) {
+        for (std::size_t at = 0; at + 1 < length; ++at) {
+            std::string text(length, 'a');
+            text.replace(at, 2, "\xC3\xBC");
+            ASSERT_TRUE(IsValidUtf8(text)) << length << " " << at;
+            ASSERT_FALSE(IsPrintableAscii(text));
+        }
+        std::string cut(length - 1, 'a');
+        cut += '\xC3';
+        ASSERT_FALSE(IsValidUtf8(cut)) << length;
+    }
 }
 
 } // namespace
