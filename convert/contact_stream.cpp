@@ -88,6 +88,20 @@ struct ContactReader::State final : VcardSink, CsvRowSink {
 
     std::unique_ptr<VcardReader> cards;
 
+    // An LDIF's contacts, each read into the contact the sink gives.
+    struct Entries final : LdifSink {
+        State& state;
+        explicit Entries(State& s) : state(s) {}
+        bool Take(Contact& contact) override
+        {
+            Contact& into = state.sink.Next();
+            into = std::move(contact);
+            return state.sink.Take(into);
+        }
+        void Problem(std::string text) override { state.Problem(std::move(text)); }
+    } ldif{*this};
+    std::unique_ptr<LdifReader> entries;
+
     bool checking = false; // the CSV is taken for UTF-8 until it shows otherwise
     Utf8Check check;
     bool converting = false;
@@ -207,6 +221,7 @@ ContactReader::Outcome ContactReader::State::Decide(bool whole, std::string& err
     }
     if (format == Format::Ldif) {
         phase = Phase::Ldif;
+        entries = std::make_unique<LdifReader>(ldif);
         return Outcome::More;
     }
     if (format == Format::Vcard) {
@@ -253,23 +268,8 @@ ContactReader::Outcome ContactReader::State::Pass(std::string_view block, bool l
         return !going ? Outcome::Stopped : last ? Outcome::Done : Outcome::More;
     }
     if (phase == Phase::Ldif) {
-        held.append(block);
-        if (!last) {
-            return Outcome::More;
-        }
-        std::vector<std::string> passed;
-        std::vector<Contact> read = ContactsFromLdif(held, passed);
-        for (const std::string& p : passed) {
-            Problem(p);
-        }
-        for (Contact& c : read) {
-            Contact& into = sink.Next();
-            into = std::move(c);
-            if (!sink.Take(into)) {
-                return Outcome::Stopped;
-            }
-        }
-        return Outcome::Done;
+        const bool going = entries->Feed(block) && (!last || entries->Finish());
+        return !going ? Outcome::Stopped : last ? Outcome::Done : Outcome::More;
     }
     if (checking && (!check.Feed(block) || (last && !check.Finish()))) {
         return Outcome::Again;

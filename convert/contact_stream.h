@@ -1,7 +1,7 @@
 // The contacts of an input, read as a stream: its format told from its name and its start, then
 // each contact handed on as soon as it has been read, so that no more of the input is held
-// than the card or the row being read (an LDIF file is held whole: its reader takes a whole
-// text). A byte order mark of UTF-16 makes the whole input UTF-16.
+// than the card, the row or the entry being read. A byte order mark of UTF-16 makes the whole
+// input UTF-16.
 #pragma once
 
 #include "convert/contact.h"

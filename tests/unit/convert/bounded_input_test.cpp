@@ -210,6 +210,30 @@ TEST_F(BoundedInput, AMillionRowsAreReadOnlyAsFarAsTheOutcomeNeeds)
         << report.substr(report.size() - 400);
 }
 
+// An LDIF is read an entry at a time as well: from a pipe of 100,000 entries, no more than the
+// outcome needs.
+TEST_F(BoundedInput, AnLdifIsReadOnlyAsFarAsTheOutcomeNeeds)
+{
+    std::string entries = "version: 1\n\n";
+    for (int k = 0; k < 100000; ++k) {
+        const std::string name = "Person " + std::to_string(10000 + k);
+        entries += "dn: cn=" + name + "\ncn: " + name + "\nmail: p" + std::to_string(k) +
+                   "@example.org\n\n";
+    }
+    FedPipe pipe(entries);
+    ASSERT_EQ(Run({"import", "--format", "ldif", "--refuse-rest", pipe.Path(), "BIG"}), 0)
+        << err.str();
+    EXPECT_LT(pipe.Close(), pipe.Size() / 10);
+    const std::string report = out.str();
+    EXPECT_NE(report.find("Not imported (1602):\n  line 163 (Person 10040): past the 40 records"),
+              std::string::npos)
+        << report.substr(0, 400);
+    EXPECT_NE(report.find("the input after line 6563: not read, more than 1600 contacts are not "
+                          "imported\n"),
+              std::string::npos)
+        << report.substr(report.size() - 400);
+}
+
 TEST_F(BoundedInput, ContactsWithoutANameNeverStopTheReadingBeforeTheFortyAreFound)
 {
     // 1,700 cards without a name, then 45 with one: the first 40 of those are imported, and

@@ -188,6 +188,12 @@ TEST(StreamedReaders, ContactsReadTheSameWhereverTheBlocksEnd)
          std::string("\xFF\xFEN\0a\0m\0e\0,\0P\0h\0o\0n\0e\0\n\0A\0\x3D\xD8\x00\xDE,\0001\0\n\0",
                      36),
          {}},
+        // LDIF: a byte order mark, folded lines, CR LF, base64, a comment, a URL.
+        {"book.ldif",
+         "\xEF\xBB\xBFversion: 1\r\n\r\n# a comment\r\ndn: cn=Ann Lee\r\ncn: Ann\r\n  Lee\r\n"
+         "mail: ann@example.org\r\ndescription:: SGVsbG8gd29ybGQ=\r\nphoto:< file:///x\r\n"
+         "nonsense\r\n\r\n\r\ndn: cn=Bo\ncn: Bo\ntelephoneNumber: 1\n",
+         {}},
         // The same without its mark, the encoding given.
         {"given.csv",
          std::string("N\0a\0m\0e\0,\0P\0h\0o\0n\0e\0\n\0A\0\x3D\xD8\x00\xDE,\0001\0\n\0", 34),
@@ -217,7 +223,14 @@ TEST(StreamedReaders, ContactsReadTheSameWhereverTheBlocksEnd)
     EXPECT_NE(ReadBlocks({cases[5].bytes}, "latin.csv", {}).find("Jos\xC3\xA9"), std::string::npos);
     EXPECT_NE(ReadBlocks({cases[9].bytes}, "wide.csv", {}).find("A\xF0\x9F\x98\x80"),
               std::string::npos);
-    EXPECT_NE(ReadBlocks({cases[10].bytes}, "given.csv", utf16).find("A\xF0\x9F\x98\x80"),
+    const std::string book = ReadBlocks({cases[10].bytes}, "book.ldif", {});
+    EXPECT_NE(book.find("problem book.ldif: line 8: photo is given by a URL, which is not read\n"
+                        "problem book.ldif: line 9: not an attribute, passed over\n"),
+              std::string::npos)
+        << book;
+    EXPECT_NE(book.find("line 4\nAnn Lee|"), std::string::npos) << book;
+    EXPECT_NE(book.find("line 12\nBo|"), std::string::npos) << book;
+    EXPECT_NE(ReadBlocks({cases[11].bytes}, "given.csv", utf16).find("A\xF0\x9F\x98\x80"),
               std::string::npos);
     EXPECT_EQ(ReadBlocks({cases[7].bytes}, "short.csv", pastTheRows),
               "error --columns names a column the file does not have: 4");
