@@ -377,7 +377,9 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
         const auto last = std::find_if(rest.rbegin(), rest.rend(), IsSeparator);
         directory = rest.substr(0, rest.size() - std::size_t(last - rest.rbegin()));
         if (const KeptListingsIo::Prefix* kept = listings->FoundPrefix(drive, directory)) {
-            host = kept->host;
+            // Room for the last part at once.
+            host.reserve(kept->host.size() + 1 + rest.size() - directory.size());
+            host.assign(kept->host);
             out.askedLast = kept->askedLast;
             rest.remove_prefix(directory.size());
             directory = {};
