@@ -181,8 +181,24 @@ void Recycle(Contact& c)
          {&c.streetLines, &c.urls, &c.categories, &c.codeWords, &c.leftOut}) {
         list->clear();
     }
-    c.phones.clear();
-    c.emails.clear();
+    // The telephones and e-mail addresses stay as spare places: the reading counts those it
+    // fills and drops the rest (UsedOnly).
+}
+
+// The next place of a list whose places are kept from the contact before; `used` counts those
+// filled for this one.
+template <typename T> T& NextOf(std::vector<T>& list, std::size_t& used)
+{
+    if (used == list.size()) {
+        list.emplace_back();
+    }
+    return list[used++];
+}
+
+// The filled places alone, the first `used`.
+template <typename T> void UsedOnly(std::vector<T>& list, std::size_t used)
+{
+    list.resize(used);
 }
 
 // The lines of a text, each trimmed, empty ones dropped.
@@ -340,8 +356,10 @@ void ContactFromVcard(const Vcard& card, Contact& c)
     const VcardProperty* label = nullptr;
     bool phonePreferred = false;
     bool emailPreferred = false;
+    std::size_t phoneCount = 0;
+    std::size_t emailCount = 0;
     std::vector<const VcardProperty*> otherAddresses;
-    std::string text;
+    thread_local std::string text; // its storage serves every value that is read through it
     for (const VcardProperty& p : card.properties) {
         const std::string_view name = p.name;
         if (name == "FN") {
@@ -393,12 +411,15 @@ void ContactFromVcard(const Vcard& card, Contact& c)
                 continue;
             }
             const unsigned words = TypeWordsOf(p);
-            Phone phone{text, KindOfTelWords(words)};
+            Phone& phone = NextOf(c.phones, phoneCount);
+            phone.number.clear();
+            phone.number.append(text);
+            phone.kind = KindOfTelWords(words);
             if (Preferred(p, words) && !phonePreferred) {
-                c.phones.insert(c.phones.begin(), std::move(phone));
+                // The preferred one first, the others after it in their order.
+                const auto end = c.phones.begin() + std::ptrdiff_t(phoneCount);
+                std::rotate(c.phones.begin(), end - 1, end);
                 phonePreferred = true;
-            } else {
-                c.phones.push_back(std::move(phone));
             }
         } else if (name == "EMAIL") {
             TextOf(p.value, text);
@@ -412,12 +433,14 @@ void ContactFromVcard(const Vcard& card, Contact& c)
                 continue;
             }
             const unsigned words = TypeWordsOf(p);
-            Email email{mail, KindOfEmailWords(words)};
+            Email& email = NextOf(c.emails, emailCount);
+            email.address.clear();
+            email.address.append(mail);
+            email.kind = KindOfEmailWords(words);
             if (Preferred(p, words) && !emailPreferred) {
-                c.emails.insert(c.emails.begin(), std::move(email));
+                const auto end = c.emails.begin() + std::ptrdiff_t(emailCount);
+                std::rotate(c.emails.begin(), end - 1, end);
                 emailPreferred = true;
-            } else {
-                c.emails.push_back(std::move(email));
             }
         } else if (name == "URL") {
             TextOf(p.value, text);
@@ -462,6 +485,8 @@ void ContactFromVcard(const Vcard& card, Contact& c)
             c.leftOut.push_back(p.name + ": " + Shown(p));
         }
     }
+    UsedOnly(c.phones, phoneCount);
+    UsedOnly(c.emails, emailCount);
     if (address != nullptr) {
         // post office box; extended address; street; locality; region; postal code; country
         std::string_view parts[7];

@@ -70,10 +70,12 @@ NewSet BuildSet(records::RecordModel& m, records::Notices& notices,
     records::SortRecordsByName(m, notices);
     set.records.assign(m.records.begin() + 1, m.records.begin() + 1 + m.recordCount);
     set.pages.reserve(made);
+    std::string key;
     for (std::size_t k = 0; k < made; ++k) {
         ImportedRecord& r = imported[k];
         if (r.hasPage) {
-            r.page.key.Assign(records::InfoKeyOfRecord(r.record, order));
+            records::InfoKeyOfRecord(r.record, order, key);
+            r.page.key.Assign(key);
             set.pages.push_back(r.page);
         }
     }

@@ -2015,17 +2015,26 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
 
 std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
 {
+    std::string key;
+    InfoKeyOfRecord(record, nameOrder, key);
+    return key;
+}
+
+void InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder, std::string& name)
+{
     const bool last = nameOrder == NameOrder::Last;
     const std::string_view attention = console::TrimmedView(record.attention().View());
-    std::string name;
+    name.clear();
     if (last) {
         const ordering::NameParts parts = ordering::SplitLastNameFirst(record.primaryName().View());
-        name = parts.firstPart + " " + parts.lastPart;
+        name += parts.firstPart;
+        name += ' ';
+        name += parts.lastPart;
     } else {
-        name = record.primaryName().Text();
+        name += record.primaryName().View();
     }
     if (attention.empty()) {
-        return name;
+        return;
     }
     // The name to its width and the attention line's last word in lower case after a "*".
     const std::size_t blank = attention.rfind(' ');
@@ -2038,7 +2047,6 @@ std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
     for (const char ch : lastWord) {
         name += console::LowerAscii(ch);
     }
-    return name;
 }
 
 std::string InfoKeyOf(const RecordModel& model, int slot)

@@ -246,6 +246,16 @@ TEST(StreamedReaders, AContactKeepsNothingOfTheCardBeforeIt)
     // The bare card's contact is the last, the same as read alone but for its line.
     const std::string last = both.substr(both.rfind("line "));
     EXPECT_EQ(last.substr(last.find('\n')), alone.substr(alone.find('\n')));
+
+    // Telephones and e-mail addresses, the preferred first: the next card has its own only.
+    const std::string many = "BEGIN:VCARD\r\nFN:Ann\r\nTEL:1\r\nTEL;TYPE=CELL,PREF:2\r\nTEL:3\r\n"
+                             "EMAIL:a@x\r\nEMAIL:b@x\r\nEMAIL;PREF=1:c@x\r\nEND:VCARD\r\n";
+    const std::string one = "BEGIN:VCARD\r\nFN:Bo\r\nTEL:4\r\nEMAIL:d@x\r\nEND:VCARD\r\n";
+    const std::string read = ReadBlocks({many + one + many}, "x.vcf", {});
+    EXPECT_NE(read.find("2 1|1 0|3 0|c@x 0|a@x 0|b@x 0|"), std::string::npos) << read;
+    EXPECT_NE(read.find("\n4 0|d@x 0|||\n"), std::string::npos) << read;
+    const std::string again = read.substr(read.rfind("line "));
+    EXPECT_NE(again.find("2 1|1 0|3 0|c@x 0|a@x 0|b@x 0|"), std::string::npos) << again;
 }
 
 TEST(StreamedReaders, Utf8IsToldWhereverTheBlocksEnd)
