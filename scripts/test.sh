@@ -30,5 +30,7 @@ step "sanitizer build"
 # The sanitizer build has the fuzz targets too, its libraries instrumented for them.
 scripts/fuzz.sh --preset asan 20
 step "fuzzing"
-ctest --preset asan -j"$jobs"
+# Many tests wait (for a terminal, a print server, a lock), so twice as many run as there are
+# processors.
+ctest --preset asan -j"$((2 * jobs))"
 step "tests"
