@@ -23,6 +23,10 @@ enum class TrimSides { Leading = 1, Trailing = 2, Both = 3 };
 std::size_t TrimText(std::string& text, TrimSides sides);
 // The text trimmed of blanks (codes 0..32) at both ends.
 std::string Trimmed(std::string_view text);
+// The text trimmed of blanks (codes 0..32) at its end.
+std::string TrimmedRight(std::string_view text);
+// The text without the DOS end-of-file bytes (Ctrl-Z, 0x1A) an editor may have left at its end.
+std::string_view WithoutEndOfFile(std::string_view text);
 std::string_view TrimmedView(std::string_view text);
 // Removes every character that occurs in `set`, in place; returns the new length.
 std::size_t RemoveChars(std::string& text, std::string_view set);

@@ -38,11 +38,6 @@ std::string Part(const std::vector<std::string>& parts, std::size_t k)
     return k < parts.size() ? Trim(parts[k]) : std::string();
 }
 
-bool Preferred(const VcardProperty& p)
-{
-    return p.HasType("PREF") || Trim(p.Parameter("PREF")) == "1";
-}
-
 // The lines of a text, each trimmed, empty ones dropped.
 std::vector<std::string> Lines(const std::string& text)
 {
