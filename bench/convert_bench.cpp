@@ -34,15 +34,9 @@ std::string Contacts(int count)
     static const char* const given[] = {"Anna",         "Bj\xC3\xB6rn",  "Chlo\xC3\xAB",
                                         "D\xC3\xA1vid", "\xC5\x81ukasz", "Fran\xC3\xA7ois",
                                         "Grace",        "Hiro"};
-    static const char* const family[] = {"Smith",
-                                         "M\xC3\xBCller",
-                                         "Nowak",
-                                         "Garc\xC3\xAD"
-                                         "a",
-                                         "Erd\xC5\x91s",
-                                         "Lee",
-                                         "O'Brien",
-                                         "Ivanova"};
+    static const char* const family[] = {"Smith",         "M\xC3\xBCller", "Nowak",
+                                         "Garc\303\255a", "Erd\xC5\x91s",  "Lee",
+                                         "O'Brien",       "Ivanova"};
     std::string text;
     for (int k = 0; k < count; ++k) {
         const std::string g = given[k % 8];

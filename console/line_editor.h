@@ -31,6 +31,11 @@ constexpr int Full = 0;
 constexpr int Tab = 9;
 constexpr int Enter = 13;
 constexpr int Escape = 27;
+// An extended key that ended the edit (extendedKeysEnd): minus its scan code.
+constexpr int ExtendedKey(unsigned char scan)
+{
+    return -int(scan);
+}
 } // namespace ExitCode
 
 // How one edit behaves; every caller says what it wants.

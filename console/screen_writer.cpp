@@ -3,6 +3,7 @@
 #include "console/timing.h"
 
 #include <algorithm>
+#include <string>
 
 namespace console {
 
@@ -45,6 +46,12 @@ void PrintAt(Console& con, std::string_view text, int row, int column, int foreg
              int background)
 {
     PrintAttrAt(con, text, row, column, MakeAttribute(foreground, background));
+}
+
+void PrintWhiteField(Console& con, int width, int row, int column)
+{
+    const int white = con.C(Colour::BrightWhite);
+    PrintAt(con, std::string(std::size_t(width), ' '), row, column, white, white);
 }
 
 void PaintAttribute(Console& con, int top, int left, int bottom, int right, std::uint8_t attribute)

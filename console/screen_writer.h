@@ -18,6 +18,9 @@ std::uint8_t MakeAttribute(int foreground, int background);
 void PrintAt(Console& con, std::string_view text, int row, int column, int foreground,
              int background);
 void PrintAttrAt(Console& con, std::string_view text, int row, int column, std::uint8_t attribute);
+// `width` blanks in bright white on bright white from (row, column): the empty field a prompt
+// is typed into.
+void PrintWhiteField(Console& con, int width, int row, int column);
 void PaintAttribute(Console& con, int top, int left, int bottom, int right, std::uint8_t attribute);
 
 // Moves the rectangle's contents by `lines`; the freed lines become blanks in the attribute

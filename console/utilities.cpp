@@ -27,6 +27,21 @@ std::string Trimmed(std::string_view text)
     return std::string(TrimmedView(text));
 }
 
+std::string TrimmedRight(std::string_view text)
+{
+    std::string out(text);
+    out.resize(TrimText(out, TrimSides::Trailing));
+    return out;
+}
+
+std::string_view WithoutEndOfFile(std::string_view text)
+{
+    while (!text.empty() && text.back() == '\x1a') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 std::size_t RemoveChars(std::string& text, std::string_view set)
 {
     if (set.empty()) {

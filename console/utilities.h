@@ -60,6 +60,10 @@ inline std::string_view TrimmedView(std::string_view text)
     }
     return text;
 }
+// The text trimmed of blanks at its end.
+std::string TrimmedRight(std::string_view text);
+// The text without the DOS end-of-file bytes (Ctrl-Z, 0x1A) an editor may have left at its end.
+std::string_view WithoutEndOfFile(std::string_view text);
 // Removes every character that occurs in `set`, in place; returns the new length.
 std::size_t RemoveChars(std::string& text, std::string_view set);
 // The 1-based position of the leftmost match of `pattern` lying wholly within bytes

@@ -52,11 +52,6 @@ std::string NameOfLine(std::string_view line)
     return console::UpperCased(line.substr(0, line.find_first_of(";:")));
 }
 
-bool Preferred(const VcardProperty& p)
-{
-    return p.HasType("PREF") || console::TrimmedView(p.Parameter("PREF")) == "1";
-}
-
 // A value as the record would hold it, back in UTF-8: what tells two values apart.
 std::string Key(std::string_view value)
 {

@@ -147,7 +147,7 @@ EmailKind KindOfEmailWords(unsigned words)
 }
 
 // Whether the property is marked as preferred, its TYPE words known.
-bool Preferred(const VcardProperty& p, unsigned words)
+bool PreferredOf(const VcardProperty& p, unsigned words)
 {
     if ((words & Pref) != 0) {
         return true;
@@ -158,11 +158,6 @@ bool Preferred(const VcardProperty& p, unsigned words)
         }
     }
     return false;
-}
-
-bool Preferred(const VcardProperty& p)
-{
-    return Preferred(p, TypeWordsOf(p));
 }
 
 // Empties a contact for the next, each field's storage kept.
@@ -415,7 +410,7 @@ void ContactFromVcard(const Vcard& card, Contact& c)
             phone.number.clear();
             phone.number.append(text);
             phone.kind = KindOfTelWords(words);
-            if (Preferred(p, words) && !phonePreferred) {
+            if (PreferredOf(p, words) && !phonePreferred) {
                 // The preferred one first, the others after it in their order.
                 const auto end = c.phones.begin() + std::ptrdiff_t(phoneCount);
                 std::rotate(c.phones.begin(), end - 1, end);
@@ -437,7 +432,7 @@ void ContactFromVcard(const Vcard& card, Contact& c)
             email.address.clear();
             email.address.append(mail);
             email.kind = KindOfEmailWords(words);
-            if (Preferred(p, words) && !emailPreferred) {
+            if (PreferredOf(p, words) && !emailPreferred) {
                 const auto end = c.emails.begin() + std::ptrdiff_t(emailCount);
                 std::rotate(c.emails.begin(), end - 1, end);
                 emailPreferred = true;

@@ -1,5 +1,7 @@
 #include "convert/sync_state.h"
 
+#include "platform/ascii.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -26,20 +28,6 @@ std::string Escaped(std::string_view text)
     return out;
 }
 
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
-    }
-    if (ch >= 'A' && ch <= 'F') {
-        return ch - 'A' + 10;
-    }
-    if (ch >= 'a' && ch <= 'f') {
-        return ch - 'a' + 10;
-    }
-    return -1;
-}
-
 bool Unescaped(std::string_view text, std::string& out)
 {
     out.clear();
@@ -51,8 +39,8 @@ bool Unescaped(std::string_view text, std::string& out)
         if (k + 2 >= text.size()) {
             return false;
         }
-        const int high = HexDigit(text[k + 1]);
-        const int low = HexDigit(text[k + 2]);
+        const int high = platform::HexDigit(text[k + 1]);
+        const int low = platform::HexDigit(text[k + 2]);
         if (high < 0 || low < 0) {
             return false;
         }

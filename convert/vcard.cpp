@@ -124,27 +124,13 @@ const std::string* FindParameter(const VcardProperty& p, std::string_view upperN
     return nullptr;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 void DecodeQuotedPrintable(std::string_view value, std::string& out)
 {
     out.clear();
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
-            HexDigit(value[i + 2]) >= 0) {
-            out += char(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+        if (value[i] == '=' && i + 2 < value.size() && platform::HexDigit(value[i + 1]) >= 0 &&
+            platform::HexDigit(value[i + 2]) >= 0) {
+            out += char(platform::HexDigit(value[i + 1]) * 16 + platform::HexDigit(value[i + 2]));
             i += 2;
         } else if (value[i] == '=' && i + 1 == value.size()) {
             // a soft line break left at the very end
@@ -189,6 +175,11 @@ bool VcardProperty::HasType(std::string_view upperType) const
         }
     }
     return false;
+}
+
+bool Preferred(const VcardProperty& p)
+{
+    return p.HasType("PREF") || console::TrimmedView(p.Parameter("PREF")) == "1";
 }
 
 const VcardProperty* Vcard::Find(std::string_view upperName) const

@@ -34,6 +34,9 @@ struct VcardProperty {
     bool HasType(std::string_view upperType) const;
 };
 
+// Whether the property is marked as the preferred one of its kind (TYPE=PREF, or PREF=1).
+bool Preferred(const VcardProperty& p);
+
 struct Vcard {
     std::vector<VcardProperty> properties;
     int line = 0; // the BEGIN line

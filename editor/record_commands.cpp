@@ -40,26 +40,9 @@ constexpr const char* YesNoLine = "( Y / N )";
 constexpr const char* EditQuestion = "Edit      (Y/N) ? ";
 constexpr int EditQuestionColumn = 53;
 
-std::string TrimmedRight(std::string_view text)
-{
-    std::string out(text);
-    out.resize(console::TrimText(out, console::TrimSides::Trailing));
-    return out;
-}
-
-bool InTable(int slot)
-{
-    return slot >= 1 && slot <= MaxRecords;
-}
-
 records::ContactRecord& SlotRecord(state::Program& p, int slot)
 {
     return p.model.records[std::size_t(slot)];
-}
-
-void ShowEditorMenu(state::Program& p)
-{
-    views::ShowPanel(p, console::Panel::Editor);
 }
 
 void ShowMainMenu(state::Program& p)
@@ -271,8 +254,9 @@ void DeleteRecord(state::Program& p)
     console::SaveScreen(con, console::ScreenSlot::Message);
     console::MessageText text;
     text.title = DeleteTitle;
-    text.line[2] = DeleteLinePrefix +
-                   console::UpperCased(TrimmedRight(SlotRecord(p, slot).primaryName().View()));
+    text.line[2] =
+        DeleteLinePrefix +
+        console::UpperCased(console::TrimmedRight(SlotRecord(p, slot).primaryName().View()));
     text.line[4] = YesNoLine;
     console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
     const char answer = console::WaitKeyIn(con, "YN");

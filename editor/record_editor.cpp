@@ -45,26 +45,9 @@ int LastFieldOf(Variant v)
     return records::FieldCount;
 }
 
-std::string TrimmedRight(std::string_view text)
-{
-    std::string out(text);
-    out.resize(console::TrimText(out, console::TrimSides::Trailing));
-    return out;
-}
-
-bool InTable(int slot)
-{
-    return slot >= 1 && slot <= MaxRecords;
-}
-
 bool LastNameFirst(const state::Program& p)
 {
     return p.model.nameOrder == records::NameOrder::Last;
-}
-
-void ShowEditorMenu(state::Program& p)
-{
-    views::ShowPanel(p, console::Panel::Editor);
 }
 
 // TAB in the record variant: the code picked in the code panel is added to field f.
@@ -115,6 +98,16 @@ void LoadPageForEditing(state::Program& p, int slot, int copySource)
 
 } // namespace
 
+bool InTable(int slot)
+{
+    return slot >= 1 && slot <= MaxRecords;
+}
+
+void ShowEditorMenu(state::Program& p)
+{
+    views::ShowPanel(p, console::Panel::Editor);
+}
+
 void ShowRecordDetail(state::Program& p)
 {
     const int slot = p.shell.list.currentIndex;
@@ -152,7 +145,7 @@ int EditOneField(state::Program& p, Variant variant, int field, int startPositio
         options.startPosition = startPosition;
         options.keepLeadingBlanks = true; // the indentation a TAB gave a line is the line's
         auto& line = p.model.infoPage.lines[std::size_t(field - 1)];
-        std::string text = TrimmedRight(line.View());
+        std::string text = console::TrimmedRight(line.View());
         exitCode = console::LineEditor::Edit(con, text, InfoLineWidth, views::HeaderRow + field, 1,
                                              console::CharClass::RecordText, options);
         line.Assign(text);

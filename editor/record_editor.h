@@ -12,6 +12,11 @@ enum class Variant { Record, Address, InfoPage };
 
 enum class EditorResult { Saved, Abandoned };
 
+// Whether `slot` is a slot of the record table (1..MaxRecords).
+bool InTable(int slot);
+// The editing menu panel.
+void ShowEditorMenu(state::Program& p);
+
 // Slot CurrentIndex in the detail area (the name in natural order in a last-name-first
 // file) and the eight edit buffers loaded from it as stored.
 void ShowRecordDetail(state::Program& p);

@@ -91,12 +91,6 @@ void ShowNotice(console::Console& con, MessageText& text)
     kept.Restore();
 }
 
-void PrintWhiteField(console::Console& con, int width, int row, int column)
-{
-    const int white = con.C(Colour::BrightWhite);
-    console::PrintAt(con, std::string(std::size_t(width), ' '), row, column, white, white);
-}
-
 void ShowDamagedEntry(console::Console& con)
 {
     MessageText text;
@@ -377,7 +371,7 @@ bool AskDataDirectory(state::Program& p, std::string& path)
     path.clear();
     console::PrintAt(con, PathPrompt, PathPromptRow, PathColumn, con.C(Colour::BrightWhite),
                      con.C(Colour::LightBlue));
-    PrintWhiteField(con, PathWidth, PathRow, PathColumn);
+    console::PrintWhiteField(con, PathWidth, PathRow, PathColumn);
     std::string typed(PathWidth, ' ');
     if (console::LineEditor::Edit(con, typed, PathWidth, PathRow, PathColumn,
                                   console::CharClass::Text) == console::ExitCode::Escape) {

@@ -39,18 +39,12 @@ constexpr const char* Create3 = " Enter a New File Name  ";
 constexpr const char* Create6 = " (ENTER) To Create the New File.           ";
 constexpr const char* Create7 = " (ESC) To Quit without Creating a New File.";
 
-void PrintWhiteField(console::Console& con, int width, int row, int column)
-{
-    const int white = con.C(Colour::BrightWhite);
-    console::PrintAt(con, std::string(std::size_t(width), ' '), row, column, white, white);
-}
-
 // The name typed at the prompt, upper case; empty after Esc.
 std::string ReadName(console::Console& con)
 {
     console::LineEditorOptions options;
     options.upperCase = true;
-    PrintWhiteField(con, NameWidth, NameRow, NameColumn);
+    console::PrintWhiteField(con, NameWidth, NameRow, NameColumn);
     std::string name;
     int exit = 0;
     do {
@@ -173,7 +167,7 @@ void ShowCreateBox(console::Console& con)
     text.line[6] = Create6;
     text.line[7] = Create7;
     console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
-    PrintWhiteField(con, NameWidth, NameRow, NameColumn);
+    console::PrintWhiteField(con, NameWidth, NameRow, NameColumn);
 }
 
 NameOutcome AskFileName(state::Program& p, NameFor purpose)

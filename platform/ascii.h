@@ -23,6 +23,21 @@ constexpr bool IsAsciiLetter(char c)
     return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z';
 }
 
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1.
+constexpr int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
 constexpr bool IsAsciiLetterOrDigit(char c)
 {
     return IsAsciiLetter(c) || (c >= '0' && c <= '9');

@@ -1,6 +1,7 @@
 #include "platform/label_settings.h"
 
 #include "platform/ascii.h"
+#include "platform/label_sheet.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,8 +15,6 @@
 namespace platform {
 
 namespace {
-
-constexpr double MmPoints = 72.0 / 25.4;
 
 bool IsBlank(char c)
 {

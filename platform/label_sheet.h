@@ -12,6 +12,9 @@
 
 namespace platform {
 
+// Points in a millimetre.
+constexpr double MmPoints = 72.0 / 25.4;
+
 // Where glabels-data installs the templates.
 constexpr const char* LabelTemplateFolder = "/usr/share/libglabels-3.0/templates";
 

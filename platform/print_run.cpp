@@ -1,6 +1,7 @@
 #include "platform/print_run.h"
 
 #include "platform/cp437.h"
+#include "platform/label_sheet.h"
 
 #include <algorithm>
 
@@ -18,7 +19,6 @@ constexpr unsigned char Del = 127;
 
 constexpr double PicaPoints = PointsPerInch / PicaPerInch;
 constexpr double CondensedPoints = PointsPerInch / CondensedPerInch;
-constexpr double MmPoints = PointsPerInch / 25.4;
 
 } // namespace
 

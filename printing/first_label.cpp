@@ -17,7 +17,6 @@ namespace {
 constexpr int FieldRow = views::BoxRow + 6;
 constexpr int FieldColumn = 39;
 constexpr int FieldWidth = 3;
-constexpr int F1 = -int(platform::Scan::F1);
 
 } // namespace
 
@@ -46,7 +45,7 @@ std::optional<int> AskFirstLabel(state::Program& p, int labels)
         if (exit == console::ExitCode::Escape) {
             break;
         }
-        if (exit == F1) {
+        if (exit == console::ExitCode::ExtendedKey(platform::Scan::F1)) {
             manual::ShowManual(p);
             continue;
         }

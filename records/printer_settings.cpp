@@ -1,5 +1,6 @@
 #include "records/printer_settings.h"
 
+#include "console/utilities.h"
 #include "platform/open_file.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace {
 
 // Far more than the longest line the program writes.
 constexpr std::uint32_t MaxSettingsBytes = 4096;
-constexpr char DosEndOfFile = '\x1a';
 constexpr int ItemCount = 12;
 
 bool IsControl(char ch)
@@ -43,10 +43,7 @@ std::string_view FirstLine(std::string_view bytes)
     if (const auto end = bytes.find_first_of("\r\n"); end != std::string_view::npos) {
         bytes = bytes.substr(0, end);
     }
-    while (!bytes.empty() && bytes.back() == DosEndOfFile) {
-        bytes.remove_suffix(1);
-    }
-    return bytes;
+    return console::WithoutEndOfFile(bytes);
 }
 
 // Reads the items of one line in order.

@@ -109,17 +109,12 @@ bool ReadComma(const std::string& s, std::size_t& pos)
     return true;
 }
 
-constexpr char DosEndOfFile = '\x1a';
-
 } // namespace
 
 std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
 {
-    std::string line = bytes;
     // A DOS editor ends the file with its end-of-file byte.
-    while (!line.empty() && line.back() == DosEndOfFile) {
-        line.pop_back();
-    }
+    std::string line(console::WithoutEndOfFile(bytes));
     // One line: the end of line may be CR LF, LF, or missing; nothing may follow it.
     if (auto nl = line.find('\n'); nl != std::string::npos) {
         if (line.find_first_not_of("\r\n", nl) != std::string::npos) {

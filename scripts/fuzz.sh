@@ -1,30 +1,42 @@
 #!/usr/bin/env bash
-# Builds the loader fuzz targets and those of the contact readers (the preset fuzz: build-fuzz,
-# clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer), all in one parallel
-# build, and runs each one on a copy of its seed corpus for the given number of seconds
-# (default 20), all at the same time. Fails when any target finds a crash,
-# a hang, a leak or a broken invariant, and prints the reproducer.
+# Builds the loader fuzz targets and those of the contact readers (by default the preset fuzz:
+# build-fuzz, optimised, clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer;
+# the preset asan builds them too, beside the tests), all in one parallel build, and runs each
+# one on a copy of its seed corpus for the given number of seconds (default 20), all at the
+# same time. Fails when any target finds a crash, a hang, a leak or a broken invariant, and
+# prints the reproducer.
 #
-#   scripts/fuzz.sh [seconds]
+#   scripts/fuzz.sh [--preset fuzz|asan] [seconds]
 #
-# Reproducers are kept in build-fuzz/fuzz-findings/<target>/; run one again with
-#   build-fuzz/fuzz/<target> <file>
+# Reproducers are kept in build-PRESET/fuzz-findings/<target>/; run one again with
+#   build-PRESET/fuzz/<target> <file>
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage()
+{
+    echo "usage: scripts/fuzz.sh [--preset fuzz|asan] [seconds]" >&2
+    exit 2
+}
+preset=fuzz
+if [[ ${1:-} == --preset ]]; then
+    [[ ${2:-} == fuzz || ${2:-} == asan ]] || usage
+    preset=$2
+    shift 2
+fi
 seconds=${1:-20}
 if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds < 1)); then
-    echo "usage: scripts/fuzz.sh [seconds]" >&2
-    exit 2
+    usage
 fi
+build=build-$preset
 targets=(fuzz_records fuzz_codes fuzz_info fuzz_catalogue fuzz_defaults fuzz_printer_settings
     fuzz_journal fuzz_recovery fuzz_vcard fuzz_csv)
 jobs=$(nproc)
 
 # Ninja, unless the build folder was made with another generator before.
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" -j"$jobs" --target fuzz_targets
 
 # Inputs larger than the seeds are allowed where the format has a limit past them: more
 # than 40 records or pages, a defaults or settings file over 4096 bytes.
@@ -48,7 +60,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tessaly-fuzz.XXXXXX")
 scratch=$(mktemp -d "${shm:-$work}/tessaly-fuzz-root.XXXXXX")
 trap 'rm -rf "$work" "$scratch"' EXIT
 
-findings=build-fuzz/fuzz-findings
+findings=$build/fuzz-findings
 rm -rf "$findings"
 
 run_target() {
@@ -60,7 +72,7 @@ run_target() {
     TESSALY_FUZZ_ROOT=$scratch/$target \
         ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        build-fuzz/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
+        "$build"/fuzz/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
         -max_len="$(max_len "$target")" -print_final_stats=1 \
         -artifact_prefix="$dir/artifacts/" "$dir/corpus" >"$dir/log" 2>&1 || rc=$?
     echo "$rc" >"$dir/rc"
@@ -106,7 +118,7 @@ for target in "${targets[@]}"; do
         if (($(stat -c %s "$artifact") > 1024)); then
             echo "     (the first 1024 bytes)"
         fi
-        echo "     run again: build-fuzz/fuzz/$target $kept"
+        echo "     run again: $build/fuzz/$target $kept"
     done
 done
 exit "$failed"

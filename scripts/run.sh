@@ -6,7 +6,8 @@ scripts/deps.sh
 # Ninja, unless the build folder was made with another generator before.
 export CMAKE_GENERATOR="${CMAKE_GENERATOR:-Ninja}"
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)"
+# The programs a user runs; the benchmarks are built with the tests.
+cmake --build --preset release -j"$(nproc)" --target tessaly tessaly-print tessaly-convert
 mkdir -p run
 cd run
 exec ../build-release/tessaly

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the program optimised without a warning, then everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, fuzzes the file loaders for a bounded time, and runs every test.
+# UndefinedBehaviorSanitizer (with clang, the fuzz targets included), fuzzes the file loaders
+# for a bounded time, and runs every test.
 # Ends with the time it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,7 +27,10 @@ step "warnings build"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 step "sanitizer build"
-scripts/fuzz.sh 20
+# The sanitizer build has the fuzz targets too, its libraries instrumented for them.
+scripts/fuzz.sh --preset asan 20
 step "fuzzing"
-ctest --preset asan -j"$jobs"
+# Many tests wait (for a terminal, a print server, a lock), so twice as many run as there are
+# processors.
+ctest --preset asan -j"$((2 * jobs))"
 step "tests"

@@ -15,8 +15,6 @@ namespace platform {
 
 namespace {
 
-constexpr double MmPoints = 72.0 / 25.4;
-
 // The arguments after the command as one text, blank between.
 std::string Rest(int argc, char** argv)
 {

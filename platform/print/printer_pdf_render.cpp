@@ -15,7 +15,6 @@ constexpr double LinePoints = PointsPerInch / LinesPerInch;
 constexpr double PicaPoints = PointsPerInch / PicaPerInch;
 constexpr double SheetLinePoints = 80 * PicaPoints; // the 8-inch line of 80 columns
 constexpr double MinLabelWidthPoints = 4 * PointsPerInch;
-constexpr double MmPoints = PointsPerInch / 25.4;
 
 using Cell = PrintedCell;
 using Page = PrintedPage;

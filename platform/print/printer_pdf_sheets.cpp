@@ -14,7 +14,6 @@ namespace {
 constexpr double OutlinePoints = 0.5;
 constexpr double NumberPoints = 12;
 constexpr double CaptionPoints = 8;
-constexpr double MmPoints = 72.0 / 25.4;
 
 struct SheetLabelText {
     std::vector<std::string> lines;

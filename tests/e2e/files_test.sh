@@ -40,7 +40,9 @@ e2e_send f
 e2e_wait_for "FILE SCREEN" || e2e_fail "F did not show the file screen again"
 e2e_wait_row 10 CLUB || e2e_fail "row 10 of the list is not CLUB"
 e2e_wait_row 11 MAIL || e2e_fail "row 11 of the list is not MAIL"
+screen="$(e2e_capture_settled)"
 e2e_send Down
+e2e_wait_changed "$screen" || e2e_fail "Down did not move the bar to MAIL"
 e2e_send Enter
 e2e_wait_for "MAIL           1 / 1" || e2e_fail "MAIL did not open"
 e2e_wait_row 10 "Ola Olsen" || e2e_fail "MAIL's record is not listed"

@@ -135,6 +135,37 @@ e2e_wait_row()
     return 1
 }
 
+# The screen with its colours once two captures 0.1 s apart agree (a frame may reach the
+# terminal in several writes), or the last capture after E2E_TIMEOUT.
+e2e_capture_settled()
+{
+    local before now tries=$((E2E_TIMEOUT * 10))
+    before="$(e2e_capture_colours)"
+    while ((tries-- > 0)); do
+        sleep 0.1
+        now="$(e2e_capture_colours)"
+        [[ "$now" == "$before" ]] && break
+        before="$now"
+    done
+    printf '%s\n' "$before"
+}
+
+e2e_screen_differs()
+{
+    [[ "$(e2e_capture_colours)" != "$1" ]]
+}
+
+# Waits until the screen, colours included, differs from BEFORE (of e2e_capture_settled): the
+# command loop drops the keys typed ahead of the one it reads, so a key that must follow a
+# command is sent once the command has shown its effect.
+e2e_wait_changed()
+{
+    e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_differs "$1" && return 0
+    echo "e2e: the screen did not change; the screen:" >&2
+    e2e_capture >&2
+    return 1
+}
+
 e2e_wait_gone()
 {
     e2e_poll "${2:-$E2E_TIMEOUT}" e2e_screen_lacks "$1" && return 0

@@ -209,27 +209,6 @@ TEST(PrintProgram, OneThatNeverAnswersIsEndedAtItsLimit)
     EXPECT_FALSE(Running(pid)) << "it was ended, and nothing is left of it";
 }
 
-TEST(PrintProgram, OneThatEndedIsStartedAgainForTheNextRequest)
-{
-    testsupport::TempDir dir;
-    dir.Write("templates/acme-templates.xml", OneSheet);
-    const std::string templates = (dir.path() / "templates").string();
-    auto helper = std::make_shared<platform::PrintHelper>(Program);
-    platform::HelperPdfDrawing drawing(helper);
-    ASSERT_EQ(drawing.Start(), PrinterProblem::None);
-    const pid_t first = helper->process();
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-
-    EXPECT_FALSE(drawing.FindSheet("Acme Two", templates).sheet);
-    EXPECT_EQ(drawing.Trouble(), PrinterProblem::PrintProgramFailed);
-    EXPECT_EQ(helper->process(), -1) << "the program that ended is reaped";
-    EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
-    EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
-    EXPECT_NE(helper->process(), first);
-    EXPECT_GT(helper->process(), 0);
-}
-
 // Whether the process has ended (a zombie until it is reaped, or gone).
 bool Ended(pid_t pid)
 {
@@ -240,6 +219,63 @@ bool Ended(pid_t pid)
     }
     const std::size_t state = line.rfind(')') + 2;
     return state < line.size() && (line[state] == 'Z' || line[state] == 'X');
+}
+
+// The hello answer of this version, as the printing program sends it.
+const char* const HelloAnswer =
+    "printf '\\036\\000\\000\\000\\001\\015\\000\\000\\000\\000\\000\\000\\000"
+    "tessaly-print\\001\\000\\000\\000\\000\\000\\000\\000' >&3\n";
+
+TEST(PrintProgram, OneThatEndsInARequestFailsItAndIsStartedAgainForTheNext)
+{
+    testsupport::TempDir dir;
+    dir.Write("templates/acme-templates.xml", OneSheet);
+    const std::string templates = (dir.path() / "templates").string();
+    // The first run greets, reads the next request whole enough to have taken it, and ends
+    // without an answer; the runs after it are the real program.
+    const std::string program =
+        Script(dir, "ends-in-request",
+               "mark=\"$(dirname \"$0\")/ran\"\n"
+               "[ -e \"$mark\" ] && exec '" +
+                   Program + "' \"$@\"\n: >\"$mark\"\nhead -c 5 <&3 >/dev/null\n" + HelloAnswer +
+                   "head -c 5 <&3 >/dev/null\nexit 1\n");
+    auto helper = std::make_shared<platform::PrintHelper>(program);
+    platform::HelperPdfDrawing drawing(helper);
+    ASSERT_EQ(drawing.Start(), PrinterProblem::None);
+    const pid_t first = helper->process();
+    ASSERT_GT(first, 0);
+
+    EXPECT_FALSE(drawing.FindSheet("Acme Two", templates).sheet);
+    EXPECT_EQ(drawing.Trouble(), PrinterProblem::PrintProgramFailed);
+    EXPECT_EQ(helper->process(), -1) << "the program that ended is reaped";
+    EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
+    EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
+    EXPECT_NE(helper->process(), first);
+    EXPECT_GT(helper->process(), 0);
+}
+
+TEST(PrintProgram, OneKilledBetweenRequestsIsStartedAgainAndTheRequestAnswered)
+{
+    testsupport::TempDir dir;
+    dir.Write("templates/acme-templates.xml", OneSheet);
+    const std::string templates = (dir.path() / "templates").string();
+    auto helper = std::make_shared<platform::PrintHelper>(Program);
+    platform::HelperPdfDrawing drawing(helper);
+    ASSERT_EQ(drawing.Start(), PrinterProblem::None);
+    const pid_t first = helper->process();
+    ASSERT_GT(first, 0);
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!Ended(first) && std::chrono::steady_clock::now() < bound) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(Ended(first));
+
+    // The request could not be sent to it, so it was not taken, and is asked again.
+    EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
+    EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
+    EXPECT_NE(helper->process(), first);
+    EXPECT_GT(helper->process(), 0);
 }
 
 TEST(PrintProgram, OneThatEndedAsItWasIdleIsStartedAgainAndTheRequestAnswered)
