@@ -1,8 +1,9 @@
 // Contacts in and out: 1,600 contacts of a vCard file imported into 40 full data files (one
 // group commit), the 40 files exported again as vCard and as CSV (one command each, and all
-// in one command as a user runs it), the query a mail client
-// runs on every completion over the 40 files, beside the same import in a peer address book
-// (bench/convert_peer.sh). Figures only.
+// in one command as a user runs it), the query a mail client runs on every completion over
+// the 40 files, beside the same import in a peer address book (bench/convert_peer.sh); the
+// import's instructions (callgrind, through bench/convert_instructions.sh) and its peak memory
+// with 100,000 contacts and with an input at the size limit. Figures only.
 #include "bench/bench_directory.h"
 #include "convert/command_line.h"
 #include "convert/stderr_notices.h"
@@ -19,6 +20,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -82,6 +84,51 @@ double CommandSeconds(const fs::path& directory, const std::vector<std::string>&
         return -1;
     }
     return Seconds(start);
+}
+
+// The peak resident memory of an import as a command in a fresh working directory, in KiB,
+// with its exit code; a negative figure when it could not run.
+long PeakKilobytes(const fs::path& directory, const std::vector<std::string>& arguments,
+                   int& exitCode)
+{
+    fs::create_directories(directory);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, 1);
+        ::dup2(devnull, 2);
+        std::vector<char*> argv{const_cast<char*>(TESSALY_CONVERT_COMMAND)};
+        for (const std::string& a : arguments) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        if (::chdir(directory.c_str()) == 0) {
+            ::execv(TESSALY_CONVERT_COMMAND, argv.data());
+        }
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 127) {
+        return -1;
+    }
+    exitCode = WEXITSTATUS(status);
+    return usage.ru_maxrss;
+}
+
+void PrintPeak(const fs::path& directory, const char* what,
+               const std::vector<std::string>& arguments)
+{
+    int exitCode = 0;
+    const long peak = PeakKilobytes(directory, arguments, exitCode);
+    if (peak < 0) {
+        std::printf("%s: did not run\n", what);
+    } else {
+        std::printf("%s: peak resident memory %.1f MiB (exit %d)\n", what, double(peak) / 1024,
+                    exitCode);
+    }
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -201,6 +248,38 @@ int main(int, char** argv)
         fs::remove_all(memory, error);
     }
     std::fflush(stdout);
+
+    // The instructions of the import as a command, and its memory with more contacts than 40
+    // data files hold: the reading stops once 1,600 are refused. An input at the size limit
+    // with no contact to import is read whole; what is kept of the contacts it refuses stays
+    // small.
+    const std::string instructions =
+        "bash '" + (fs::path(TESSALY_SOURCE_DIR) / "bench" / "convert_instructions.sh").string() +
+        "' '" + TESSALY_CONVERT_COMMAND + "' '" + input.string() + "' --split";
+    std::printf("tessaly-convert import --split of the 1600 contacts, ");
+    std::fflush(stdout);
+    if (std::system(instructions.c_str()) != 0) {
+        std::printf("instructions: the script did not run\n");
+    }
+    root.Write("many.vcf", Contacts(100000));
+    PrintPeak(dir / "peak1", "tessaly-convert import --refuse-rest of 100000 contacts",
+              {"import", "--refuse-rest", (dir / "many.vcf").string(), "MANY"});
+    PrintPeak(dir / "peak2", "tessaly-convert import --split of the 1600 contacts",
+              {"import", "--split", input.string(), "BENCH"});
+    {
+        std::string nameless;
+        const std::string card = "BEGIN:VCARD\r\nFN:\r\nEND:VCARD\r\n";
+        const std::size_t limit = std::size_t(64) << 20;
+        nameless.reserve(limit);
+        while (nameless.size() + card.size() <= limit) {
+            nameless += card;
+        }
+        root.Write("nameless.vcf", nameless);
+    }
+    PrintPeak(dir / "peak3",
+              "tessaly-convert import of a 64 MiB file of contacts without a name (read whole)",
+              {"import", "--refuse-rest", (dir / "nameless.vcf").string(), "NONE"});
+
     const fs::path script = fs::path(TESSALY_SOURCE_DIR) / "bench" / "convert_peer.sh";
     const std::string command =
         "bash '" + script.string() + "' '" + input.string() + "' " + std::to_string(Runs);

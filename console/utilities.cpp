@@ -6,11 +6,6 @@ namespace console {
 
 namespace {
 
-bool IsBlank(char ch)
-{
-    return static_cast<unsigned char>(ch) <= 32;
-}
-
 std::uint8_t FoldUpper(std::uint8_t byte)
 {
     return std::uint8_t(platform::UpperLetter(char(byte)));
@@ -25,25 +20,6 @@ bool PrinterReady(Console& con, int port)
     }
     const platform::PrinterStatus status = con.machine.printer.Status(port);
     return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
-}
-
-std::size_t TrimText(std::string& text, TrimSides sides)
-{
-    if (sides == TrimSides::Trailing || sides == TrimSides::Both) {
-        std::size_t end = text.size();
-        while (end > 0 && IsBlank(text[end - 1])) {
-            --end;
-        }
-        text.resize(end);
-    }
-    if (sides == TrimSides::Leading || sides == TrimSides::Both) {
-        std::size_t first = 0;
-        while (first < text.size() && IsBlank(text[first])) {
-            ++first;
-        }
-        text.erase(0, first);
-    }
-    return text.size();
 }
 
 std::string Trimmed(std::string_view text)
@@ -61,17 +37,6 @@ std::string TrimmedRight(std::string_view text)
 std::string_view WithoutEndOfFile(std::string_view text)
 {
     while (!text.empty() && text.back() == '\x1a') {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string_view TrimmedView(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
     return text;

@@ -19,15 +19,51 @@ bool PrinterReady(Console& con, int port);
 
 enum class TrimSides { Leading = 1, Trailing = 2, Both = 3 };
 
-// Removes blanks (codes 0..32) from the given sides in place; returns the new length.
-std::size_t TrimText(std::string& text, TrimSides sides);
-// The text trimmed of blanks (codes 0..32) at both ends.
+// Codes 0..32 are blanks.
+constexpr bool IsBlank(char ch)
+{
+    return static_cast<unsigned char>(ch) <= 32;
+}
+// Removes blanks from the given sides in place; returns the new length.
+inline std::size_t TrimText(std::string& text, TrimSides sides)
+{
+    if (text.empty() || (!IsBlank(text.front()) && !IsBlank(text.back()))) {
+        return text.size(); // the common case: nothing to trim
+    }
+    if (sides == TrimSides::Trailing || sides == TrimSides::Both) {
+        std::size_t end = text.size();
+        while (end > 0 && IsBlank(text[end - 1])) {
+            --end;
+        }
+        text.resize(end);
+    }
+    if (sides == TrimSides::Leading || sides == TrimSides::Both) {
+        std::size_t first = 0;
+        while (first < text.size() && IsBlank(text[first])) {
+            ++first;
+        }
+        if (first > 0) {
+            text.erase(0, first);
+        }
+    }
+    return text.size();
+}
+// The text trimmed of blanks at both ends.
 std::string Trimmed(std::string_view text);
-// The text trimmed of blanks (codes 0..32) at its end.
+inline std::string_view TrimmedView(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+// The text trimmed of blanks at its end.
 std::string TrimmedRight(std::string_view text);
 // The text without the DOS end-of-file bytes (Ctrl-Z, 0x1A) an editor may have left at its end.
 std::string_view WithoutEndOfFile(std::string_view text);
-std::string_view TrimmedView(std::string_view text);
 // Removes every character that occurs in `set`, in place; returns the new length.
 std::size_t RemoveChars(std::string& text, std::string_view set);
 // The 1-based position of the leftmost match of `pattern` lying wholly within bytes

@@ -4,6 +4,8 @@
 #include "platform/letters.h"
 
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <unicode/normalizer2.h>
@@ -11,6 +13,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 namespace convert {
@@ -86,7 +89,27 @@ bool AppendWithoutMarks(std::string& out, UChar32 c)
 
 bool IsValidUtf8(std::string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; })) {
+    // ASCII, eight bytes at a time, is the common case.
+    std::size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + k, 8);
+        if ((word & 0x8080808080808080ull) != 0) {
+            break;
+        }
+    }
+    if (k + 8 > text.size() && k < text.size() && text.size() >= 8) {
+        // The words were ASCII: the last eight bytes at once (overlapping those checked).
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + text.size() - 8, 8);
+        if ((word & 0x8080808080808080ull) == 0) {
+            return true;
+        }
+    }
+    while (k < text.size() && (unsigned char)text[k] < 0x80) {
+        ++k;
+    }
+    if (k == text.size()) {
         return true;
     }
     std::int32_t i = 0;
@@ -102,84 +125,166 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
+namespace {
+
+// The bytes of the character a lead byte begins (1 for anything that begins none).
+std::size_t SequenceLength(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+} // namespace
+
+bool Utf8Check::Feed(std::string_view block)
+{
+    if (!valid_) {
+        return false;
+    }
+    if (!held_.empty()) {
+        // The character the last block cut, completed from this one.
+        const std::size_t need = SequenceLength((unsigned char)held_[0]) - held_.size();
+        const std::size_t take = std::min(need, block.size());
+        held_.append(block.substr(0, take));
+        block.remove_prefix(take);
+        if (take < need) {
+            return true;
+        }
+        valid_ = IsValidUtf8(held_);
+        held_.clear();
+        if (!valid_) {
+            return false;
+        }
+    }
+    // A character cut at the end waits for the next block.
+    std::size_t keep = 0;
+    for (std::size_t k = 1; k <= std::min<std::size_t>(3, block.size()); ++k) {
+        const auto b = (unsigned char)block[block.size() - k];
+        if (b < 0x80 || b >= 0xC0) {
+            keep = SequenceLength(b) > k ? k : 0;
+            break;
+        }
+    }
+    held_.assign(block.substr(block.size() - keep));
+    valid_ = IsValidUtf8(block.substr(0, block.size() - keep));
+    return valid_;
+}
+
+namespace {
+
+// What a character the code page lacks becomes: its plain letters, or nothing (lost).
+struct Plain {
+    bool lost = false;
+    std::string bytes;
+};
+
+Plain PlainOf(UChar32 c);
+
+// One character of a text composed as NFC: its code page byte, else its plain letters, else
+// it is told as lost.
+void AppendConverted(CodePageText& result, UChar32 c)
+{
+    if (c == 0xFFFD) {
+        result.lost += "\xEF\xBF\xBD";
+        return;
+    }
+    if (AppendDirect(result.bytes, c)) {
+        return;
+    }
+    // The same few letters come again and again (a family's name, a town's): each is worked
+    // out once.
+    static std::map<UChar32, Plain> known;
+    auto it = known.find(c);
+    if (it == known.end()) {
+        it = known.emplace(c, PlainOf(c)).first;
+    }
+    if (it->second.lost) {
+        icu::UnicodeString(c).toUTF8String(result.lost);
+    } else {
+        result.bytes += it->second.bytes;
+        result.changed = true;
+    }
+}
+
+Plain PlainOf(UChar32 c)
+{
+    Plain plain;
+    std::string& kept = plain.bytes;
+    // The Latin letters through the table the keyboard uses too, so that a name comes out the
+    // same typed and imported.
+    if (const std::string_view nearest = platform::NearestLetters(char32_t(c)); !nearest.empty()) {
+        kept.assign(nearest);
+        return plain;
+    }
+    if (AppendWithoutMarks(kept, c)) {
+        return plain;
+    }
+    icu::UnicodeString one(c);
+    icu::UnicodeString latin = one;
+    if (icu::Transliterator* t = Plainer()) {
+        t->transliterate(latin);
+    }
+    bool whole = latin != one && latin.length() > 0;
+    for (std::int32_t k = 0; whole && k < latin.length();) {
+        const UChar32 p = latin.char32At(k);
+        k += U16_LENGTH(p);
+        whole = AppendDirect(kept, p);
+    }
+    plain.lost = !whole;
+    return plain;
+}
+
+} // namespace
+
 CodePageText ToCodePage437(std::string_view utf8)
 {
     CodePageText result;
-    bool ascii = true;
-    for (const char ch : utf8) {
-        ascii = ascii && (unsigned char)ch >= 0x20 && (unsigned char)ch < 0x7F;
-    }
-    if (ascii) {
-        result.bytes = std::string(utf8);
+    const auto printable = [](unsigned char ch) { return unsigned(ch - 0x20) < 0x5F; };
+    if (IsPrintableAscii(utf8)) {
+        result.bytes.assign(utf8);
         return result;
     }
     // Most texts hold only characters the code page has: they need neither the normalisation
     // (no such character changes under it or combines with another) nor ICU's strings.
-    {
-        std::int32_t i = 0;
-        const auto length = std::int32_t(utf8.size());
-        const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
-        bool direct = true;
-        while (direct && i < length) {
-            UChar32 c = 0;
-            U8_NEXT(s, i, length, c);
-            direct = c >= 0 && AppendDirect(result.bytes, c);
+    result.bytes.reserve(utf8.size());
+    const auto length = std::int32_t(utf8.size());
+    const auto* s = reinterpret_cast<const std::uint8_t*>(utf8.data());
+    std::int32_t i = 0;
+    UChar32 c = 0;
+    bool direct = true;
+    while (direct && i < length) {
+        if (printable(s[i])) {
+            result.bytes += char(s[i++]);
+            continue;
         }
-        if (direct) {
-            return result;
-        }
-        result.bytes.clear();
+        U8_NEXT(s, i, length, c);
+        direct = c >= 0 && AppendDirect(result.bytes, c);
     }
-    icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), std::int32_t(utf8.size())));
+    if (direct) {
+        return result;
+    }
+    // A text that is already composed goes on a character at a time from where it stopped.
     UErrorCode error = U_ZERO_ERROR;
     const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(error);
+    if (c >= 0 && U_SUCCESS(error) && IsValidUtf8(utf8.substr(std::size_t(i))) &&
+        nfc->isNormalizedUTF8(icu::StringPiece(utf8.data(), length), error) && U_SUCCESS(error)) {
+        AppendConverted(result, c);
+        while (i < length) {
+            U8_NEXT(s, i, length, c);
+            AppendConverted(result, c);
+        }
+        return result;
+    }
+    result.bytes.clear();
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), length));
+    error = U_ZERO_ERROR;
+    nfc = icu::Normalizer2::getNFCInstance(error);
     if (U_SUCCESS(error)) {
         text = nfc->normalize(text, error);
     }
-    for (std::int32_t i = 0; i < text.length();) {
-        const UChar32 c = text.char32At(i);
-        i += U16_LENGTH(c);
-        if (c == 0xFFFD) {
-            result.lost += "\xEF\xBF\xBD";
-            continue;
-        }
-        if (AppendDirect(result.bytes, c)) {
-            continue;
-        }
-        // The Latin letters through the table the keyboard uses too, so that a name comes
-        // out the same typed and imported.
-        if (const std::string_view nearest = platform::NearestLetters(char32_t(c));
-            !nearest.empty()) {
-            result.bytes += nearest;
-            result.changed = true;
-            continue;
-        }
-        std::string kept;
-        if (AppendWithoutMarks(kept, c)) {
-            result.bytes += kept;
-            result.changed = true;
-            continue;
-        }
-        icu::UnicodeString one(c);
-        icu::UnicodeString plain = one;
-        if (icu::Transliterator* t = Plainer()) {
-            t->transliterate(plain);
-        }
-        bool whole = plain != one && plain.length() > 0;
-        for (std::int32_t k = 0; whole && k < plain.length();) {
-            const UChar32 p = plain.char32At(k);
-            k += U16_LENGTH(p);
-            whole = AppendDirect(kept, p);
-        }
-        if (whole) {
-            result.bytes += kept;
-            result.changed = true;
-        } else {
-            std::string lost;
-            one.toUTF8String(lost);
-            result.lost += lost;
-        }
+    for (std::int32_t k = 0; k < text.length();) {
+        const UChar32 ch = text.char32At(k);
+        k += U16_LENGTH(ch);
+        AppendConverted(result, ch);
     }
     return result;
 }
@@ -226,6 +331,71 @@ std::optional<std::string> ToUtf8(std::string_view bytes, std::string_view chars
     std::string out;
     text.toUTF8String(out);
     return out;
+}
+
+} // namespace convert
+
+namespace convert {
+
+Utf8Stream::~Utf8Stream()
+{
+    if (converter_ != nullptr) {
+        ucnv_close(converter_);
+    }
+}
+
+bool Utf8Stream::Open(std::string_view charset)
+{
+    const std::string name(charset);
+    UErrorCode error = U_ZERO_ERROR;
+    converter_ = ucnv_open(name.c_str(), &error);
+    if (U_FAILURE(error)) {
+        if (converter_ != nullptr) {
+            ucnv_close(converter_);
+        }
+        converter_ = nullptr;
+    }
+    return converter_ != nullptr;
+}
+
+bool Utf8Stream::Convert(std::string_view block, bool last, std::string& out)
+{
+    out.clear();
+    const char* source = block.data();
+    const char* const sourceEnd = block.data() + block.size();
+    UChar buffer[4096];
+    while (true) {
+        UChar* target = buffer;
+        UErrorCode error = U_ZERO_ERROR;
+        ucnv_toUnicode(converter_, &target, buffer + std::size(buffer), &source, sourceEnd, nullptr,
+                       last, &error);
+        text_.append(buffer, std::size_t(target - buffer));
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            continue;
+        }
+        if (U_FAILURE(error)) {
+            return false;
+        }
+        break;
+    }
+    // A lead surrogate at the end waits for its trail in the next block.
+    std::size_t ready = text_.size();
+    if (!last && ready > 0 && U16_IS_LEAD(text_[ready - 1])) {
+        --ready;
+    }
+    if (ready > 0) {
+        out.resize(ready * 3);
+        std::int32_t length = 0;
+        UErrorCode error = U_ZERO_ERROR;
+        u_strToUTF8WithSub(out.data(), std::int32_t(out.size()), &length, text_.data(),
+                           std::int32_t(ready), 0xFFFD, nullptr, &error);
+        if (U_FAILURE(error)) {
+            return false;
+        }
+        out.resize(std::size_t(length));
+    }
+    text_.erase(0, ready);
+    return true;
 }
 
 } // namespace convert

@@ -1,13 +1,15 @@
 #include "convert/contact.h"
 
 #include "console/utilities.h"
+#include "platform/ascii.h"
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 
 namespace convert {
 
-std::string Trim(std::string_view text)
+std::string_view TrimView(std::string_view text)
 {
     std::size_t a = 0;
     std::size_t b = text.size();
@@ -17,7 +19,12 @@ std::string Trim(std::string_view text)
     while (b > a && std::isspace((unsigned char)text[b - 1])) {
         --b;
     }
-    return std::string(text.substr(a, b - a));
+    return text.substr(a, b - a);
+}
+
+std::string Trim(std::string_view text)
+{
+    return std::string(TrimView(text));
 }
 
 bool Contact::SameValues(const Contact& o) const
@@ -33,9 +40,160 @@ bool Contact::SameValues(const Contact& o) const
 
 namespace {
 
-std::string Part(const std::vector<std::string>& parts, std::size_t k)
+// What std::isspace takes for a blank in the C locale.
+bool IsSpace(char ch)
 {
-    return k < parts.size() ? Trim(parts[k]) : std::string();
+    return ch == ' ' || (ch >= '\t' && ch <= '\r');
+}
+
+std::string_view TrimmedSpace(std::string_view text)
+{
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Trim in place.
+void TrimSpace(std::string& text)
+{
+    if (text.empty() || (!IsSpace(text.front()) && !IsSpace(text.back()))) {
+        return; // the common case: nothing to trim
+    }
+    std::size_t end = text.size();
+    while (end > 0 && IsSpace(text[end - 1])) {
+        --end;
+    }
+    std::size_t first = 0;
+    while (first < end && IsSpace(text[first])) {
+        ++first;
+    }
+    if (end < text.size()) {
+        text.resize(end);
+    }
+    if (first > 0) {
+        text.erase(0, first);
+    }
+}
+
+// A text value (or a part of one) unescaped and trimmed, in place of `out`.
+void TextOf(std::string_view value, std::string& out)
+{
+    out.clear();
+    AppendUnescaped(value, out);
+    TrimSpace(out);
+}
+
+// The words of a property's TYPE parameters that tell a kind or a preference, as bits.
+enum TypeWord : unsigned {
+    Fax = 1,
+    Pager = 2,
+    Cell = 4,
+    Mobile = 8,
+    Iphone = 16,
+    Work = 32,
+    Home = 64,
+    Pref = 128,
+};
+
+// HasType of each of them, in one pass over the parameters.
+unsigned TypeWordsOf(const VcardProperty& p)
+{
+    static constexpr std::pair<std::string_view, TypeWord> words[] = {
+        {"FAX", Fax},       {"PAGER", Pager}, {"CELL", Cell}, {"MOBILE", Mobile},
+        {"IPHONE", Iphone}, {"WORK", Work},   {"HOME", Home}, {"PREF", Pref},
+    };
+    unsigned found = 0;
+    for (const auto& parameter : p.parameters) {
+        if (parameter.name != "TYPE") {
+            continue;
+        }
+        std::string_view rest = parameter.value;
+        while (true) {
+            const std::size_t comma = rest.find(',');
+            const std::string_view word = console::TrimmedView(rest.substr(0, comma));
+            for (const auto& [text, bit] : words) {
+                if (platform::EqualNoCase(word, text)) {
+                    found |= bit;
+                }
+            }
+            if (comma == std::string_view::npos) {
+                break;
+            }
+            rest.remove_prefix(comma + 1);
+        }
+    }
+    return found;
+}
+
+PhoneKind KindOfTelWords(unsigned words)
+{
+    return (words & Fax) != 0                        ? PhoneKind::Fax
+           : (words & Pager) != 0                    ? PhoneKind::Pager
+           : (words & (Cell | Mobile | Iphone)) != 0 ? PhoneKind::Mobile
+           : (words & Work) != 0                     ? PhoneKind::Work
+           : (words & Home) != 0                     ? PhoneKind::Home
+                                                     : PhoneKind::Plain;
+}
+
+EmailKind KindOfEmailWords(unsigned words)
+{
+    return (words & Work) != 0   ? EmailKind::Work
+           : (words & Home) != 0 ? EmailKind::Home
+                                 : EmailKind::Plain;
+}
+
+// Whether the property is marked as preferred, its TYPE words known.
+bool PreferredOf(const VcardProperty& p, unsigned words)
+{
+    if ((words & Pref) != 0) {
+        return true;
+    }
+    for (const auto& parameter : p.parameters) {
+        if (parameter.name == "PREF") {
+            return TrimmedSpace(parameter.value) == "1";
+        }
+    }
+    return false;
+}
+
+// Empties a contact for the next, each field's storage kept.
+void Recycle(Contact& c)
+{
+    // Every field is cleared here: a field added to Contact must be added here too.
+    static_assert(sizeof(Contact) == 16 * sizeof(std::string) + 7 * sizeof(std::vector<int>),
+                  "Recycle clears every field of Contact");
+    for (std::string* text :
+         {&c.formattedName, &c.givenName, &c.additionalNames, &c.familyName, &c.locality, &c.region,
+          &c.postcode, &c.country, &c.organisation, &c.title, &c.nickname, &c.birthday, &c.label,
+          &c.note, &c.uid, &c.where}) {
+        text->clear();
+    }
+    for (std::vector<std::string>* list :
+         {&c.streetLines, &c.urls, &c.categories, &c.codeWords, &c.leftOut}) {
+        list->clear();
+    }
+    // The telephones and e-mail addresses stay as spare places: the reading counts those it
+    // fills and drops the rest (UsedOnly).
+}
+
+// The next place of a list whose places are kept from the contact before; `used` counts those
+// filled for this one.
+template <typename T> T& NextOf(std::vector<T>& list, std::size_t& used)
+{
+    if (used == list.size()) {
+        list.emplace_back();
+    }
+    return list[used++];
+}
+
+// The filled places alone, the first `used`.
+template <typename T> void UsedOnly(std::vector<T>& list, std::size_t used)
+{
+    list.resize(used);
 }
 
 // The lines of a text, each trimmed, empty ones dropped.
@@ -67,11 +225,11 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 }
 
 // What of a card says nothing a user would miss: never told as left out.
-bool Silent(const std::string& name)
+bool Silent(std::string_view name)
 {
     // X-TESSALY-RECORD is the export's own digest of the record a card was written from.
-    static const char* const silent[] = {"VERSION",   "PRODID",  "REV",    "KIND",
-                                         "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
+    static constexpr std::string_view silent[] = {
+        "VERSION", "PRODID", "REV", "KIND", "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
     return std::find(std::begin(silent), std::end(silent), name) != std::end(silent);
 }
 
@@ -168,53 +326,53 @@ bool IsDate(std::string_view text)
 
 PhoneKind KindOfTel(const VcardProperty& tel)
 {
-    if (tel.HasType("FAX")) {
-        return PhoneKind::Fax;
-    }
-    if (tel.HasType("PAGER")) {
-        return PhoneKind::Pager;
-    }
-    if (tel.HasType("CELL") || tel.HasType("MOBILE") || tel.HasType("IPHONE")) {
-        return PhoneKind::Mobile;
-    }
-    if (tel.HasType("WORK")) {
-        return PhoneKind::Work;
-    }
-    if (tel.HasType("HOME")) {
-        return PhoneKind::Home;
-    }
-    return PhoneKind::Plain;
+    return KindOfTelWords(TypeWordsOf(tel));
 }
 
 EmailKind KindOfEmail(const VcardProperty& email)
 {
-    if (email.HasType("WORK")) {
-        return EmailKind::Work;
-    }
-    if (email.HasType("HOME")) {
-        return EmailKind::Home;
-    }
-    return EmailKind::Plain;
+    return KindOfEmailWords(TypeWordsOf(email));
 }
 
 Contact ContactFromVcard(const Vcard& card)
 {
     Contact c;
-    c.where = "line " + std::to_string(card.line);
+    ContactFromVcard(card, c);
+    return c;
+}
+
+void ContactFromVcard(const Vcard& card, Contact& c)
+{
+    Recycle(c);
+    c.where = "line ";
+    char digits[16];
+    c.where.append(digits, std::to_chars(digits, digits + sizeof digits, card.line).ptr);
     const VcardProperty* address = nullptr;
     const VcardProperty* label = nullptr;
     bool phonePreferred = false;
     bool emailPreferred = false;
+    std::size_t phoneCount = 0;
+    std::size_t emailCount = 0;
     std::vector<const VcardProperty*> otherAddresses;
+    thread_local std::string text; // its storage serves every value that is read through it
     for (const VcardProperty& p : card.properties) {
-        if (p.name == "FN") {
-            c.formattedName = Trim(UnescapeText(p.value));
-        } else if (p.name == "N") {
-            const auto parts = SplitValue(p.value, ';');
-            c.familyName = Part(parts, 0);
-            c.givenName = Part(parts, 1);
-            c.additionalNames = Part(parts, 2);
-        } else if (p.name == "ADR") {
+        const std::string_view name = p.name;
+        if (name == "FN") {
+            TextOf(p.value, c.formattedName);
+        } else if (name == "N") {
+            std::string* const parts[] = {&c.familyName, &c.givenName, &c.additionalNames};
+            for (std::string* part : parts) {
+                part->clear();
+            }
+            ValueParts each(p.value, ';');
+            std::string_view part;
+            for (std::string* to : parts) {
+                if (!each.Next(part)) {
+                    break;
+                }
+                TextOf(part, *to);
+            }
+        } else if (name == "ADR") {
             if (address == nullptr || (Preferred(p) && !Preferred(*address))) {
                 if (address != nullptr) {
                     otherAddresses.push_back(address);
@@ -223,100 +381,134 @@ Contact ContactFromVcard(const Vcard& card)
             } else {
                 otherAddresses.push_back(&p);
             }
-        } else if (p.name == "LABEL") {
+        } else if (name == "LABEL") {
             if (label == nullptr || (Preferred(p) && !Preferred(*label))) {
                 label = &p;
             }
-        } else if (p.name == "ORG") {
-            std::string org;
-            for (const auto& unit : SplitValue(p.value, ';')) {
-                const std::string u = Trim(unit);
-                if (!u.empty()) {
-                    org += (org.empty() ? "" : ", ") + u;
+        } else if (name == "ORG") {
+            c.organisation.clear();
+            ValueParts each(p.value, ';');
+            for (std::string_view unit; each.Next(unit);) {
+                TextOf(unit, text);
+                if (!text.empty()) {
+                    c.organisation += c.organisation.empty() ? "" : ", ";
+                    c.organisation += text;
                 }
             }
-            c.organisation = org;
-        } else if (p.name == "TITLE") {
-            c.title = Trim(UnescapeText(p.value));
-        } else if (p.name == "TEL") {
-            std::string number = Trim(UnescapeText(p.value));
-            if (number.rfind("tel:", 0) == 0) {
-                number = number.substr(4);
+        } else if (name == "TITLE") {
+            TextOf(p.value, c.title);
+        } else if (name == "TEL") {
+            TextOf(p.value, text);
+            if (text.rfind("tel:", 0) == 0) {
+                text.erase(0, 4);
             }
-            if (number.empty()) {
+            if (text.empty()) {
                 continue;
             }
-            Phone phone{std::move(number), KindOfTel(p)};
-            if (Preferred(p) && !phonePreferred) {
-                c.phones.insert(c.phones.begin(), std::move(phone));
+            const unsigned words = TypeWordsOf(p);
+            Phone& phone = NextOf(c.phones, phoneCount);
+            phone.number.clear();
+            phone.number.append(text);
+            phone.kind = KindOfTelWords(words);
+            if (PreferredOf(p, words) && !phonePreferred) {
+                // The preferred one first, the others after it in their order.
+                const auto end = c.phones.begin() + std::ptrdiff_t(phoneCount);
+                std::rotate(c.phones.begin(), end - 1, end);
                 phonePreferred = true;
-            } else {
-                c.phones.push_back(std::move(phone));
             }
-        } else if (p.name == "EMAIL") {
-            std::string mail = Trim(UnescapeText(p.value));
+        } else if (name == "EMAIL") {
+            TextOf(p.value, text);
+            std::string& mail = text;
             if (mail.size() > 7 && (mail[0] | 0x20) == 'm' && (mail[1] | 0x20) == 'a' &&
                 (mail[2] | 0x20) == 'i' && (mail[3] | 0x20) == 'l' && (mail[4] | 0x20) == 't' &&
                 (mail[5] | 0x20) == 'o' && mail[6] == ':') {
-                mail = Trim(mail.substr(7));
+                mail = Trim(std::string_view(mail).substr(7));
             }
             if (mail.empty()) {
                 continue;
             }
-            Email email{std::move(mail), KindOfEmail(p)};
-            if (Preferred(p) && !emailPreferred) {
-                c.emails.insert(c.emails.begin(), std::move(email));
+            const unsigned words = TypeWordsOf(p);
+            Email& email = NextOf(c.emails, emailCount);
+            email.address.clear();
+            email.address.append(mail);
+            email.kind = KindOfEmailWords(words);
+            if (PreferredOf(p, words) && !emailPreferred) {
+                const auto end = c.emails.begin() + std::ptrdiff_t(emailCount);
+                std::rotate(c.emails.begin(), end - 1, end);
                 emailPreferred = true;
-            } else {
-                c.emails.push_back(std::move(email));
             }
-        } else if (p.name == "URL") {
-            if (std::string url = Trim(UnescapeText(p.value)); !url.empty()) {
-                c.urls.push_back(std::move(url));
+        } else if (name == "URL") {
+            TextOf(p.value, text);
+            if (!text.empty()) {
+                c.urls.push_back(text);
             }
-        } else if (p.name == "NICKNAME") {
+        } else if (name == "NICKNAME") {
             std::vector<std::string> names{c.nickname};
-            for (const auto& name : SplitValue(p.value, ',')) {
-                names.push_back(Trim(name));
+            for (const auto& nick : SplitValue(p.value, ',')) {
+                names.push_back(Trim(nick));
             }
             c.nickname = Joined(names, ", ");
-        } else if (p.name == "BDAY") {
+        } else if (name == "BDAY") {
             if (c.birthday.empty()) {
-                c.birthday = Trim(UnescapeText(p.value));
+                TextOf(p.value, c.birthday);
             }
-        } else if (p.name == "NOTE") {
-            const std::string note = UnescapeText(p.value);
-            c.note += (c.note.empty() ? "" : "\n") + note;
-        } else if (p.name == "CATEGORIES") {
-            for (const auto& cat : SplitValue(p.value, ',')) {
-                const std::string t = Trim(cat);
-                if (!t.empty()) {
-                    c.categories.push_back(t);
+        } else if (name == "NOTE") {
+            if (!c.note.empty()) {
+                c.note += '\n';
+            }
+            AppendUnescaped(p.value, c.note);
+        } else if (name == "CATEGORIES") {
+            c.categories.reserve(c.categories.size() +
+                                 std::size_t(std::count(p.value.begin(), p.value.end(), ',')) + 1);
+            ValueParts each(p.value, ',');
+            for (std::string_view category; each.Next(category);) {
+                TextOf(category, text);
+                if (!text.empty()) {
+                    c.categories.push_back(text);
                 }
             }
-        } else if (p.name == "X-TESSALY-CODES") {
+        } else if (name == "X-TESSALY-CODES") {
             // One text value: its commas are escaped (older exports left them bare).
-            for (const auto& word : SplitValue(UnescapeText(p.value), ',')) {
-                c.codeWords.push_back(Trim(word));
+            const std::string words = UnescapeText(p.value);
+            ValueParts each(words, ',');
+            for (std::string_view word; each.Next(word);) {
+                TextOf(word, c.codeWords.emplace_back());
             }
-        } else if (p.name == "UID") {
-            c.uid = Trim(UnescapeText(p.value));
-        } else if (!Silent(p.name) && !Trim(p.value).empty()) {
+        } else if (name == "UID") {
+            TextOf(p.value, c.uid);
+        } else if (!Silent(name) && !TrimmedSpace(p.value).empty()) {
             c.leftOut.push_back(p.name + ": " + Shown(p));
         }
     }
+    UsedOnly(c.phones, phoneCount);
+    UsedOnly(c.emails, emailCount);
     if (address != nullptr) {
-        const auto parts = SplitValue(address->value, ';');
         // post office box; extended address; street; locality; region; postal code; country
-        for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
-            for (auto& line : Lines(Part(parts, k))) {
-                c.streetLines.push_back(k == 0 ? "PO Box " + line : line);
+        std::string_view parts[7];
+        ValueParts each(address->value, ';');
+        for (std::string_view& part : parts) {
+            if (!each.Next(part)) {
+                break;
             }
         }
-        c.locality = Part(parts, 3);
-        c.region = Part(parts, 4);
-        c.postcode = Part(parts, 5);
-        c.country = Part(parts, 6);
+        c.streetLines.reserve(c.streetLines.size() + 2);
+        for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
+            TextOf(parts[k], text);
+            std::string_view lines = text;
+            while (!lines.empty()) {
+                const std::size_t end = std::min(lines.find('\n'), lines.size());
+                const std::string_view line = TrimmedSpace(lines.substr(0, end));
+                if (!line.empty()) {
+                    std::string& street = c.streetLines.emplace_back(k == 0 ? "PO Box " : "");
+                    street.append(line);
+                }
+                lines.remove_prefix(std::min(end + 1, lines.size()));
+            }
+        }
+        TextOf(parts[3], c.locality);
+        TextOf(parts[4], c.region);
+        TextOf(parts[5], c.postcode);
+        TextOf(parts[6], c.country);
     }
     // The label of the address: vCard 3.0's LABEL, or 4.0's parameter of the ADR.
     std::string labelText = label != nullptr     ? UnescapeText(label->value)
@@ -331,7 +523,6 @@ Contact ContactFromVcard(const Vcard& card)
     for (const VcardProperty* other : otherAddresses) {
         c.leftOut.push_back("ADR: " + AddressText(*other));
     }
-    return c;
 }
 
 std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion version)

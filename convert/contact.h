@@ -13,6 +13,8 @@ namespace convert {
 
 // The text without blanks, tabs and line ends at either end.
 std::string Trim(std::string_view text);
+// The same as a view of the text.
+std::string_view TrimView(std::string_view text);
 
 // The kind of a telephone, as vCard's TYPE and the CSV layouts' columns tell it.
 enum class PhoneKind { Plain, Mobile, Home, Work, Fax, Pager };
@@ -65,6 +67,8 @@ struct Contact {
 // ORG and TITLE, the telephones, the e-mail addresses, URL, NICKNAME, BDAY, LABEL, NOTE,
 // CATEGORIES, UID.
 Contact ContactFromVcard(const Vcard& card);
+// The same into `contact`, whose storage it reuses: every field is set as for a new contact.
+void ContactFromVcard(const Vcard& card, Contact& contact);
 // The kind of a TEL property by its TYPE parameter: fax, pager, cell, work, home, else plain.
 PhoneKind KindOfTel(const VcardProperty& tel);
 // The kind of an EMAIL property: work, home, else plain.

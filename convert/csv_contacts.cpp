@@ -9,24 +9,37 @@
 
 namespace convert {
 
-namespace {
-
-struct Collector {
-    std::vector<std::vector<std::string>>* rows;
+// The row being read, its fields' storage kept from one row to the next.
+struct CsvRowReader::Fields {
+    CsvRowSink& sink;
     std::vector<std::string> row;
+    std::size_t used = 0;
+    bool stopped = false;
 };
+
+namespace {
 
 void OnField(void* data, std::size_t size, void* context)
 {
-    auto* c = static_cast<Collector*>(context);
-    c->row.emplace_back(static_cast<const char*>(data), data ? size : 0);
+    auto* f = static_cast<CsvRowReader::Fields*>(context);
+    const char* bytes = static_cast<const char*>(data);
+    const std::size_t length = data ? size : 0;
+    if (f->used < f->row.size()) {
+        f->row[f->used].assign(bytes, length);
+    } else {
+        f->row.emplace_back(bytes, length);
+    }
+    ++f->used;
 }
 
 void OnRow(int, void* context)
 {
-    auto* c = static_cast<Collector*>(context);
-    c->rows->push_back(std::move(c->row));
-    c->row.clear();
+    auto* f = static_cast<CsvRowReader::Fields*>(context);
+    f->row.resize(f->used);
+    f->used = 0;
+    if (!f->stopped && !f->sink.Row(f->row)) {
+        f->stopped = true;
+    }
 }
 
 // The address kinds of the common layouts, as groups: the first is used when it has a value.
@@ -435,27 +448,102 @@ PhoneKind PhoneKindOfLabel(std::string_view label)
     return PhoneKind::Plain;
 }
 
-bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
-                 std::string& error)
+CsvRowReader::CsvRowReader(char delimiter, CsvRowSink& sink)
+    : fields_(std::make_unique<Fields>(Fields{sink, {}, 0, false})), delimiter_(delimiter)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
+}
+
+CsvRowReader::~CsvRowReader()
+{
+    if (parser_) {
+        csv_free(parser_.get());
     }
-    csv_parser parser{};
-    if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
+}
+
+bool CsvRowReader::Failed(std::string& error)
+{
+    failed_ = true;
+    error = csv_strerror(csv_error(parser_.get()));
+    return false;
+}
+
+bool CsvRowReader::Start(std::string& error)
+{
+    parser_ = std::make_unique<csv_parser>();
+    if (csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) {
+        parser_.reset();
+        failed_ = true;
         error = "out of memory";
         return false;
     }
-    csv_set_delim(&parser, static_cast<unsigned char>(delimiter));
-    Collector collector{&rows, {}};
-    bool ok =
-        csv_parse(&parser, text.data(), text.size(), OnField, OnRow, &collector) == text.size();
-    ok = ok && csv_fini(&parser, OnField, OnRow, &collector) == 0;
-    if (!ok) {
-        error = csv_strerror(csv_error(&parser));
+    csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter_));
+    started_ = true;
+    std::string_view first = start_;
+    if (first == "\xEF\xBB\xBF") {
+        first = {};
     }
-    csv_free(&parser);
-    return ok;
+    return first.empty() ||
+           csv_parse(parser_.get(), first.data(), first.size(), OnField, OnRow, fields_.get()) ==
+               first.size() ||
+           Failed(error);
+}
+
+bool CsvRowReader::Feed(std::string_view block, std::string& error)
+{
+    error.clear();
+    if (failed_ || fields_->stopped) {
+        return false;
+    }
+    if (!started_) {
+        const std::size_t take = std::min(block.size(), 3 - start_.size());
+        start_.append(block.substr(0, take));
+        block.remove_prefix(take);
+        if (start_.size() < 3) {
+            return true;
+        }
+        if (!Start(error)) {
+            return false;
+        }
+    }
+    if (!block.empty() && csv_parse(parser_.get(), block.data(), block.size(), OnField, OnRow,
+                                    fields_.get()) != block.size()) {
+        return Failed(error);
+    }
+    return !fields_->stopped;
+}
+
+bool CsvRowReader::Finish(std::string& error)
+{
+    error.clear();
+    if (failed_ || fields_->stopped || (!started_ && !Start(error))) {
+        return false;
+    }
+    if (csv_fini(parser_.get(), OnField, OnRow, fields_.get()) != 0) {
+        return Failed(error);
+    }
+    return !fields_->stopped;
+}
+
+namespace {
+
+struct RowCollector final : CsvRowSink {
+    std::vector<std::vector<std::string>>& rows;
+    explicit RowCollector(std::vector<std::vector<std::string>>& r) : rows(r) {}
+    bool Row(std::vector<std::string>& fields) override
+    {
+        rows.push_back(std::move(fields));
+        return true;
+    }
+};
+
+} // namespace
+
+bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
+                 std::string& error)
+{
+    RowCollector collector(rows);
+    CsvRowReader reader(delimiter, collector);
+    return reader.Feed(text, error) && reader.Finish(error);
 }
 
 char GuessDelimiter(std::string_view text)
@@ -544,6 +632,19 @@ std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
         uses[index] = {f->second, address ? 1 : 0};
     }
     return uses;
+}
+
+std::size_t HighestColumnOf(std::string_view option)
+{
+    std::size_t highest = 0;
+    for (const std::string& item : SplitOn(std::string(option), ",")) {
+        const auto eq = item.find('=');
+        const std::string which = eq == std::string::npos ? "" : Trim(item.substr(eq + 1));
+        if (!which.empty() && std::all_of(which.begin(), which.end(), ::isdigit)) {
+            highest = std::max<std::size_t>(highest, std::stoul(which.substr(0, 6)));
+        }
+    }
+    return highest;
 }
 
 bool MappingHasName(const std::vector<ColumnUse>& uses)

@@ -6,10 +6,13 @@
 
 #include "convert/contact.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct csv_parser; // libcsv's
 
 namespace convert {
 
@@ -17,6 +20,42 @@ namespace convert {
 // when the text is not CSV (a quote left open).
 bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
                  std::string& error);
+
+// Takes the rows of a CsvRowReader as each ends.
+class CsvRowSink {
+public:
+    virtual ~CsvRowSink() = default;
+    // A row's fields, which the sink may move from; false stops the reading there.
+    virtual bool Row(std::vector<std::string>& fields) = 0;
+};
+
+// The rows of a CSV text given a block at a time, each block wherever it ends. It holds only
+// the row being read.
+class CsvRowReader {
+public:
+    CsvRowReader(char delimiter, CsvRowSink& sink);
+    ~CsvRowReader();
+    CsvRowReader(const CsvRowReader&) = delete;
+    CsvRowReader& operator=(const CsvRowReader&) = delete;
+    // False with `error` set when the text is not CSV, or (error empty) once the sink has
+    // stopped the reading.
+    bool Feed(std::string_view block, std::string& error);
+    // The end of the text.
+    bool Finish(std::string& error);
+
+    struct Fields; // what libcsv's callbacks fill
+
+private:
+    bool Start(std::string& error);
+    bool Failed(std::string& error);
+
+    std::unique_ptr<::csv_parser> parser_;
+    std::unique_ptr<Fields> fields_;
+    char delimiter_;
+    std::string start_; // the first bytes, until a byte order mark can be told
+    bool started_ = false;
+    bool failed_ = false;
+};
 // The delimiter of the first line: the most frequent of , ; and tab outside quotes.
 char GuessDelimiter(std::string_view text);
 
@@ -66,6 +105,8 @@ std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header);
 std::optional<std::vector<ColumnUse>> MappingFromOption(std::string_view option,
                                                         const std::vector<std::string>& header,
                                                         std::size_t columns, std::string& error);
+// The highest column number a mapping given as an option names (0 when it names none).
+std::size_t HighestColumnOf(std::string_view option);
 // True when the mapping can give a contact a name.
 bool MappingHasName(const std::vector<ColumnUse>& uses);
 

@@ -54,16 +54,6 @@ constexpr std::array PhoneLabels = {
     PhoneLabel{PhoneKind::Pager, LineLabel::Pager},
 };
 
-LineLabel LabelOfPhone(PhoneKind kind)
-{
-    for (const PhoneLabel& p : PhoneLabels) {
-        if (p.kind == kind) {
-            return p.label;
-        }
-    }
-    return LineLabel::Phone;
-}
-
 std::optional<PhoneKind> PhoneKindOf(LineLabel label)
 {
     for (const PhoneLabel& p : PhoneLabels) {
@@ -74,13 +64,6 @@ std::optional<PhoneKind> PhoneKindOf(LineLabel label)
     return std::nullopt;
 }
 
-LineLabel LabelOfEmail(EmailKind kind)
-{
-    return kind == EmailKind::Home   ? LineLabel::HomeEmail
-           : kind == EmailKind::Work ? LineLabel::WorkEmail
-                                     : LineLabel::Email;
-}
-
 } // namespace
 
 bool IsEmail(LineLabel label)
@@ -89,14 +72,40 @@ bool IsEmail(LineLabel label)
            label == LineLabel::WorkEmail;
 }
 
-std::string LineText(const LabelledLine& line)
+LineLabel LabelOfPhone(PhoneKind kind)
 {
-    for (const LabelName& name : Names) {
-        if (name.label == line.label) {
-            return std::string(name.text) + ": " + line.value;
+    for (const PhoneLabel& p : PhoneLabels) {
+        if (p.kind == kind) {
+            return p.label;
         }
     }
-    return line.value;
+    return LineLabel::Phone;
+}
+
+LineLabel LabelOfEmail(EmailKind kind)
+{
+    return kind == EmailKind::Home   ? LineLabel::HomeEmail
+           : kind == EmailKind::Work ? LineLabel::WorkEmail
+                                     : LineLabel::Email;
+}
+
+std::string LineText(const LabelledLine& line)
+{
+    std::string text;
+    AppendLineText(text, line.label, line.value);
+    return text;
+}
+
+void AppendLineText(std::string& out, LineLabel label, std::string_view value)
+{
+    for (const LabelName& name : Names) {
+        if (name.label == label) {
+            out += name.text;
+            out += ": ";
+            break;
+        }
+    }
+    out += value;
 }
 
 std::optional<LabelledLine> ReadLabelledLine(std::string_view line)
@@ -130,30 +139,9 @@ std::optional<LabelledLine> ReadLabelledLine(std::string_view line)
 std::vector<LabelledLine> LinesOfContact(const Contact& c)
 {
     std::vector<LabelledLine> lines;
-    for (const Email& email : c.emails) {
-        lines.push_back({LabelOfEmail(email.kind), Trim(email.address)});
-    }
-    for (std::size_t k = 0; k < c.phones.size(); ++k) {
-        if (k > 0 || c.phones[k].kind != PhoneKind::Plain) {
-            lines.push_back({LabelOfPhone(c.phones[k].kind), Trim(c.phones[k].number)});
-        }
-    }
-    if (!c.organisation.empty() && !c.title.empty()) {
-        lines.push_back({LineLabel::Title, Trim(c.title)});
-    }
-    for (const std::string& url : c.urls) {
-        lines.push_back({LineLabel::Web, Trim(url)});
-    }
-    if (!c.birthday.empty()) {
-        lines.push_back({LineLabel::Birthday, Trim(c.birthday)});
-    }
-    if (!c.nickname.empty()) {
-        lines.push_back({LineLabel::Nickname, Trim(c.nickname)});
-    }
-    if (!c.label.empty()) {
-        lines.push_back({LineLabel::Label, Trim(c.label)});
-    }
-    std::erase_if(lines, [](const LabelledLine& l) { return l.value.empty(); });
+    ForEachLineOfContact(c, [&lines](LineLabel label, std::string_view value) {
+        lines.push_back({label, std::string(value)});
+    });
     return lines;
 }
 

@@ -50,11 +50,17 @@ struct LabelledLine {
 
 // "E-mail: ann@example.com".
 std::string LineText(const LabelledLine& line);
+// The same of a label and its value, added to `out`.
+void AppendLineText(std::string& out, LineLabel label, std::string_view value);
 
 // The labelled value a page line holds; nothing for a line of the note.
 std::optional<LabelledLine> ReadLabelledLine(std::string_view line);
 
 bool IsEmail(LineLabel label);
+
+// The label of a telephone of that kind, and of an e-mail address of that kind.
+LineLabel LabelOfPhone(PhoneKind kind);
+LineLabel LabelOfEmail(EmailKind kind);
 
 // The lines of a contact's values beyond the record's fields, in the order they take on the
 // page: the e-mail addresses, the telephones after the first (and the first too when it has a
@@ -62,6 +68,41 @@ bool IsEmail(LineLabel label);
 // organisation holds the attention line, the web addresses, the birthday, the nickname and
 // the label.
 std::vector<LabelledLine> LinesOfContact(const Contact& contact);
+
+// The same lines one at a time, without a copy: `take(label, value)` for each, its value
+// trimmed.
+template <typename Take> void ForEachLineOfContact(const Contact& c, Take&& take)
+{
+    const auto give = [&take](LineLabel label, std::string_view value) {
+        value = TrimView(value);
+        if (!value.empty()) {
+            take(label, value);
+        }
+    };
+    for (const Email& email : c.emails) {
+        give(LabelOfEmail(email.kind), email.address);
+    }
+    for (std::size_t k = 0; k < c.phones.size(); ++k) {
+        if (k > 0 || c.phones[k].kind != PhoneKind::Plain) {
+            give(LabelOfPhone(c.phones[k].kind), c.phones[k].number);
+        }
+    }
+    if (!c.organisation.empty() && !c.title.empty()) {
+        give(LineLabel::Title, c.title);
+    }
+    for (const std::string& url : c.urls) {
+        give(LineLabel::Web, url);
+    }
+    if (!c.birthday.empty()) {
+        give(LineLabel::Birthday, c.birthday);
+    }
+    if (!c.nickname.empty()) {
+        give(LineLabel::Nickname, c.nickname);
+    }
+    if (!c.label.empty()) {
+        give(LineLabel::Label, c.label);
+    }
+}
 
 // Adds the value of a line to the contact. A telephone line with the number of the contact's
 // first telephone (the phone field) while that one has no kind gives it the line's kind.

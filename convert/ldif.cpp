@@ -212,10 +212,7 @@ const std::map<std::string, Known>& Attributes()
     return known;
 }
 
-struct Entry {
-    std::vector<std::pair<std::string, std::string>> values; // attribute (lower case), value
-    int line = 0;
-};
+using Entry = LdifReader::Entry;
 
 struct AddressParts {
     std::vector<std::string> street;
@@ -353,60 +350,159 @@ bool LooksLikeLdif(std::string_view text)
     return false;
 }
 
+bool LdifReader::Feed(std::string_view block)
+{
+    if (!started_) {
+        // A byte order mark at the very start is no part of the text.
+        const std::size_t take = std::min(block.size(), 3 - start_.size());
+        start_.append(block.substr(0, take));
+        block.remove_prefix(take);
+        if (start_.size() < 3) {
+            return !stopped_;
+        }
+        started_ = true;
+        const std::string start = std::move(start_);
+        start_.clear();
+        if (start != "\xEF\xBB\xBF" && !Feed(start)) {
+            return false;
+        }
+    }
+    std::size_t at = 0;
+    while (!stopped_) {
+        const std::size_t end = block.find('\n', at);
+        if (end == std::string_view::npos) {
+            carry_.append(block.substr(at));
+            break;
+        }
+        if (carry_.empty()) {
+            Physical(block.substr(at, end - at));
+        } else {
+            carry_.append(block.substr(at, end - at));
+            Physical(carry_);
+            carry_.clear();
+        }
+        at = end + 1;
+    }
+    return !stopped_;
+}
+
+bool LdifReader::Finish()
+{
+    if (!started_) {
+        started_ = true;
+        const std::string start = std::move(start_);
+        start_.clear();
+        if (start != "\xEF\xBB\xBF" && !Feed(start)) {
+            return false;
+        }
+    }
+    if (stopped_) {
+        return false;
+    }
+    // What follows the last line end is a line too, even an empty one.
+    const std::string last = std::move(carry_);
+    carry_.clear();
+    Physical(last);
+    if (hasLogical_ && !stopped_) {
+        hasLogical_ = false;
+        Logical(logical_);
+    }
+    if (!stopped_) {
+        EndEntry();
+    }
+    return !stopped_;
+}
+
+// The physical lines joined where they are folded (a line that begins with one blank goes
+// on the line before, without the blank).
+void LdifReader::Physical(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (!line.empty() && line.front() == ' ' && hasLogical_) {
+        logical_.append(line.substr(1));
+        return;
+    }
+    if (hasLogical_) {
+        Logical(logical_);
+    }
+    logical_.assign(line);
+    hasLogical_ = true;
+}
+
+void LdifReader::EndEntry()
+{
+    if (!entry_.values.empty()) {
+        Contact contact = ContactOfEntry(entry_);
+        anyContact_ = true;
+        stopped_ = !sink_.Take(contact);
+    }
+    entry_ = Entry{};
+}
+
+void LdifReader::Logical(const std::string& line)
+{
+    ++number_; // the logical line; close enough to tell where
+    if (line.empty()) {
+        EndEntry();
+        return;
+    }
+    if (line[0] == '#') {
+        return;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string::npos || colon == 0) {
+        sink_.Problem("line " + std::to_string(number_) + ": not an attribute, passed over");
+        return;
+    }
+    std::string name =
+        console::LowerCased(console::TrimmedView(std::string_view(line).substr(0, colon)));
+    if (const auto options = name.find(';'); options != std::string::npos) {
+        name.resize(options); // cn;lang-de
+    }
+    std::string_view rest = std::string_view(line).substr(colon + 1);
+    std::string value;
+    if (!rest.empty() && rest[0] == ':') {
+        value = FromBase64(rest.substr(1));
+    } else if (!rest.empty() && rest[0] == '<') {
+        sink_.Problem("line " + std::to_string(number_) + ": " + name +
+                      " is given by a URL, which is not read");
+        return;
+    } else {
+        value = std::string(console::TrimmedView(rest));
+    }
+    if (entry_.values.empty()) {
+        entry_.line = number_;
+    }
+    if (name != "version" || !entry_.values.empty() || anyContact_) {
+        entry_.values.emplace_back(name, Trim(value));
+    }
+}
+
+namespace {
+
+struct Collector final : LdifSink {
+    std::vector<Contact> contacts;
+    std::vector<std::string>& problems;
+    explicit Collector(std::vector<std::string>& p) : problems(p) {}
+    bool Take(Contact& contact) override
+    {
+        contacts.push_back(std::move(contact));
+        return true;
+    }
+    void Problem(std::string text) override { problems.push_back(std::move(text)); }
+};
+
+} // namespace
+
 std::vector<Contact> ContactsFromLdif(std::string_view text, std::vector<std::string>& problems)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
-    std::vector<Contact> contacts;
-    Entry entry;
-    int number = 0;
-    const auto finish = [&] {
-        if (!entry.values.empty()) {
-            contacts.push_back(ContactOfEntry(entry));
-        }
-        entry = Entry{};
-    };
-    for (const std::string& line : LogicalLines(text)) {
-        ++number; // the logical line; close enough to tell where
-        if (line.empty()) {
-            finish();
-            continue;
-        }
-        if (line[0] == '#') {
-            continue;
-        }
-        const auto colon = line.find(':');
-        if (colon == std::string::npos || colon == 0) {
-            problems.push_back("line " + std::to_string(number) +
-                               ": not an attribute, passed over");
-            continue;
-        }
-        std::string name =
-            console::LowerCased(console::TrimmedView(std::string_view(line).substr(0, colon)));
-        if (const auto options = name.find(';'); options != std::string::npos) {
-            name.resize(options); // cn;lang-de
-        }
-        std::string_view rest = std::string_view(line).substr(colon + 1);
-        std::string value;
-        if (!rest.empty() && rest[0] == ':') {
-            value = FromBase64(rest.substr(1));
-        } else if (!rest.empty() && rest[0] == '<') {
-            problems.push_back("line " + std::to_string(number) + ": " + name +
-                               " is given by a URL, which is not read");
-            continue;
-        } else {
-            value = std::string(console::TrimmedView(rest));
-        }
-        if (entry.values.empty()) {
-            entry.line = number;
-        }
-        if (name != "version" || !entry.values.empty() || !contacts.empty()) {
-            entry.values.emplace_back(name, Trim(value));
-        }
-    }
-    finish();
-    return contacts;
+    Collector collector(problems);
+    LdifReader reader(collector);
+    reader.Feed(text);
+    reader.Finish();
+    return std::move(collector.contacts);
 }
 
 std::string LdifOfContact(const Contact& c)

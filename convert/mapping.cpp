@@ -23,45 +23,106 @@ constexpr std::size_t PageWidth = std::size_t(records::InfoLineBytes);
 constexpr std::size_t PageLines = std::size_t(records::InfoLineCount);
 constexpr std::string_view InfoMark = "info";
 
+// The text in place of what `to` held, its storage reused (an append costs less than assign).
+void AssignTo(std::string& to, std::string_view text)
+{
+    to.clear();
+    to.append(text);
+}
+
+// "line 12 (Ann Lee)": where the report says a contact's text came from.
+class ReportLabel {
+public:
+    explicit ReportLabel(const Contact& c) : c_(c) {}
+    std::string Text() { return Line({}); }
+    // A line of the report about the contact: the label, then the pieces.
+    std::string Line(std::initializer_list<std::string_view> pieces)
+    {
+        std::string_view name = c_.formattedName;
+        if (name.empty()) {
+            if (!joined_) {
+                given_ = console::Trimmed(c_.givenName + " " + c_.familyName);
+                joined_ = true;
+            }
+            name = given_;
+        }
+        std::size_t size = c_.where.size() + name.size() + 3;
+        for (const std::string_view piece : pieces) {
+            size += piece.size();
+        }
+        std::string line;
+        line.reserve(size);
+        line += c_.where;
+        if (!name.empty()) {
+            line += " (";
+            line += name;
+            line += ')';
+        }
+        for (const std::string_view piece : pieces) {
+            line += piece;
+        }
+        return line;
+    }
+
+private:
+    const Contact& c_;
+    bool joined_ = false;
+    std::string given_; // the given and family names, when there is no formatted name
+};
+
 std::string Label(const Contact& c)
 {
-    std::string name = c.formattedName;
-    if (name.empty()) {
-        name = console::Trimmed(c.givenName + " " + c.familyName);
-    }
-    return c.where + (name.empty() ? "" : " (" + name + ")");
+    return ReportLabel(c).Text();
 }
 
 // The text in code page 437, what changed told.
-std::string InCodePage(const std::string& utf8, std::string_view what, const Contact& c,
+std::string InCodePage(std::string_view utf8, std::string_view what, ReportLabel& label,
                        Report& report)
 {
+    if (IsPrintableAscii(utf8)) {
+        return std::string(utf8); // printable ASCII is its own code page 437
+    }
     CodePageText t = ToCodePage437(utf8);
     if (t.changed) {
-        report.changed.push_back(Label(c) + ": " + std::string(what) + " \"" + utf8 +
-                                 "\" is now \"" + FromCodePage437(t.bytes) + "\"");
+        report.changed.push_back(
+            label.Line({": ", what, " \"", utf8, "\" is now \"", FromCodePage437(t.bytes), "\""}));
     }
     if (!t.lost.empty()) {
-        report.lost.push_back(Label(c) + ": " + std::string(what) + ": left out \"" + t.lost +
-                              "\"");
+        report.lost.push_back(label.Line({": ", what, ": left out \"", t.lost, "\""}));
     }
-    return t.bytes;
+    return std::move(t.bytes);
 }
 
-// A text cut to `width`, what was cut told.
-std::string Cut(std::string text, std::size_t width, std::string_view what, const Contact& c,
+// The same into `out`, whose storage it reuses.
+void InCodePage(std::string_view utf8, std::string& out, std::string_view what, ReportLabel& label,
                 Report& report)
 {
-    if (console::TrimmedView(text).size() != text.size()) {
-        text = console::Trimmed(text);
+    if (IsPrintableAscii(utf8)) {
+        AssignTo(out, utf8);
+    } else {
+        out = InCodePage(utf8, what, label, report);
     }
+}
+
+// The same in place.
+void InCodePage(std::string& text, std::string_view what, ReportLabel& label, Report& report)
+{
+    if (!IsPrintableAscii(text)) {
+        text = InCodePage(std::string_view(text), what, label, report);
+    }
+}
+
+// A text trimmed and cut to `width` in place, what was cut told.
+void Cut(std::string& text, std::size_t width, std::string_view what, ReportLabel& label,
+         Report& report)
+{
+    console::TrimText(text, console::TrimSides::Both);
     if (text.size() > width) {
-        report.lost.push_back(Label(c) + ": " + std::string(what) + " cut at " +
-                              std::to_string(width) + " characters, left out \"" +
-                              FromCodePage437(text.substr(width)) + "\"");
+        report.lost.push_back(
+            label.Line({": ", what, " cut at ", std::to_string(width), " characters, left out \"",
+                        FromCodePage437(std::string_view(text).substr(width)), "\""}));
         text.resize(width);
     }
-    return text;
 }
 
 // The longest head of the text of at most `width` characters that ends before a blank (or the
@@ -75,21 +136,9 @@ std::size_t WrapPoint(std::string_view text, std::size_t width)
     return blank == std::string_view::npos || blank == 0 ? width : blank;
 }
 
-std::vector<std::string> WrapLines(const std::string& text, std::size_t width)
-{
-    std::vector<std::string> lines;
-    std::string_view rest = text;
-    do {
-        const std::size_t at = WrapPoint(rest, width);
-        lines.emplace_back(console::Trimmed(rest.substr(0, at)));
-        rest = console::TrimmedView(rest.substr(at));
-    } while (!rest.empty());
-    return lines;
-}
-
 bool StartsWithInfo(std::string_view text)
 {
-    return console::LowerCased(text.substr(0, InfoMark.size())) == InfoMark;
+    return console::EqualNoCase(text.substr(0, InfoMark.size()), InfoMark);
 }
 
 std::string CodeWordOf(const records::CodeEntry& entry)
@@ -126,6 +175,19 @@ std::vector<std::string> Words(std::string_view text)
         words.push_back(word);
     }
     return words;
+}
+
+// Whether the word is one of the text's Words.
+bool HasWord(std::string_view text, std::string_view word)
+{
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        if (end > 0 && text.substr(0, end) == word) {
+            return true;
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return false;
 }
 
 // Whether the text has a letter of a script other than Latin (Greek, Cyrillic, Han, ...).
@@ -179,7 +241,7 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
     std::vector<CategoryCode> codes;
     auto known = [&codes](const std::string& category) {
         return std::any_of(codes.begin(), codes.end(), [&](const CategoryCode& c) {
-            return console::LowerCased(c.category) == console::LowerCased(category);
+            return console::EqualNoCase(c.category, category);
         });
     };
     auto taken = [&codes](const std::string& word) {
@@ -206,9 +268,9 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
             if (word.empty() || taken(word)) {
                 word.clear();
                 for (const char ch : ToCodePage437(category).bytes) {
-                    if (std::isalnum(static_cast<unsigned char>(ch)) &&
+                    if (platform::IsAsciiLetterOrDigit(ch) &&
                         word.size() < std::size_t(codes::CodeWidth)) {
-                        word += char(std::toupper(static_cast<unsigned char>(ch)));
+                        word += console::UpperAscii(ch);
                     }
                 }
                 if (word.empty()) {
@@ -225,30 +287,70 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
     return codes;
 }
 
-std::string NaturalNameOf(const Contact& c)
+std::string_view NaturalNameOf(const Contact& c, std::string& joined)
 {
-    std::string natural = c.formattedName;
     // A formatted name in another script (张伟) turns into letters without its order; the
     // parts of N, when the card has them, give the name as it is read.
     const bool fromParts = !c.givenName.empty() || !c.familyName.empty();
-    if (natural.empty() || (fromParts && InOtherScript(natural))) {
-        natural = console::Trimmed(c.givenName + " " + c.additionalNames);
-        natural = console::Trimmed(natural + " " + c.familyName);
+    if (!c.formattedName.empty() && !(fromParts && InOtherScript(c.formattedName))) {
+        return c.formattedName;
     }
-    if (natural.empty()) {
-        natural = c.organisation;
+    joined = console::Trimmed(c.givenName + " " + c.additionalNames);
+    joined = console::Trimmed(joined + " " + c.familyName);
+    if (joined.empty()) {
+        return c.organisation;
     }
-    return natural;
+    return joined;
 }
+
+std::string NaturalNameOf(const Contact& c)
+{
+    std::string joined;
+    return std::string(NaturalNameOf(c, joined));
+}
+
+namespace {
+
+// The texts a record is put together in, kept from one contact to the next so that their
+// storage serves again.
+struct Workspace {
+    std::string joined;
+    std::string name;
+    std::vector<std::string> lines; // the address's
+    std::string region;
+    std::string city;
+    std::string attention;
+    std::string phone;
+    std::string lineText;
+    std::vector<std::string> labelled; // the page's labelled lines
+    std::string text;                  // the notes lines'
+    std::string notes2;
+    std::string line;
+};
+
+// The next of the texts, its storage kept from earlier contacts.
+std::string& NextOf(std::vector<std::string>& texts, std::size_t& used)
+{
+    if (used == texts.size()) {
+        texts.emplace_back();
+    }
+    return texts[used++];
+}
+
+} // namespace
 
 bool RecordOfContact(const Contact& c, records::NameOrder order,
                      const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
 {
-    out = ImportedRecord{};
+    static const ImportedRecord blank{};
+    out = blank;
     records::ContactRecord& r = out.record;
+    ReportLabel label(c);
+    thread_local Workspace w;
 
-    std::string name = InCodePage(NaturalNameOf(c), "name", c, report);
-    name = console::Trimmed(name);
+    std::string& name = w.name;
+    InCodePage(NaturalNameOf(c, w.joined), name, "name", label, report);
+    console::TrimText(name, console::TrimSides::Both);
     if (name.empty()) {
         report.refused.push_back(c.where + ": no name, not imported");
         return false;
@@ -258,143 +360,184 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     if (name.size() > nameRoom) {
         const std::string family = console::Trimmed(ToCodePage437(c.familyName).bytes);
         const std::string shortened = ShortenedName(name, family, nameRoom);
-        report.lost.push_back(Label(c) + ": name cut at " + std::to_string(Width) +
-                              " characters: \"" + FromCodePage437(shortened) + "\" for \"" +
-                              FromCodePage437(name) + "\"");
+        report.lost.push_back(
+            label.Line({": name cut at ", std::to_string(Width), " characters: \"",
+                        FromCodePage437(shortened), "\" for \"", FromCodePage437(name), "\""}));
         name = shortened;
     }
     if (order == records::NameOrder::Last) {
         name = ordering::LastNameFirstFormOf(name);
     }
-    r.field(records::PrimaryName).Assign(Cut(name, Width, "name", c, report));
+    Cut(name, Width, "name", label, report);
+    r.field(records::PrimaryName).Assign(name);
 
     // The street, then what of the address has no line of its own.
-    std::vector<std::string> lines;
-    for (const auto& line : c.streetLines) {
-        lines.push_back(InCodePage(line, "address", c, report));
+    std::vector<std::string>& lines = w.lines;
+    std::size_t lineCount = 0;
+    for (const auto& street : c.streetLines) {
+        InCodePage(street, NextOf(lines, lineCount), "address", label, report);
     }
     if (!c.country.empty()) {
-        lines.push_back(InCodePage(c.country, "country", c, report));
+        InCodePage(c.country, NextOf(lines, lineCount), "country", label, report);
     }
-    for (std::size_t k = 0; k < lines.size(); ++k) {
+    for (std::size_t k = 0; k < lineCount; ++k) {
         if (k < 2) {
-            r.field(records::AddressLine1 + int(k))
-                .Assign(
-                    Cut(lines[k], Width, k == 0 ? "address line 1" : "address line 2", c, report));
+            Cut(lines[k], Width, k == 0 ? "address line 1" : "address line 2", label, report);
+            r.field(records::AddressLine1 + int(k)).Assign(lines[k]);
         } else {
-            report.lost.push_back(Label(c) + ": address line \"" + FromCodePage437(lines[k]) +
-                                  "\" left out: a record has two");
+            report.lost.push_back(label.Line(
+                {": address line \"", FromCodePage437(lines[k]), "\" left out: a record has two"}));
         }
     }
 
-    std::string region = console::Trimmed(c.region + " " + c.postcode);
-    std::string city = c.locality;
+    std::string& region = w.region;
+    AssignTo(region, c.region);
+    region += ' ';
+    region += c.postcode;
+    console::TrimText(region, console::TrimSides::Both);
+    std::string& city = w.city;
+    AssignTo(city, c.locality);
     if (!region.empty()) {
-        city = city.empty() ? region : city + ", " + region;
+        if (city.empty()) {
+            AssignTo(city, region);
+        } else {
+            city += ", ";
+            city += region;
+        }
     }
-    r.field(records::CityStateZip)
-        .Assign(Cut(InCodePage(city, "city line", c, report), Width, "city line", c, report));
+    InCodePage(city, "city line", label, report);
+    Cut(city, Width, "city line", label, report);
+    r.field(records::CityStateZip).Assign(city);
 
-    std::string attention;
+    std::string& attention = w.attention;
+    attention.clear();
     if (!c.organisation.empty()) {
-        attention = c.organisation; // and the title goes to the page
+        AssignTo(attention, c.organisation); // and the title goes to the page
     } else if (!c.title.empty()) {
-        attention = "Title: " + c.title;
+        AssignTo(attention, "Title: ");
+        attention += c.title;
     }
-    r.field(records::Attention)
-        .Assign(Cut(InCodePage(attention, "attention", c, report), Width, "attention", c, report));
+    InCodePage(attention, "attention", label, report);
+    Cut(attention, Width, "attention", label, report);
+    r.field(records::Attention).Assign(attention);
 
     if (!c.phones.empty()) {
-        r.field(records::Phone)
-            .Assign(Cut(InCodePage(c.phones.front().number, "phone", c, report), Width, "phone", c,
-                        report));
+        std::string& phone = w.phone;
+        InCodePage(c.phones.front().number, phone, "phone", label, report);
+        Cut(phone, Width, "phone", label, report);
+        r.field(records::Phone).Assign(phone);
     }
 
     // The values without a field of their own go to the top of the page, labelled.
-    std::vector<std::string> labelled;
-    for (const LabelledLine& value : LinesOfContact(c)) {
-        const std::string line = InCodePage(LineText(value), "page line", c, report);
+    std::vector<std::string>& labelled = w.labelled;
+    std::size_t labelledCount = 0;
+    ForEachLineOfContact(c, [&](LineLabel kind, std::string_view value) {
+        w.lineText.clear();
+        AppendLineText(w.lineText, kind, value);
+        std::string& line = NextOf(labelled, labelledCount);
+        InCodePage(w.lineText, line, "page line", label, report);
         if (line.size() > PageWidth) {
-            report.lost.push_back(Label(c) + ": \"" + LineText(value) +
-                                  "\" left out: longer than a line of the information page");
-        } else {
-            labelled.push_back(line);
+            --labelledCount;
+            report.lost.push_back(label.Line(
+                {": \"", w.lineText, "\" left out: longer than a line of the information page"}));
         }
-    }
+    });
 
     // Notes: the codes, then the first line of the note; further lines are the page.
-    std::string text;
+    std::string& text = w.text;
+    text.clear();
+    const auto append = [&text](std::string_view more) {
+        text += ' ';
+        text += more;
+        console::TrimText(text, console::TrimSides::Both);
+    };
     for (const auto& category : c.categories) {
-        const std::string lower = console::LowerCased(category);
         for (const auto& code : codes) {
-            if (console::LowerCased(code.category) != lower) {
-                continue;
-            }
-            const std::vector<std::string> words = Words(text);
-            if (std::find(words.begin(), words.end(), code.word) == words.end()) {
-                text = console::Trimmed(text + " " + code.word);
+            if (console::EqualNoCase(code.category, category) && !HasWord(text, code.word)) {
+                append(code.word);
             }
         }
     }
-    std::vector<std::string> noteLines;
-    {
-        std::size_t start = 0;
-        const std::string& note = c.note;
-        for (std::size_t i = 0; i <= note.size(); ++i) {
-            if (i == note.size() || note[i] == '\n') {
-                noteLines.push_back(note.substr(start, i - start));
-                start = i + 1;
-            }
+    // The note's lines up to its last that is not blank.
+    std::string_view note = c.note;
+    std::size_t noteEnd = 0;
+    for (std::size_t at = 0; at <= note.size();) {
+        const std::size_t end = std::min(note.find('\n', at), note.size());
+        if (!console::TrimmedView(note.substr(at, end - at)).empty()) {
+            noteEnd = end;
         }
-        while (!noteLines.empty() && console::Trimmed(noteLines.back()).empty()) {
-            noteLines.pop_back();
-        }
+        at = end + 1;
     }
-    if (!noteLines.empty()) {
-        const std::string first = console::Trimmed(InCodePage(noteLines[0], "note", c, report));
-        text = console::Trimmed(text + " " + first);
+    note = note.substr(0, noteEnd);
+    const std::size_t firstEnd = std::min(note.find('\n'), note.size());
+    const bool hasNote = !console::TrimmedView(c.note).empty();
+    if (hasNote) {
+        InCodePage(note.substr(0, firstEnd), w.line, "note", label, report);
+        append(console::TrimmedView(w.line));
     }
-    std::vector<std::string> pageText;
-    for (std::size_t k = 1; k < noteLines.size(); ++k) {
-        std::string line = InCodePage(noteLines[k], "note", c, report);
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        for (const auto& piece : WrapLines(line, PageWidth)) {
-            pageText.push_back(piece);
-        }
-    }
+    const bool moreLines = firstEnd < note.size();
     const std::size_t at1 = WrapPoint(text, Width);
-    const std::string notes1 = console::Trimmed(text.substr(0, at1));
-    std::string rest = console::Trimmed(text.substr(at1));
+    const std::string_view notes1 = console::TrimmedView(std::string_view(text).substr(0, at1));
+    const std::string_view rest = console::TrimmedView(std::string_view(text).substr(at1));
     const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
-    std::string notes2 = rest;
-    pageText.insert(pageText.begin(), labelled.begin(), labelled.end());
-    if (!pageText.empty() || !fitsTwo) {
+    std::string& notes2 = w.notes2;
+    AssignTo(notes2, rest);
+    // The page's lines in order: the labelled values, what the notes lines cannot hold, the
+    // note's further lines. Those past its twelve are told once the note is converted.
+    std::size_t pageLine = 0;
+    std::vector<std::string> overflow;
+    const auto addPageLine = [&](std::string_view piece) {
+        if (pageLine < PageLines) {
+            out.page.lines[pageLine].Assign(piece);
+        } else {
+            overflow.push_back(
+                label.Line({": \"", FromCodePage437(piece),
+                            "\" left out: the information page holds twelve lines"}));
+        }
+        ++pageLine;
+    };
+    const auto addPageLines = [&](std::string_view line) {
+        std::string_view left = line;
+        do {
+            const std::size_t at = WrapPoint(left, PageWidth);
+            addPageLine(console::TrimmedView(left.substr(0, at)));
+            left = console::TrimmedView(left.substr(at));
+        } while (!left.empty());
+    };
+    if (labelledCount > 0 || moreLines || !fitsTwo) {
+        for (std::size_t k = 0; k < labelledCount; ++k) {
+            addPageLine(labelled[k]);
+        }
         // The second line carries the page's mark; what it cannot hold opens the page.
         const std::size_t room = Width - InfoMark.size() - 1;
         const std::size_t at2 = WrapPoint(rest, room);
-        notes2 = console::Trimmed(std::string(InfoMark) + " " + rest.substr(0, at2));
-        const std::string over = console::Trimmed(rest.substr(at2));
+        AssignTo(notes2, InfoMark);
+        notes2 += ' ';
+        notes2 += rest.substr(0, at2);
+        console::TrimText(notes2, console::TrimSides::Both);
+        const std::string_view over = console::TrimmedView(rest.substr(at2));
         if (!over.empty()) {
-            const auto pieces = WrapLines(over, PageWidth);
-            pageText.insert(pageText.begin() + std::ptrdiff_t(labelled.size()), pieces.begin(),
-                            pieces.end());
+            addPageLines(over);
         }
         out.hasPage = true;
     }
+    for (std::size_t at = firstEnd; at < note.size();) {
+        const std::size_t end = std::min(note.find('\n', at + 1), note.size());
+        std::string& line = w.line;
+        InCodePage(note.substr(at + 1, end - at - 1), line, "note", label, report);
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        addPageLines(line);
+        at = end;
+    }
     r.field(records::Notes1).Assign(notes1);
     r.field(records::Notes2).Assign(notes2);
-    for (std::size_t k = 0; k < pageText.size(); ++k) {
-        if (k < PageLines) {
-            out.page.lines[k].Assign(pageText[k]);
-        } else {
-            report.lost.push_back(Label(c) + ": \"" + FromCodePage437(pageText[k]) +
-                                  "\" left out: the information page holds twelve lines");
-        }
+    for (std::string& line : overflow) {
+        report.lost.push_back(std::move(line));
     }
     for (const auto& value : c.leftOut) {
-        report.lost.push_back(Label(c) + ": left out, no place in a record: " + value);
+        report.lost.push_back(label.Line({": left out, no place in a record: ", value}));
     }
     return true;
 }

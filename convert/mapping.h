@@ -38,6 +38,8 @@ struct ImportedRecord {
 // The name a contact's record gets, in natural order and still in UTF-8: the formatted name,
 // else the given, middle and family names, else the organisation.
 std::string NaturalNameOf(const Contact& contact);
+// The same as a view: of the contact's own field, or of `joined` when the name is put together.
+std::string_view NaturalNameOf(const Contact& contact, std::string& joined);
 
 // The record of a contact, its name in `order`. The codes of its categories come first in the
 // notes lines, then the first line of its note; the further lines of the note go to its

@@ -5,6 +5,7 @@
 #include "convert/code_page.h"
 #include "convert/command_support.h"
 #include "convert/csv_contacts.h"
+#include "convert/input_file.h"
 #include "convert/ldif.h"
 #include "convert/mapping.h"
 #include "convert/vcard.h"
@@ -18,12 +19,9 @@
 #include "records/table_order.h"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace convert {
 
@@ -32,50 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using records::MaxRecords;
 
-std::string Lower(std::string_view text)
+// Whether the contact's record gets a name: a printable ASCII letter always stays one.
+bool HasName(const Contact& c)
 {
-    return console::LowerCased(text);
-}
-
-std::string Extension(const std::string& name)
-{
-    return Lower(fs::path(name).extension().string());
-}
-
-bool ReadHostFile(const std::string& path, std::string& bytes, std::string& error)
-{
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) {
-        error = path + " is a directory";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    bytes = buffer.str();
-    return true;
-}
-
-bool LooksLikeVcard(std::string_view bytes)
-{
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        bytes.remove_prefix(3);
-    }
-    return console::UpperCased(console::TrimmedView(bytes).substr(0, 11)) == "BEGIN:VCARD";
-}
-
-// The natural name a contact's record would get, in code page 437; empty when it has none.
-std::string NameOf(const Contact& c)
-{
-    return console::Trimmed(ToCodePage437(NaturalNameOf(c)).bytes);
+    std::string joined;
+    const std::string_view natural = NaturalNameOf(c, joined);
+    return std::any_of(natural.begin(), natural.end(),
+                       [](char ch) { return ch > ' ' && ch < 0x7F; }) ||
+           !console::TrimmedView(ToCodePage437(natural).bytes).empty();
 }
 
 // A set made by the import: its records sorted, its codes, its pages.
@@ -87,29 +49,33 @@ struct NewSet {
     bool known = false; // the catalogue or the directory has the name already
 };
 
-NewSet BuildSet(Tables& t, const std::string& name, const std::vector<Contact>& contacts,
-                records::NameOrder order, Report& report)
+// The set of up to 40 contacts; `m` holds its tables while they are sorted, `imported` their
+// records and pages.
+NewSet BuildSet(records::RecordModel& m, records::Notices& notices,
+                const std::vector<Contact>& contacts, records::NameOrder order, Report& report,
+                std::vector<ImportedRecord>& imported)
 {
     NewSet set;
-    set.name = name;
     const std::vector<CategoryCode> codes = CodesOfCategories(contacts, report);
-    records::RecordModel& m = t.model;
     m.recordCount = 0;
-    std::vector<ImportedRecord> imported;
+    imported.resize(contacts.size());
+    std::size_t made = 0;
     for (const Contact& c : contacts) {
-        ImportedRecord r;
+        ImportedRecord& r = imported[made];
         if (RecordOfContact(c, order, codes, r, report)) {
-            imported.push_back(r);
+            ++made;
             m.records[std::size_t(++m.recordCount)] = r.record;
         }
     }
-    records::SortRecordsByName(m, t.store.notices);
-    for (int k = 1; k <= m.recordCount; ++k) {
-        set.records.push_back(m.records[std::size_t(k)]);
-    }
-    for (ImportedRecord& r : imported) {
+    records::SortRecordsByName(m, notices);
+    set.records.assign(m.records.begin() + 1, m.records.begin() + 1 + m.recordCount);
+    set.pages.reserve(made);
+    std::string key;
+    for (std::size_t k = 0; k < made; ++k) {
+        ImportedRecord& r = imported[k];
         if (r.hasPage) {
-            r.page.key.Assign(records::InfoKeyOfRecord(r.record, order));
+            records::InfoKeyOfRecord(r.record, order, key);
+            r.page.key.Assign(key);
             set.pages.push_back(r.page);
         }
     }
@@ -127,28 +93,227 @@ NewSet BuildSet(Tables& t, const std::string& name, const std::vector<Contact>& 
 
 void PrintReport(std::ostream& out, const Report& report)
 {
-    auto section = [&out](const char* title, const std::vector<std::string>& lines) {
+    std::string text;
+    auto section = [&text](const char* title, const std::vector<std::string>& lines) {
         if (lines.empty()) {
             return;
         }
-        out << title << " (" << lines.size() << "):\n";
+        text += title;
+        text += " (" + std::to_string(lines.size()) + "):\n";
         for (const auto& line : lines) {
-            out << "  " << line << "\n";
+            text += "  ";
+            text += line;
+            text += '\n';
         }
     };
     section("Changed to fit code page 437", report.changed);
     section("Left out or cut", report.lost);
     section("Not imported", report.refused);
+    out << text;
 }
 
-bool ReadInput(Environment& env, const ImportOptions& o, std::vector<Contact>& contacts,
-               std::vector<std::string>& problems)
+// Contacts past the 40 sets of 40 that an import can write.
+constexpr std::size_t MaxContacts = std::size_t(MaxRecords) * std::size_t(MaxRecords);
+
+// What the import keeps of the contacts it reads: those it will write, and of the others only
+// their lines in the report. Once the rest of the input cannot be imported whatever it holds,
+// the reading stops as soon as more than 40 data files' worth of contacts are refused.
+class Intake final : public ContactSink {
+public:
+    Intake(Environment& env, Rest rest, records::NameOrder order)
+        : env_(env), rest_(rest), order_(order), scratch_(std::make_unique<records::RecordModel>())
+    {
+    }
+
+    // The slot of the set being gathered; a full set is made first.
+    Contact& Next() override
+    {
+        if (inChunk_ == std::size_t(MaxRecords)) {
+            BuildChunk();
+        }
+        if (inChunk_ == chunk_.size()) {
+            chunk_.emplace_back();
+        }
+        return chunk_[inChunk_];
+    }
+
+    bool Take(Contact& c) override
+    {
+        if (!where.empty()) {
+            c.where = where;
+        }
+        const std::size_t room = rest_ == Rest::Split ? MaxContacts : std::size_t(MaxRecords);
+        if (!HasName(c)) {
+            if (noName_.size() < MaxContacts) {
+                noName_.push_back(c.where + ": no name, not imported");
+            } else {
+                ++unlisted_;
+            }
+            ++refused_;
+        } else if (++named <= room) {
+            ++inChunk_; // it stays in its slot
+        } else if (rest_ == Rest::Refuse) {
+            past_.push_back(c.where + " (" + c.formattedName +
+                            "): past the 40 records of a data file");
+            ++refused_;
+        }
+        const bool certain = rest_ == Rest::Refuse ? named >= room : named > room;
+        const std::size_t refused = refused_ + (certain && rest_ != Rest::Refuse ? named : 0);
+        if (certain && refused > MaxContacts) {
+            stopped = true;
+            stoppedAt = c.where;
+            return false;
+        }
+        return true;
+    }
+
+    // Held until the reading is over: a failed one tells its error alone.
+    void Problem(std::string text) override
+    {
+        problems_ += text;
+        problems_ += '\n';
+        if (problems_.size() > ProblemBytes) {
+            env_.out << problems_;
+            problems_.clear();
+        }
+    }
+
+    void TellProblems()
+    {
+        env_.out << problems_;
+        problems_.clear();
+    }
+
+    // The set of the contacts read since the last full one.
+    void Finish()
+    {
+        if (inChunk_ > 0) {
+            chunk_.resize(inChunk_);
+            BuildChunk();
+        }
+    }
+
+    // Everything forgotten, for a reading of the input from its start again.
+    void Restart()
+    {
+        sets.clear();
+        report = Report{};
+        chunk_.clear();
+        inChunk_ = 0;
+        named = 0;
+        stopped = false;
+        stoppedAt.clear();
+        noName_.clear();
+        past_.clear();
+        unlisted_ = 0;
+        refused_ = 0;
+        problems_.clear();
+    }
+
+    // The report's lines of the contacts not imported.
+    std::vector<std::string> Refused() const
+    {
+        std::vector<std::string> lines = noName_;
+        if (unlisted_ > 0) {
+            lines.push_back("and " + std::to_string(unlisted_) + " more without a name");
+        }
+        lines.insert(lines.end(), past_.begin(), past_.end());
+        if (stopped) {
+            lines.push_back("the input after " + stoppedAt + ": not read, more than " +
+                            std::to_string(MaxContacts) + " contacts are not imported");
+        }
+        return lines;
+    }
+
+    std::string where;        // the file of a vdir the contacts come from
+    std::vector<NewSet> sets; // of the contacts with a name that can be imported, 40 to a set
+    Report report;            // what making them changed or left out
+    std::size_t named = 0;    // the contacts with a name read
+    bool stopped = false;     // the reading stopped before the end of the input
+    std::string stoppedAt;    // the last contact read
+
+private:
+    static constexpr std::size_t ProblemBytes = 64 * 1024;
+
+    void BuildChunk()
+    {
+        sets.push_back(BuildSet(*scratch_, env_.notices, chunk_, order_, report, imported_));
+        inChunk_ = 0;
+    }
+
+    Environment& env_;
+    Rest rest_;
+    records::NameOrder order_;
+    std::unique_ptr<records::RecordModel> scratch_;
+    std::vector<Contact> chunk_; // the contacts of the set being gathered, and spare ones
+    std::vector<ImportedRecord> imported_;
+    std::size_t inChunk_ = 0;
+    std::vector<std::string> noName_;
+    std::vector<std::string> past_;
+    std::size_t unlisted_ = 0;
+    std::size_t refused_ = 0;
+    std::string problems_;
+};
+
+enum class ReadEnd { Whole, Stopped, Failed };
+
+// Reads one input into the intake, with at most `limitBytes` from it; `pastLimit` tells that
+// it was refused for its size.
+ReadEnd ReadInputFile(const std::string& path, const ReadOptions& read, Intake& intake,
+                      std::uint64_t limitBytes, std::uint64_t& used, bool& pastLimit,
+                      std::string& error)
+{
+    InputFile in;
+    if (!in.Open(path, error, limitBytes)) {
+        pastLimit = in.PastLimit();
+        return ReadEnd::Failed;
+    }
+    std::string kept; // what a pipe gave, while the reader may want it again
+    bool notUtf8 = false;
+    while (true) {
+        ContactReader reader(path, read, intake, notUtf8);
+        using Outcome = ContactReader::Outcome;
+        Outcome outcome = kept.empty() ? Outcome::More : reader.Feed(kept, error);
+        while (outcome == Outcome::More) {
+            std::string_view block;
+            if (!in.Read(block, error)) {
+                pastLimit = in.PastLimit();
+                return ReadEnd::Failed;
+            }
+            if (block.empty()) {
+                outcome = reader.Finish(error);
+                break;
+            }
+            if (!in.CanRewind() && reader.MayAskAgain()) {
+                kept.append(block);
+            } else if (!kept.empty()) {
+                std::string().swap(kept);
+            }
+            outcome = reader.Feed(block, error);
+        }
+        if (outcome == Outcome::Again) {
+            intake.Restart();
+            notUtf8 = true;
+            if (in.CanRewind() && !in.Rewind(error)) {
+                return ReadEnd::Failed;
+            }
+            continue;
+        }
+        used += in.BytesRead();
+        return outcome == Outcome::Failed    ? ReadEnd::Failed
+               : outcome == Outcome::Stopped ? ReadEnd::Stopped
+                                             : ReadEnd::Whole;
+    }
+}
+
+bool ReadInput(Environment& env, const ImportOptions& o, Intake& intake)
 {
     std::string error;
+    std::uint64_t used = 0;
+    bool pastLimit = false;
     if (!o.vdir) {
-        std::string bytes;
-        if (!ReadHostFile(o.input, bytes, error) ||
-            !ReadContacts(bytes, o.input, o.read, contacts, problems, error)) {
+        if (ReadInputFile(o.input, o.read, intake, MaxInputBytes, used, pastLimit, error) ==
+            ReadEnd::Failed) {
             env.err << "tessaly-convert: " << error << "\n";
             return false;
         }
@@ -161,24 +326,27 @@ bool ReadInput(Environment& env, const ImportOptions& o, std::vector<Contact>& c
     }
     std::vector<fs::path> cards;
     for (const auto& entry : fs::directory_iterator(o.input, ec)) {
-        if (entry.is_regular_file() && Extension(entry.path().string()) == ".vcf") {
+        if (entry.is_regular_file() && LowerExtensionOf(entry.path().string()) == ".vcf") {
             cards.push_back(entry.path());
         }
     }
     std::sort(cards.begin(), cards.end());
+    ReadOptions read = o.read;
+    read.format = Format::Vcard;
     for (const auto& path : cards) {
-        std::string bytes;
-        std::vector<Contact> some;
-        ReadOptions read = o.read;
-        read.format = Format::Vcard;
-        if (!ReadHostFile(path.string(), bytes, error) ||
-            !ReadContacts(bytes, path.string(), read, some, problems, error)) {
+        intake.where = path.filename().string();
+        const ReadEnd end = ReadInputFile(path.string(), read, intake, MaxInputBytes - used, used,
+                                          pastLimit, error);
+        if (end == ReadEnd::Failed) {
+            if (pastLimit) {
+                error = o.input + ": its cards are larger than " + MaxInputText +
+                        " in all, more than any contacts hold";
+            }
             env.err << "tessaly-convert: " << error << "\n";
             return false;
         }
-        for (Contact& c : some) {
-            c.where = path.filename().string();
-            contacts.push_back(std::move(c));
+        if (end == ReadEnd::Stopped) {
+            break;
         }
     }
     return true;
@@ -203,139 +371,6 @@ bool OpenDataDirectory(Environment& env, const records::Storage& store)
     return read;
 }
 
-bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOptions& options,
-                  std::vector<Contact>& contacts, std::vector<std::string>& problems,
-                  std::string& error)
-{
-    // A file that says it is UTF-16 (Excel's "Unicode text") is read as such.
-    std::string decoded;
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
-        const bool little = bytes[0] == '\xFF';
-        decoded = ToUtf8(bytes.substr(2), little ? "UTF-16LE" : "UTF-16BE").value_or("");
-        bytes = decoded;
-    }
-    Format format = options.format;
-    if (format == Format::Guess) {
-        const std::string ext = Extension(name);
-        if (ext == ".vcf" || ext == ".vcard" || LooksLikeVcard(bytes)) {
-            format = Format::Vcard;
-        } else if (ext == ".ldif" || ext == ".ldi" || LooksLikeLdif(bytes)) {
-            format = Format::Ldif;
-        } else if (ext == ".csv" || ext == ".tsv" || ext == ".txt") {
-            format = Format::Csv;
-        }
-    }
-    if (format == Format::Guess) {
-        // A CSV with a header that names a contact's name.
-        std::string text(bytes);
-        std::vector<std::vector<std::string>> rows;
-        std::string ignored;
-        const std::string firstLine = text.substr(0, text.find('\n'));
-        if (ReadCsvRows(firstLine, GuessDelimiter(firstLine), rows, ignored) && !rows.empty() &&
-            MappingHasName(RecogniseHeader(rows.front()))) {
-            format = Format::Csv;
-        }
-    }
-    if (format == Format::Guess) {
-        error = name + ": unknown format (neither vCard, LDIF nor a CSV with a header naming "
-                       "its columns); give --format vcard, csv or ldif";
-        return false;
-    }
-    if (format == Format::Ldif) {
-        std::vector<std::string> passed;
-        std::vector<Contact> read = ContactsFromLdif(bytes, passed);
-        for (auto& p : passed) {
-            problems.push_back(name + ": " + p);
-        }
-        contacts.insert(contacts.end(), std::make_move_iterator(read.begin()),
-                        std::make_move_iterator(read.end()));
-        return true;
-    }
-    if (format == Format::Vcard) {
-        if (!LooksLikeVcard(bytes)) {
-            error = name + ": not a vCard file (it does not begin with BEGIN:VCARD)";
-            return false;
-        }
-        VcardText text = ParseVcards(bytes);
-        for (auto& p : text.problems) {
-            problems.push_back(name + ": " + p);
-        }
-        contacts.reserve(contacts.size() + text.cards.size());
-        for (const Vcard& card : text.cards) {
-            contacts.push_back(ContactFromVcard(card));
-        }
-        return true;
-    }
-
-    std::string text;
-    if (!options.encoding.empty()) {
-        auto converted = ToUtf8(bytes, options.encoding);
-        if (!converted) {
-            error = "unknown character set: " + options.encoding;
-            return false;
-        }
-        text = std::move(*converted);
-    } else if (IsValidUtf8(bytes)) {
-        text = std::string(bytes);
-    } else {
-        text = ToUtf8(bytes, "windows-1252").value_or("");
-        problems.push_back(name + ": not UTF-8, read as Latin-1 (Windows-1252)");
-    }
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.erase(0, 3);
-    }
-    std::vector<std::vector<std::string>> rows;
-    const char delimiter = options.delimiter ? options.delimiter : GuessDelimiter(text);
-    if (!ReadCsvRows(text, delimiter, rows, error)) {
-        error = name + ": not readable as CSV: " + error;
-        return false;
-    }
-    if (rows.empty()) {
-        error = name + ": no rows";
-        return false;
-    }
-    std::vector<std::string> header;
-    std::size_t first = 0;
-    if (!options.noHeader) {
-        header = rows.front();
-        first = 1;
-    }
-    std::size_t widest = 0;
-    for (const auto& row : rows) {
-        widest = std::max(widest, row.size());
-    }
-    std::vector<ColumnUse> uses;
-    if (!options.columns.empty()) {
-        auto given = MappingFromOption(options.columns, header, widest, error);
-        if (!given) {
-            return false;
-        }
-        uses = *given;
-    } else {
-        uses = RecogniseHeader(header);
-    }
-    if (!MappingHasName(uses)) {
-        std::string seen;
-        for (std::size_t k = 0; k < header.size() && k < 30; ++k) {
-            seen += (k ? ", " : "") + std::to_string(k + 1) + " \"" + header[k] + "\"";
-        }
-        error = name +
-                ": no column gives a name; name the columns with --columns, for "
-                "example --columns name=2,phone=5" +
-                (seen.empty() ? std::string() : " (the columns: " + seen + ")");
-        return false;
-    }
-    for (std::size_t k = first; k < rows.size(); ++k) {
-        const auto& row = rows[k];
-        if (std::all_of(row.begin(), row.end(),
-                        [](const std::string& f) { return console::TrimmedView(f).empty(); })) {
-            continue;
-        }
-        contacts.push_back(ContactFromRow(row, uses, header, int(k + 1)));
-    }
-    return true;
-}
-
 int Import(Environment& env, const ImportOptions& given)
 {
     ImportOptions o = given;
@@ -346,51 +381,36 @@ int Import(Environment& env, const ImportOptions& given)
                 << "\" is no data file name: 1 to 8 letters and digits\n";
         return 1;
     }
-    std::vector<Contact> contacts;
-    std::vector<std::string> problems;
-    if (!ReadInput(env, o, contacts, problems)) {
+    Intake intake(env, o.rest, o.order);
+    if (!ReadInput(env, o, intake)) {
         return 1;
     }
-    for (const auto& p : problems) {
-        env.out << p << "\n";
-    }
-    Report report;
-    std::vector<Contact> named;
-    named.reserve(contacts.size());
-    for (Contact& c : contacts) {
-        if (NameOf(c).empty()) {
-            report.refused.push_back(c.where + ": no name, not imported");
-        } else {
-            named.push_back(std::move(c));
-        }
-    }
-    if (named.empty()) {
+    intake.TellProblems();
+    Report& report = intake.report;
+    report.refused = intake.Refused();
+    if (intake.named == 0) {
         PrintReport(env.out, report);
         env.err << "tessaly-convert: " << o.input << ": no contact with a name to import\n";
         return 1;
     }
-    std::vector<std::vector<Contact>> chunks;
-    for (std::size_t k = 0; k < named.size(); k += MaxRecords) {
-        chunks.emplace_back(
-            std::make_move_iterator(named.begin() + std::ptrdiff_t(k)),
-            std::make_move_iterator(named.begin() +
-                                    std::ptrdiff_t(std::min(named.size(), k + MaxRecords))));
-    }
-    if (chunks.size() > 1 && o.rest == Rest::Ask) {
-        env.err << "tessaly-convert: " << named.size()
-                << " contacts, and a data file holds 40: --split writes the rest into " << base
-                << "2, " << base << "3, ...; --refuse-rest imports the first 40 only\n";
+    if (o.rest == Rest::Ask && intake.named > std::size_t(MaxRecords)) {
+        env.err << "tessaly-convert: " << intake.named << " contacts"
+                << (intake.stopped
+                        ? " and more (the input after " + intake.stoppedAt + " was not read)"
+                        : std::string())
+                << ", and a data file holds 40: --split writes the rest into " << base << "2, "
+                << base << "3, ...; --refuse-rest imports the first 40 only\n";
         return 1;
     }
-    if (chunks.size() > 1 && o.rest == Rest::Refuse) {
-        for (std::size_t k = 1; k < chunks.size(); ++k) {
-            for (const Contact& c : chunks[k]) {
-                report.refused.push_back(c.where + " (" + c.formattedName +
-                                         "): past the 40 records of a data file");
-            }
-        }
-        chunks.resize(1);
+    if (o.rest == Rest::Split && intake.named > MaxContacts) {
+        env.err << "tessaly-convert: more than " << MaxContacts << " contacts (the input after "
+                << intake.stoppedAt
+                << " was not read), and --split fills at most 40 data files of 40; "
+                   "--refuse-rest imports the first 40 only\n";
+        return 1;
     }
+    intake.Finish();
+    std::vector<NewSet>& sets = intake.sets;
 
     Tables t(env);
     records::RecordModel& m = t.model;
@@ -402,16 +422,16 @@ int Import(Environment& env, const ImportOptions& given)
                 << " could not be read whole; nothing was written\n";
         return 1;
     }
-    std::vector<NewSet> sets;
     int newEntries = 0;
-    for (std::size_t k = 0; k < chunks.size(); ++k) {
+    for (std::size_t k = 0; k < sets.size(); ++k) {
         const std::string name = k == 0 ? base : base + std::to_string(k + 1);
         if (!records::IsFileNameText(name)) {
             env.err << "tessaly-convert: the name " << name
                     << " is longer than 8 characters: give a shorter data file name\n";
             return 1;
         }
-        NewSet set = BuildSet(t, name, chunks[k], o.order, report);
+        NewSet& set = sets[k];
+        set.name = name;
         set.known =
             records::SetHasFiles(t.store, name) || records::FindCatalogueEntry(m, name) != 0;
         if (set.known && !o.replace) {
@@ -420,7 +440,6 @@ int Import(Environment& env, const ImportOptions& given)
             return 1;
         }
         newEntries += records::FindCatalogueEntry(m, name) == 0 ? 1 : 0;
-        sets.push_back(std::move(set));
     }
     if (m.fileCount + newEntries > MaxRecords) {
         env.err << "tessaly-convert: the catalogue holds " << m.fileCount

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/contact.h"
+#include "convert/contact_stream.h"
 #include "convert/csv_contacts.h"
 #include "convert/mapping.h"
 #include "platform/clock.h"
@@ -19,23 +20,8 @@
 
 namespace convert {
 
-enum class Format { Guess, Vcard, Csv, Ldif };
 // What happens to contacts past the 40 a data file holds.
 enum class Rest { Ask, Split, Refuse };
-
-struct ReadOptions {
-    Format format = Format::Guess;
-    std::string columns;   // a CSV mapping (MappingFromOption), empty: from the header
-    bool noHeader = false; // the CSV has no header row (then columns are needed)
-    std::string encoding;  // the input's character set; empty: UTF-8, else Latin-1
-    char delimiter = 0;    // 0: guessed
-};
-
-// The contacts of a file's bytes. `name` (the file's name) helps guess the format. False, with
-// `error` set, for an unknown format or a CSV whose columns give no name.
-bool ReadContacts(std::string_view bytes, const std::string& name, const ReadOptions& options,
-                  std::vector<Contact>& contacts, std::vector<std::string>& problems,
-                  std::string& error);
 
 struct ImportOptions {
     std::string input; // a file, or a directory with `vdir`

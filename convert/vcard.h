@@ -53,15 +53,91 @@ struct VcardText {
     std::vector<std::string> problems; // "line 12: ..." for what was passed over
 };
 
+// Takes what a VcardReader reads, in the order of the text.
+class VcardSink {
+public:
+    virtual ~VcardSink() = default;
+    // A card once it has ended (or the text has); false stops the reading there. The card
+    // lasts only for the call.
+    virtual bool Card(const Vcard& card) = 0;
+    // "line 12: ..." for what was passed over.
+    virtual void Problem(std::string text) = 0;
+};
+
+// Reads a text given a block at a time, each block wherever it ends (inside a line, between
+// the CR and the LF), and gives each card to the sink as soon as it is whole. It holds only
+// the line and the card being read.
+class VcardReader {
+public:
+    explicit VcardReader(VcardSink& sink) : sink_(sink) {}
+    // False once the sink has stopped the reading. Pre: Finish has not been called.
+    bool Feed(std::string_view block);
+    // The end of the text: what is still held is read out.
+    bool Finish();
+
+private:
+    void Split(std::string_view block);
+    // `next`: the first byte of the line after, or -1 while it is not known; the line lies at
+    // [begin, end) in the text, its line end included.
+    void Physical(std::string_view line, int number, int next, std::size_t begin, std::size_t end);
+    void Logical(std::string_view line, int number, std::size_t begin, std::size_t end);
+    void EndCard();
+    // The property the next content line is read into: the next of the card's, its storage
+    // kept from earlier cards.
+    VcardProperty& Slot()
+    {
+        return used_ < card_.properties.size() ? card_.properties[used_] : NewSlot();
+    }
+    VcardProperty& NewSlot();
+
+    VcardSink& sink_;
+    bool stopped_ = false;
+    std::string start_; // the first bytes, until a byte order mark can be told
+    bool started_ = false;
+    std::size_t base_ = 0; // where the block being split begins in the text
+    std::string carry_;    // a physical line a block ended inside
+    std::size_t carryBegin_ = 0;
+    bool afterCr_ = false;
+    int number_ = 1;
+    std::string logical_; // the logical line read last, until the next one begins
+    int logicalNumber_ = 0;
+    std::size_t logicalBegin_ = 0;
+    std::size_t logicalEnd_ = 0;
+    bool hasLogical_ = false;
+    bool merged_ = false;  // the last physical line went into logical_ (its LF may follow)
+    bool crEnded_ = false; // ... and ended in the CR that ended a block
+    Vcard card_;
+    std::size_t used_ = 0; // the properties of card_ read so far; those after are spare
+    bool inCard_ = false;
+    std::vector<VcardProperty> spare_; // more properties of earlier cards
+    std::string unquoted_;
+};
+
 // Every card of the text. Lines outside a card, and a card without its END, are told as
 // problems; what is readable is kept.
 VcardText ParseVcards(std::string_view text);
 
 // A text value with its escapes undone: \n and \N a line break, \, \; \\ themselves.
 std::string UnescapeText(std::string_view value);
+// The same, added to `out`.
+void AppendUnescaped(std::string_view value, std::string& out);
 // The parts of a structured value (N, ADR, ORG) split at unescaped `separator`, each
 // unescaped.
 std::vector<std::string> SplitValue(std::string_view value, char separator);
+
+// The parts of a structured value as SplitValue splits it, one at a time and still escaped.
+class ValueParts {
+public:
+    ValueParts(std::string_view value, char separator) : value_(value), separator_(separator) {}
+    // False when no part is left.
+    bool Next(std::string_view& part);
+
+private:
+    std::string_view value_;
+    char separator_;
+    std::size_t start_ = 0;
+    bool done_ = false;
+};
 
 // The writer's side: a text escaped for a value, and one content line folded at 75 bytes
 // (never inside a UTF-8 character), ending in CR LF.

@@ -1,14 +1,16 @@
 // The program's one in-place sort: a quicksort over fixed-size elements of a table, keyed on
 // a byte range of each element. It works on whole elements by swapping their bytes, so a
 // table of 296-byte records needs no index table, and it allocates nothing: the pivot key
-// lives in a fixed buffer and the range stack is a fixed array.
+// and an element being swapped live in fixed buffers and the range stack is a fixed array.
 #include "ordering/name_order.h"
 #include "platform/ascii.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ordering {
@@ -24,10 +26,31 @@ struct Range {
     std::ptrdiff_t count;
 };
 
-// Compares two keys byte by byte with each byte taken as signed, so 128..255 come first.
+// Eight bytes as one number that orders as the bytes do when each is taken as signed: in
+// reading order, each with its sign bit flipped.
+std::uint64_t SignedOrder(const unsigned char* bytes)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word ^ 0x8080808080808080ull;
+}
+
+// Compares two keys byte by byte with each byte taken as signed, so 128..255 come first; eight
+// bytes at a time while there are eight.
 int CompareBytes(const unsigned char* a, const unsigned char* b, std::size_t length)
 {
-    for (std::size_t k = 0; k < length; ++k) {
+    std::size_t k = 0;
+    for (; k + 8 <= length; k += 8) {
+        const std::uint64_t x = SignedOrder(a + k);
+        const std::uint64_t y = SignedOrder(b + k);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    for (; k < length; ++k) {
         const auto x = static_cast<std::int8_t>(a[k]);
         const auto y = static_cast<std::int8_t>(b[k]);
         if (x != y) {
@@ -154,9 +177,16 @@ private:
     {
         return CompareKeys(Key(a), pivot_.data(), keyLength_, order_);
     }
-    void Swap(std::ptrdiff_t a, std::ptrdiff_t b) const
+    void Swap(std::ptrdiff_t a, std::ptrdiff_t b)
     {
-        std::swap_ranges(Element(a), Element(a) + size_, Element(b));
+        unsigned char* x = Element(a);
+        unsigned char* y = Element(b);
+        for (std::size_t done = 0; done < size_; done += swap_.size()) {
+            const std::size_t n = std::min(swap_.size(), size_ - done);
+            std::memcpy(swap_.data(), x + done, n);
+            std::memcpy(x + done, y + done, n);
+            std::memcpy(y + done, swap_.data(), n);
+        }
     }
 
     unsigned char* base_;
@@ -165,6 +195,7 @@ private:
     std::size_t keyLength_;
     platform::TextOrder order_;
     std::array<unsigned char, MaxKeyBytes> pivot_{};
+    std::array<unsigned char, 512> swap_{}; // an element on its way in a swap
 };
 
 } // namespace

@@ -46,9 +46,15 @@ constexpr bool IsAsciiLetterOrDigit(char c)
 // Equal texts when a..z and A..Z count as the same letters.
 constexpr bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerAscii(x) == LowerAscii(y);
-           });
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k] != b[k] && LowerAscii(a[k]) != LowerAscii(b[k])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace platform

@@ -47,13 +47,38 @@ int Cp437FromUnicode(char32_t codepoint)
     if (codepoint >= 0x20 && codepoint < 0x7F) {
         return int(codepoint);
     }
-    // The upper half first, so a typed character becomes its accented or drawing byte.
-    for (int b = 0x80; b < 0x100; ++b) {
-        if (Glyphs[std::size_t(b)] == codepoint) {
-            return b;
+    // Latin-1, where most accented letters are, by a table; the rest by a search.
+    static const std::array<std::int16_t, 256> latin = [] {
+        std::array<std::int16_t, 256> bytes{};
+        bytes.fill(-1);
+        for (int b = 0xFF; b >= 0x80; --b) {
+            if (Glyphs[std::size_t(b)] < 0x100) {
+                bytes[Glyphs[std::size_t(b)]] = std::int16_t(b);
+            }
         }
+        return bytes;
+    }();
+    if (codepoint < 0x100) {
+        return latin[codepoint];
     }
-    return -1;
+    // The upper half only, so a typed character becomes its accented or drawing byte: its
+    // glyphs by code point, for a binary search.
+    struct Entry {
+        char32_t codepoint;
+        int byte;
+    };
+    static const std::array<Entry, 128> upper = [] {
+        std::array<Entry, 128> entries{};
+        for (int b = 0x80; b < 0x100; ++b) {
+            entries[std::size_t(b - 0x80)] = {Glyphs[std::size_t(b)], b};
+        }
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& x, const Entry& y) { return x.codepoint < y.codepoint; });
+        return entries;
+    }();
+    const auto it = std::lower_bound(upper.begin(), upper.end(), codepoint,
+                                     [](const Entry& e, char32_t c) { return e.codepoint < c; });
+    return it != upper.end() && it->codepoint == codepoint ? it->byte : -1;
 }
 
 void AppendUtf8(std::string& out, char32_t cp)

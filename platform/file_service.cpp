@@ -61,6 +61,7 @@
 #include <random>
 #include <set>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -254,8 +255,9 @@ struct FileService::Impl {
     std::mt19937_64 random{std::random_device{}()};
 
     Resolved Resolve(const std::string& dosPath) const;
-    std::string ResolveComponent(const std::string& directory, const std::string& name) const;
-    std::string JoinDrive(char drive, const std::vector<std::string>& components) const;
+    // The spelling of `name` in the host directory; `exists` tells that it is there.
+    std::string ResolveComponent(const std::string& directory, const std::string& name,
+                                 bool& exists) const;
     FileStatus ErrorFor(std::int64_t negatedError, const std::string& hostPath) const;
 
     OpenEntry* Find(FileHandle handle);
@@ -336,75 +338,120 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
         return out;
     }
     char drive = currentDrive;
-    std::string rest = dosPath;
+    std::string_view rest = dosPath;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
         if (!IsLetter(dosPath[0])) {
             out.status = Status::InvalidDrive;
             return out;
         }
         drive = UpperAscii(dosPath[0]);
-        rest = dosPath.substr(2);
+        rest.remove_prefix(2);
     }
-    if (roots.find(drive) == roots.end()) {
+    const auto root = roots.find(drive);
+    if (root == roots.end()) {
         out.status = Status::InvalidDrive;
         return out;
     }
-    std::vector<std::string> components;
-    if (rest.empty() || !IsSeparator(rest[0])) {
-        auto dir = currentDirs.find(drive);
-        if (dir != currentDirs.end()) {
-            components = dir->second;
+    // The host path grows a component at a time (a component holds no '/').
+    std::string& host = out.host;
+    host = root->second;
+    const std::size_t rootSize = host.size();
+    const auto append = [&host](std::string_view name) {
+        if (host != "/") {
+            host += '/';
+        }
+        host += name;
+    };
+    const bool absolute = !rest.empty() && IsSeparator(rest[0]);
+    if (!absolute) {
+        if (auto dir = currentDirs.find(drive); dir != currentDirs.end()) {
+            for (const std::string& component : dir->second) {
+                append(component);
+            }
         }
     }
-    for (const std::string& part : SplitComponents(rest)) {
+    // An absolute directory whose every directory was found is resolved once while the
+    // listings are kept; a path in it resolves only its last part.
+    std::string_view directory;
+    if (absolute) {
+        const auto last = std::find_if(rest.rbegin(), rest.rend(), IsSeparator);
+        directory = rest.substr(0, rest.size() - std::size_t(last - rest.rbegin()));
+        if (const KeptListingsIo::Prefix* kept = listings->FoundPrefix(drive, directory)) {
+            // Room for the last part at once.
+            host.reserve(kept->host.size() + 1 + rest.size() - directory.size());
+            host.assign(kept->host);
+            out.askedLast = kept->askedLast;
+            rest.remove_prefix(directory.size());
+            directory = {};
+        }
+    }
+    bool allFound = true;
+    std::string part;
+    bool more = true;
+    while (more) {
+        const auto separator = std::find_if(rest.begin(), rest.end(), IsSeparator);
+        part.assign(rest.begin(), separator);
+        more = separator != rest.end();
+        rest.remove_prefix(std::size_t(separator - rest.begin()) + (more ? 1 : 0));
+        if (!more && !directory.empty() && allFound) {
+            listings->KeepFoundPrefix(drive, directory, {host, out.askedLast});
+        }
         if (part.empty() || part == ".") {
             continue;
         }
         if (part == "..") {
-            if (!components.empty()) {
-                components.pop_back();
+            if (host.size() > rootSize) {
+                host.resize(std::max(host.rfind('/'), rootSize));
             }
             continue;
         }
         out.askedLast = part;
-        components.push_back(ResolveComponent(JoinDrive(drive, components), part));
+        // A directory on the way to a file is looked up once while the listings are kept.
+        if (const std::string* kept = more ? listings->FoundDirectory(host, part) : nullptr) {
+            append(*kept);
+            continue;
+        }
+        bool exists = false;
+        const std::string name = ResolveComponent(host, part, exists);
+        if (more && exists) {
+            listings->KeepFoundDirectory(host, part, name);
+        }
+        allFound = allFound && (exists || !more);
+        append(name);
     }
-    out.host = JoinDrive(drive, components);
     return out;
 }
 
 std::string FileService::Impl::ResolveComponent(const std::string& directory,
-                                                const std::string& name) const
+                                                const std::string& name, bool& exists) const
 {
     HostStat st;
     int r = io->Lstat(JoinHost(directory, name), st);
+    exists = r == 0;
     if (r == 0 || r == -ENAMETOOLONG) {
         return name;
     }
-    std::vector<std::string> names;
-    if (io->ListDirectory(directory, names) != 0) {
+    // The kept listing when there is one, else the directory listed now.
+    const std::vector<std::string>* names = nullptr;
+    std::vector<std::string> listed;
+    if (listings->Listing(directory, names) != 0) {
         return name;
     }
-    std::vector<std::string> matches;
-    for (const std::string& candidate : names) {
-        if (EqualNoCase(candidate, name)) {
-            matches.push_back(candidate);
+    if (names == nullptr) {
+        if (io->ListDirectory(directory, listed) != 0) {
+            return name;
+        }
+        names = &listed;
+    }
+    // Ties between spellings resolve to the first in byte order.
+    const std::string* match = nullptr;
+    for (const std::string& candidate : *names) {
+        if (EqualNoCase(candidate, name) && (match == nullptr || candidate < *match)) {
+            match = &candidate;
         }
     }
-    if (matches.empty()) {
-        return name;
-    }
-    return *std::min_element(matches.begin(), matches.end());
-}
-
-std::string FileService::Impl::JoinDrive(char drive,
-                                         const std::vector<std::string>& components) const
-{
-    std::string path = roots.at(drive);
-    for (const std::string& c : components) {
-        path = JoinHost(path, c);
-    }
-    return path;
+    exists = match != nullptr;
+    return exists ? *match : name;
 }
 
 FileStatus FileService::Impl::ErrorFor(std::int64_t negatedError, const std::string& hostPath) const
@@ -842,17 +889,28 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
     // The group leaves the pending list now: whatever happens, none of it stays pending.
     std::vector<Pending> group;
     bool missing = false;
+    std::unordered_map<std::string_view, std::size_t> pendingAt; // the first of each name
+    for (std::size_t k = pending.size(); k-- > 0;) {
+        pendingAt[pending[k].requested] = k;
+    }
+    std::vector<bool> taken(pending.size());
     for (const std::string& path : paths) {
         const Resolved r = Resolve(path);
-        auto it = std::find_if(pending.begin(), pending.end(),
-                               [&r](const Pending& p) { return p.requested == r.host; });
-        if (r.status != Status::Ok || it == pending.end()) {
+        const auto it = r.status == Status::Ok ? pendingAt.find(r.host) : pendingAt.end();
+        if (it == pendingAt.end() || taken[it->second]) {
             missing = true;
             continue;
         }
-        group.push_back(*it);
-        pending.erase(it);
+        taken[it->second] = true;
+        group.push_back(pending[it->second]);
     }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < pending.size(); ++k) {
+        if (!taken[k]) {
+            pending[kept++] = std::move(pending[k]);
+        }
+    }
+    pending.resize(kept);
     auto giveUp = [&group, this](FileStatus status) {
         for (Pending& p : group) {
             Release(p);

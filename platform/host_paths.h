@@ -25,7 +25,14 @@ inline std::string BaseName(const std::string& hostPath)
 
 inline std::string JoinHost(const std::string& directory, const std::string& name)
 {
-    return directory == "/" ? "/" + name : directory + "/" + name;
+    std::string path;
+    path.reserve(directory.size() + 1 + name.size());
+    if (directory != "/") {
+        path += directory;
+    }
+    path += '/';
+    path += name;
+    return path;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/kept_listings.h"
 
+#include "platform/ascii.h"
+
 #include <algorithm>
 
 namespace platform {
@@ -22,24 +24,121 @@ void KeptListingsIo::Release()
 {
     if (holds_ > 0 && --holds_ == 0) {
         listings_.clear();
+        found_.clear();
+        prefixDrive_ = 0;
+    }
+}
+
+int KeptListingsIo::Listing(const std::string& directory, const std::vector<std::string>*& listing)
+{
+    listing = nullptr;
+    if (holds_ == 0) {
+        return 0;
+    }
+    auto it = listings_.find(directory);
+    if (it == listings_.end()) {
+        Listed listed;
+        if (const int r = inner_->ListDirectory(directory, listed.names); r != 0) {
+            return r;
+        }
+        for (std::size_t k = 0; k < listed.names.size(); ++k) {
+            listed.at.emplace(listed.names[k], k);
+        }
+        it = listings_.emplace(directory, std::move(listed)).first;
+    }
+    listing = &it->second.names;
+    return 0;
+}
+
+const std::string* KeptListingsIo::FoundDirectory(const std::string& parent,
+                                                  const std::string& asked) const
+{
+    const auto in = found_.find(parent);
+    if (in == found_.end()) {
+        return nullptr;
+    }
+    const auto it = in->second.find(asked);
+    return it == in->second.end() ? nullptr : &it->second.name;
+}
+
+void KeptListingsIo::KeepFoundDirectory(const std::string& parent, const std::string& asked,
+                                        const std::string& found)
+{
+    if (holds_ > 0) {
+        found_[parent][asked] = {found, parent == "/" ? "/" + found : parent + "/" + found};
+    }
+}
+
+const KeptListingsIo::Prefix* KeptListingsIo::FoundPrefix(char drive,
+                                                          std::string_view dosDirectory) const
+{
+    return holds_ > 0 && drive == prefixDrive_ && dosDirectory == prefixDos_ ? &prefix_ : nullptr;
+}
+
+void KeptListingsIo::KeepFoundPrefix(char drive, std::string_view dosDirectory,
+                                     const Prefix& prefix)
+{
+    if (holds_ > 0) {
+        prefixDrive_ = drive;
+        prefixDos_.assign(dosDirectory);
+        prefix_ = prefix;
     }
 }
 
 void KeptListingsIo::Added(const std::string& path)
 {
     auto [directory, name] = Split(path);
-    if (auto it = listings_.find(directory); it != listings_.end()) {
-        if (std::find(it->second.begin(), it->second.end(), name) == it->second.end()) {
-            it->second.push_back(name);
+    // A name that was looked for without regard to case may now be found otherwise.
+    if (auto in = found_.find(directory); in != found_.end()) {
+        if (std::erase_if(in->second, [&name = name](const auto& entry) {
+                return EqualNoCase(entry.first, name);
+            }) > 0) {
+            prefixDrive_ = 0;
         }
     }
+    if (auto it = listings_.find(directory); it != listings_.end()) {
+        it->second.Add(name);
+    }
+}
+
+void KeptListingsIo::Listed::Add(const std::string& name)
+{
+    if (at.emplace(name, names.size()).second) {
+        names.push_back(name);
+    }
+}
+
+void KeptListingsIo::Listed::Remove(const std::string& name)
+{
+    const auto it = at.find(name);
+    if (it == at.end()) {
+        return;
+    }
+    // The last name takes the place of the one removed.
+    const std::size_t k = it->second;
+    at.erase(it);
+    if (k + 1 != names.size()) {
+        names[k] = std::move(names.back());
+        at[names[k]] = k;
+    }
+    names.pop_back();
 }
 
 void KeptListingsIo::Removed(const std::string& path)
 {
     auto [directory, name] = Split(path);
     if (auto it = listings_.find(directory); it != listings_.end()) {
-        std::erase(it->second, name);
+        it->second.Remove(name);
+    }
+    // A directory found at the path, or below it, is looked up again.
+    for (auto& [parent, found] : found_) {
+        if (std::erase_if(found, [&path](const auto& entry) {
+                const std::string& at = entry.second.path;
+                return at.compare(0, path.size(), path) == 0 &&
+                       (at.size() == path.size() || at[path.size()] == '/');
+            }) > 0) {
+            prefixDrive_ = 0;
+        }
     }
 }
 
@@ -127,15 +226,11 @@ int KeptListingsIo::ListDirectory(const std::string& path, std::vector<std::stri
     if (holds_ == 0) {
         return inner_->ListDirectory(path, names);
     }
-    auto it = listings_.find(path);
-    if (it == listings_.end()) {
-        std::vector<std::string> listed;
-        if (const int r = inner_->ListDirectory(path, listed); r != 0) {
-            return r;
-        }
-        it = listings_.emplace(path, std::move(listed)).first;
+    const std::vector<std::string>* listing = nullptr;
+    if (const int r = Listing(path, listing); r != 0 || listing == nullptr) {
+        return listing == nullptr && r == 0 ? inner_->ListDirectory(path, names) : r;
     }
-    names = it->second;
+    names = *listing;
     return 0;
 }
 

@@ -2,7 +2,9 @@
 // that writes forty sets): while kept, each directory is listed from the host once, and the
 // listing follows every name this interface itself creates, renames, links or removes there.
 // Names that other programs make meanwhile are not in it: a lookup without regard to case
-// finds them only in the spelling asked for. Not kept, every call goes straight through.
+// finds them only in the spelling asked for. The directories found on the way to a file are
+// kept too, each looked up once, until this interface renames or removes one. Not kept, every
+// call goes straight through.
 #pragma once
 
 #include "platform/host_io.h"
@@ -10,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -21,6 +24,24 @@ public:
     // Nested holds count; the listings go when the last one ends.
     void Keep() { ++holds_; }
     void Release();
+
+    // While kept, the listing of a host directory, listed once (`listing` is nullptr when not
+    // kept); 0, or the negated error of the host's listing.
+    int Listing(const std::string& directory, const std::vector<std::string>*& listing);
+    // While kept, the spelling a directory on the way to a file was found under when `asked`
+    // was looked up in the host directory `parent`; nullptr when none is kept.
+    const std::string* FoundDirectory(const std::string& parent, const std::string& asked) const;
+    void KeepFoundDirectory(const std::string& parent, const std::string& asked,
+                            const std::string& found);
+    // While kept, the directory a DOS path's absolute directory part (up to its last separator)
+    // resolved to when every directory on the way was found, with the last name asked there;
+    // nullptr when it is not the one kept. One is kept, until a directory found goes.
+    struct Prefix {
+        std::string host;
+        std::string askedLast;
+    };
+    const Prefix* FoundPrefix(char drive, std::string_view dosDirectory) const;
+    void KeepFoundPrefix(char drive, std::string_view dosDirectory, const Prefix& prefix);
 
     int Open(const std::string& path, HostOpen how, unsigned permissions) override;
     std::int64_t Read(int fd, void* buffer, std::size_t count) override;
@@ -52,7 +73,24 @@ private:
 
     std::shared_ptr<HostIo> inner_;
     int holds_ = 0;
-    std::map<std::string, std::vector<std::string>> listings_; // by host directory
+    // A directory's names (in no order) and where each is among them.
+    struct Listed {
+        std::vector<std::string> names;
+        std::unordered_map<std::string, std::size_t> at;
+        void Add(const std::string& name);
+        void Remove(const std::string& name);
+    };
+    std::map<std::string, Listed> listings_; // by host directory
+    // The directories found, by their parent's host path and the name asked, each with the
+    // host path it was found at.
+    struct Found {
+        std::string name;
+        std::string path;
+    };
+    std::map<std::string, std::map<std::string, Found, std::less<>>, std::less<>> found_;
+    char prefixDrive_ = 0; // 0: no prefix kept
+    std::string prefixDos_;
+    Prefix prefix_;
 };
 
 } // namespace platform

@@ -2015,23 +2015,38 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
 
 std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
 {
+    std::string key;
+    InfoKeyOfRecord(record, nameOrder, key);
+    return key;
+}
+
+void InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder, std::string& name)
+{
     const bool last = nameOrder == NameOrder::Last;
-    const std::string attention = console::Trimmed(record.attention().View());
-    std::string name;
+    const std::string_view attention = console::TrimmedView(record.attention().View());
+    name.clear();
     if (last) {
         const ordering::NameParts parts = ordering::SplitLastNameFirst(record.primaryName().View());
-        name = parts.firstPart + " " + parts.lastPart;
+        name += parts.firstPart;
+        name += ' ';
+        name += parts.lastPart;
     } else {
-        name = record.primaryName().Text();
+        name += record.primaryName().View();
     }
     if (attention.empty()) {
-        return name;
+        return;
     }
-    std::string a = attention;
-    const std::string word = console::LowerCased(ordering::SplitAtLastBlank(a).lastWord);
-    const int width = std::max(36 - int(word.size()), 1);
+    // The name to its width and the attention line's last word in lower case after a "*".
+    const std::size_t blank = attention.rfind(' ');
+    const std::string_view lastWord =
+        blank == std::string_view::npos ? attention : attention.substr(blank + 1);
+    const std::size_t width = std::size_t(std::max(36 - int(lastWord.size()), 1));
     name.resize(FieldWidth, ' ');
-    return name.substr(0, std::size_t(width)) + "*" + word;
+    name.resize(width);
+    name += '*';
+    for (const char ch : lastWord) {
+        name += console::LowerAscii(ch);
+    }
 }
 
 std::string InfoKeyOf(const RecordModel& model, int slot)

@@ -261,6 +261,8 @@ void SearchInfoTexts(const Storage& s, std::string_view text);
 
 // The key of the record's information page, in the given name order.
 std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder);
+// The same into `key`, whose storage it reuses.
+void InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder, std::string& key);
 // The key of the record in `slot` (1..40) in the open file's NameOrder.
 std::string InfoKeyOf(const RecordModel& model, int slot);
 // Keys as stored (37 characters) compared with blanks removed at both ends.

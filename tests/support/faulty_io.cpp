@@ -186,6 +186,7 @@ int FaultyIo::Stat(const std::string& path, platform::HostStat& out)
 
 int FaultyIo::Lstat(const std::string& path, platform::HostStat& out)
 {
+    ++lstats[path];
     if (int e = Hit(Call::Stat, path)) {
         return -e;
     }

@@ -67,6 +67,7 @@ public:
     int fsyncCalls = 0;
     int listCalls = 0;
     int renameCalls = 0;
+    std::map<std::string, int> lstats; // by host path
     std::vector<std::string> statFsPaths;
 
     // The path a descriptor was opened with.

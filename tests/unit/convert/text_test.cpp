@@ -4,6 +4,7 @@
 #include "convert/csv_contacts.h"
 #include "convert/vcard.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,6 +183,12 @@ TEST(CodePage, ConvertsTransliteratesAndTellsWhatWasLost)
         {"line breaks and tabs become blanks", "a\nb\tc", "a b c", false, ""},
         {"control characters are dropped", std::string("a\x01") + "b", "ab", false, ""},
         {"an emoji is lost", "Hi \xF0\x9F\x98\x80", "Hi ", false, "\xF0\x9F\x98\x80"},
+        {"a byte that is not UTF-8 is lost",
+         "\xC5\x81"
+         "a\xFF"
+         "b",
+         "Lab", true, "\xEF\xBF\xBD"},
+        {"a letter it lacks, then one not composed", "\xC5\x81o\xCC\x88", "L\x94", true, ""},
     };
     for (const CodePageCase& c : cases) {
         const CodePageText t = ToCodePage437(c.utf8);
@@ -199,6 +206,38 @@ TEST(CodePage, BackToUtf8AndOtherCharacterSets)
     EXPECT_FALSE(ToUtf8("x", "no-such-charset").has_value());
     EXPECT_TRUE(IsValidUtf8("\xC3\xBC"));
     EXPECT_FALSE(IsValidUtf8("\xFC"));
+}
+
+// The checks that go eight bytes at a time tell what a byte at a time tells, wherever in a
+// text of any length the telling byte stands.
+TEST(CodePage, WordAtATimeChecksAgreeWithEachByte)
+{
+    for (std::size_t length = 0; length <= 24; ++length) {
+        for (std::size_t at = 0; at < std::max<std::size_t>(length, 1); ++at) {
+            for (int byte = 0; byte < 256; ++byte) {
+                std::string text(length, 'a');
+                if (length > 0) {
+                    text[at] = char(byte);
+                }
+                const bool printable = length == 0 || (byte >= 0x20 && byte < 0x7F);
+                ASSERT_EQ(IsPrintableAscii(text), printable) << length << " " << at << " " << byte;
+                const bool ascii = length == 0 || byte < 0x80;
+                ASSERT_EQ(IsValidUtf8(text), ascii) << length << " " << at << " " << byte;
+            }
+        }
+    }
+    // A letter of two bytes anywhere, and one cut at the end.
+    for (std::size_t length = 2; length <= 24; ++length) {
+        for (std::size_t at = 0; at + 1 < length; ++at) {
+            std::string text(length, 'a');
+            text.replace(at, 2, "\xC3\xBC");
+            ASSERT_TRUE(IsValidUtf8(text)) << length << " " << at;
+            ASSERT_FALSE(IsPrintableAscii(text));
+        }
+        std::string cut(length - 1, 'a');
+        cut += '\xC3';
+        ASSERT_FALSE(IsValidUtf8(cut)) << length;
+    }
 }
 
 } // namespace
