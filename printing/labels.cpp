@@ -14,6 +14,7 @@
 #include "printing/first_label.h"
 #include "printing/printer_defaults.h"
 #include "records/record_table.h"
+#include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -131,7 +132,7 @@ char MenuKey(state::Program& p)
 std::optional<char> LabelRun::ChooseFormat()
 {
     for (;;) {
-        console::MenuPanel::Show(p_.con, console::Panel::LabelType);
+        console::MenuPanel::Show(p_.con, state::PanelLines(console::Panel::LabelType));
         const char key = MenuKey(p_);
         if (key == '\x1b') {
             return std::nullopt; // the input is gone
