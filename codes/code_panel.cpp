@@ -396,6 +396,7 @@ bool EnterSortView(state::Program& p)
         m.currentFile.clear();
     }
     records::ClearPrintCounts(m);
+    // Both kinds of sort pass through here; each caller turns the manual to its place's page.
     p.shell.helpTopic = state::HelpTopic::SortView;
     p.shell.screen = Screen::Sort;
     return true;

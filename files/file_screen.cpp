@@ -16,7 +16,6 @@
 #include "records/file_sets.h"
 #include "records/program_defaults.h"
 #include "records/record_table.h"
-#include "state/command_table.h"
 #include "views/file_error_box.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -189,8 +188,7 @@ bool ShowFileList(state::Program& p)
     if (m.unsavedChanges && !GoesOn(SaveOpenFile(p))) {
         return true; // not saved: the table must not be replaced
     }
-    p.shell.helpTopic = state::HelpTopic::FileScreen;
-    console::MenuPanel::Show(p.con, state::PanelLines(console::Panel::FileMode));
+    views::ShowPlace(p, console::Panel::FileMode);
     // Another copy of the program may have changed the catalogue since it was read.
     records::RefreshCatalogue(p.Store());
     FillListFromCatalogue(m);

@@ -49,6 +49,12 @@ void ShowPanel(state::Program& p, console::Panel panel)
     console::MenuPanel::Show(p.con, state::PanelLines(panel), CurrentPanelConditions(p));
 }
 
+void ShowPlace(state::Program& p, console::Panel panel)
+{
+    ShowPanel(p, panel);
+    p.shell.helpTopic = state::PageOf(panel);
+}
+
 void DrawCodesHeaderRow(state::Program& p)
 {
     auto& con = p.con;
