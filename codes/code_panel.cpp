@@ -220,27 +220,10 @@ Turn LeavePanel(state::Program& p, CustomSelection& selection)
 
 // The keys of the panel, bound to the commands the command table gives them.
 
-Turn CodeUpKey(state::Program& p, CustomSelection&)
+// Up, Down, PgDn and PgUp move the highlight in the list.
+template <void (*Move)(state::Program&)> Turn MoveKey(state::Program& p, CustomSelection&)
 {
-    CodeUp(p);
-    return Turn::Stay;
-}
-
-Turn CodeDownKey(state::Program& p, CustomSelection&)
-{
-    CodeDown(p);
-    return Turn::Stay;
-}
-
-Turn CodePageDownKey(state::Program& p, CustomSelection&)
-{
-    CodePageDown(p);
-    return Turn::Stay;
-}
-
-Turn CodePageUpKey(state::Program& p, CustomSelection&)
-{
-    CodePageUp(p);
+    Move(p);
     return Turn::Stay;
 }
 
@@ -319,10 +302,10 @@ struct Binding {
 };
 
 constexpr Binding Bindings[] = {
-    {Command::CodeUp, CodeUpKey},
-    {Command::CodeDown, CodeDownKey},
-    {Command::CodePageDown, CodePageDownKey},
-    {Command::CodePageUp, CodePageUpKey},
+    {Command::CodeUp, MoveKey<CodeUp>},
+    {Command::CodeDown, MoveKey<CodeDown>},
+    {Command::CodePageDown, MoveKey<CodePageDown>},
+    {Command::CodePageUp, MoveKey<CodePageUp>},
     {Command::LeaveCodePanel, LeavePanel},
     {Command::CodeManual, ManualKey},
     {Command::AddCode, ChangeKey<AddCode>},
@@ -362,6 +345,11 @@ Turn Act(state::Program& p, CustomSelection& selection, const std::string& keyTe
 }
 
 } // namespace
+
+bool ServesCommand(state::Command command)
+{
+    return ActionOf(command) != nullptr;
+}
 
 void RunCodePanel(state::Program& p)
 {
