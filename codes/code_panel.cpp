@@ -11,7 +11,6 @@
 #include "console/utilities.h"
 #include "files/name_prompt.h"
 #include "manual/help_viewer.h"
-#include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"

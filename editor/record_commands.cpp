@@ -384,7 +384,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
             views::ShowInfoKeyRow(p);
             views::DrawInfoLines(p);
-            // The editor's panel serves the page too; the manual has a page for the page.
+            // The record editor's panel, but a manual page of its own for information pages.
             p.shell.helpTopic = HelpTopic::InfoPageEditor;
             const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
             if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {

@@ -221,7 +221,7 @@ void EditInfoPage(state::Program& p, int copySource)
     // A record renamed in the editor still holds its old name in the slot while its page is
     // edited; the page follows it to the new key, which is the one shown.
     views::ShowInfoKeyRow(p, records::InfoKeyOfRecord(EditedRecord(p), p.model.nameOrder));
-    // The editor's panel serves the page too; the manual has a page for the page.
+    // The record editor's panel, but a manual page of its own for information pages.
     p.shell.helpTopic = state::HelpTopic::InfoPageEditor;
     if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
         // A failed write was told; the page stays in the buffer. A page kept in memory (a list

@@ -8,7 +8,6 @@
 #include "console/utilities.h"
 #include "editor/record_editor.h"
 #include "manual/help_viewer.h"
-#include "platform/keyboard.h"
 #include "printer/printer_check.h"
 #include "printer/printer_output.h"
 #include "printing/first_label.h"
