@@ -11,12 +11,12 @@
 #include "console/utilities.h"
 #include "files/name_prompt.h"
 #include "manual/help_viewer.h"
-#include "platform/keyboard.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
 #include "records/table_order.h"
 #include "search/search_records.h"
+#include "state/command_table.h"
 #include "views/code_list.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -217,102 +217,138 @@ Turn LeavePanel(state::Program& p, CustomSelection& selection)
     return Turn::Leave;
 }
 
-Turn Act(state::Program& p, CustomSelection& selection, const std::string& key)
+// The keys of the panel, bound to the commands the command table gives them.
+
+// Up, Down, PgDn and PgUp move the highlight in the list.
+template <void (*Move)(state::Program&)> Turn MoveKey(state::Program& p, CustomSelection&)
 {
-    const Screen screen = p.shell.screen;
-    const CodeListEntry from = p.shell.codeListFrom;
-    const bool selecting = p.con.customSortActive;
-    const bool editing = screen == Screen::Edit && !selecting;
-    if (key.empty()) {
-        return LeavePanel(p, selection); // the input is gone
-    }
-    if (console::IsExtended(key)) {
-        switch (console::ScanOf(key)) {
-        case platform::Scan::Up:
-            CodeUp(p);
-            break;
-        case platform::Scan::Down:
-            CodeDown(p);
-            break;
-        case platform::Scan::PgDn:
-            CodePageDown(p);
-            break;
-        case platform::Scan::PgUp:
-            CodePageUp(p);
-            break;
-        case platform::Scan::Left:
-            return LeavePanel(p, selection);
-        case platform::Scan::F1:
-            p.shell.helpTopic =
-                selecting ? state::HelpTopic::CustomSort : state::HelpTopic::CodePanel;
-            manual::ShowManual(p);
-            break;
-        default:
-            break;
-        }
-        return Turn::Stay;
-    }
-    const bool listScreen = screen == Screen::Edit || screen == Screen::Sort;
-    switch (platform::UpperAscii(key[0])) {
-    case '\t':
-        return LeavePanel(p, selection);
-    case 'A':
-        if (editing) {
-            AddCode(p);
-        }
-        break;
-    case 'E':
-        if (editing) {
-            EditCode(p);
-        }
-        break;
-    case 'D':
-        if (editing) {
-            DeleteCode(p);
-        }
-        break;
-    case 'C':
-        if (screen == Screen::Sort || (screen == Screen::Edit && from == CodeListEntry::FromList)) {
-            BeginSelection(p, selection);
-        }
-        break;
-    case ' ':
-    case '!':
-    case '1':
-        if (selecting) {
-            SelectCode(p, selection, key[0] != ' ');
-        }
-        break;
-    case 'R':
-        if (selecting) {
-            AddResetStep(p, selection);
-        }
-        break;
-    case '\x1b':
-        if (selecting) {
-            CancelSelection(p, selection);
-        }
-        break;
-    case '\r':
-        if (from == CodeListEntry::FromEditor && screen == Screen::Edit) {
-            InsertCode(p);
-            return Turn::Leave;
-        }
-        if (from == CodeListEntry::FromList && listScreen) {
-            if (selecting) {
-                RunCustomSort(p, selection);
-            } else if (QuickSort(p)) {
-                return Turn::Leave;
-            }
-        }
-        break;
-    default:
-        break;
+    Move(p);
+    return Turn::Stay;
+}
+
+// F1: the manual at the page of the panel, or of the selection while one is made.
+Turn ManualKey(state::Program& p, CustomSelection&)
+{
+    p.shell.helpTopic = state::PageOf(state::CodePanelPlace(p.con.customSortActive));
+    manual::ShowManual(p);
+    return Turn::Stay;
+}
+
+// A, E and D change the code list only from the edit screen.
+template <void (*Change)(state::Program&)> Turn ChangeKey(state::Program& p, CustomSelection&)
+{
+    if (p.shell.screen == Screen::Edit) {
+        Change(p);
     }
     return Turn::Stay;
 }
 
+// C: a selection for a custom sort, of the records of a list (not of the code to insert).
+Turn BeginSelectionKey(state::Program& p, CustomSelection& selection)
+{
+    const Screen screen = p.shell.screen;
+    if (screen == Screen::Sort ||
+        (screen == Screen::Edit && p.shell.codeListFrom == CodeListEntry::FromList)) {
+        BeginSelection(p, selection);
+    }
+    return Turn::Stay;
+}
+
+template <bool Exclusive> Turn SelectKey(state::Program& p, CustomSelection& selection)
+{
+    SelectCode(p, selection, Exclusive);
+    return Turn::Stay;
+}
+
+Turn ResetKey(state::Program& p, CustomSelection& selection)
+{
+    AddResetStep(p, selection);
+    return Turn::Stay;
+}
+
+Turn CancelKey(state::Program& p, CustomSelection& selection)
+{
+    CancelSelection(p, selection);
+    return Turn::Stay;
+}
+
+// Enter: the current code to the record being edited, or a quick sort of the list by it, or
+// the custom sort of the selection.
+Turn UseCodeKey(state::Program& p, CustomSelection& selection)
+{
+    const Screen screen = p.shell.screen;
+    const CodeListEntry from = p.shell.codeListFrom;
+    if (from == CodeListEntry::FromEditor && screen == Screen::Edit) {
+        InsertCode(p);
+        return Turn::Leave;
+    }
+    if (from == CodeListEntry::FromList && (screen == Screen::Edit || screen == Screen::Sort)) {
+        if (p.con.customSortActive) {
+            RunCustomSort(p, selection);
+        } else if (QuickSort(p)) {
+            return Turn::Leave;
+        }
+    }
+    return Turn::Stay;
+}
+
+using state::Command;
+using KeyAction = Turn (*)(state::Program&, CustomSelection&);
+
+struct Binding {
+    Command command;
+    KeyAction action;
+};
+
+constexpr Binding Bindings[] = {
+    {Command::CodeUp, MoveKey<CodeUp>},
+    {Command::CodeDown, MoveKey<CodeDown>},
+    {Command::CodePageDown, MoveKey<CodePageDown>},
+    {Command::CodePageUp, MoveKey<CodePageUp>},
+    {Command::LeaveCodePanel, LeavePanel},
+    {Command::CodeManual, ManualKey},
+    {Command::AddCode, ChangeKey<AddCode>},
+    {Command::EditCode, ChangeKey<EditCode>},
+    {Command::DeleteCode, ChangeKey<DeleteCode>},
+    {Command::BeginCustomSort, BeginSelectionKey},
+    {Command::SelectCode, SelectKey<false>},
+    {Command::SelectExclusive, SelectKey<true>},
+    {Command::ResetSelection, ResetKey},
+    {Command::CancelSelection, CancelKey},
+    {Command::UseCode, UseCodeKey},
+};
+
+KeyAction ActionOf(Command command)
+{
+    for (const Binding& b : Bindings) {
+        if (b.command == command) {
+            return b.action;
+        }
+    }
+    return nullptr;
+}
+
+Turn Act(state::Program& p, CustomSelection& selection, const std::string& keyText)
+{
+    if (keyText.empty()) {
+        return LeavePanel(p, selection); // the input is gone
+    }
+    const std::optional<state::Key> key = state::KeyOf(keyText);
+    if (!key) {
+        return Turn::Stay;
+    }
+    const state::CommandRow* row =
+        state::FindCommand(state::CodePanelPlace(p.con.customSortActive), *key);
+    const KeyAction action = row == nullptr ? nullptr : ActionOf(row->command);
+    return action == nullptr ? Turn::Stay : action(p, selection);
+}
+
 } // namespace
+
+bool ServesCommand(state::Command command)
+{
+    return ActionOf(command) != nullptr;
+}
 
 void RunCodePanel(state::Program& p)
 {
@@ -347,6 +383,7 @@ bool EnterSortView(state::Program& p)
         m.currentFile.clear();
     }
     records::ClearPrintCounts(m);
+    // Both kinds of sort pass through here; each caller turns the manual to its place's page.
     p.shell.helpTopic = state::HelpTopic::SortView;
     p.shell.screen = Screen::Sort;
     return true;

@@ -3,6 +3,7 @@
 // edited, and to start a quick sort.
 #pragma once
 
+#include "state/command_table.h"
 #include "state/program.h"
 
 namespace codes {
@@ -11,6 +12,9 @@ namespace codes {
 // FromEditor from the record editor). Returns when the user leaves the panel, after a quick
 // sort or after picking a code; PickedCode then holds the code to insert, or is empty.
 void RunCodePanel(state::Program& p);
+
+// Whether the panel serves a command of the command table (those of its two places).
+bool ServesCommand(state::Command command);
 
 // The switch to the sort view that both kinds of sort use: pending changes saved, the open
 // file parked as the source of a search result, label counts cleared. A list without a name

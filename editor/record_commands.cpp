@@ -12,6 +12,7 @@
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
 #include "records/table_order.h"
+#include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/code_list.h"
 #include "views/file_limit.h"
@@ -45,9 +46,10 @@ records::ContactRecord& SlotRecord(state::Program& p, int slot)
     return p.model.records[std::size_t(slot)];
 }
 
+// The main menu, and the manual back at the edit screen's page.
 void ShowMainMenu(state::Program& p)
 {
-    views::ShowPanel(p, console::Panel::Main);
+    views::ShowPlace(p, console::Panel::Main);
 }
 
 void SortByName(state::Program& p)
@@ -105,7 +107,7 @@ void EditRecord(state::Program& p)
     if (wasInfoEntry) {
         RefreshInfoPanel(p, list.currentIndex);
     }
-    p.shell.helpTopic = HelpTopic::RecordEditor;
+    p.shell.helpTopic = state::PageOf(console::Panel::Editor);
     if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
         if (m.recordCount == 0) {
             m.recordCount = 1;
@@ -145,7 +147,6 @@ void EditRecord(state::Program& p)
     views::DrawBar(p);
     views::DrawHeader(p);
     ShowMainMenu(p);
-    p.shell.helpTopic = HelpTopic::EditScreen;
 }
 
 void AddRecord(state::Program& p)
@@ -163,7 +164,7 @@ void AddRecord(state::Program& p)
         m.recordCount = 0;
     }
     list.currentIndex = std::int16_t(m.recordCount + 1);
-    p.shell.helpTopic = HelpTopic::RecordEditor;
+    p.shell.helpTopic = state::PageOf(console::Panel::Editor);
     if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
         m.unsavedChanges = true;
         m.recordCount = std::int16_t(m.recordCount + 1);
@@ -192,7 +193,6 @@ void AddRecord(state::Program& p)
     views::DrawHeader(p);
     views::DrawRecordList(p);
     views::DrawBar(p);
-    p.shell.helpTopic = HelpTopic::EditScreen;
     ShowMainMenu(p);
 }
 
@@ -206,7 +206,7 @@ void CopyRecord(state::Program& p)
     if (InTable(source) && records::IsInfoEntry(SlotRecord(p, source))) {
         RefreshInfoPanel(p, source);
     }
-    p.shell.helpTopic = HelpTopic::RecordEditor;
+    p.shell.helpTopic = state::PageOf(console::Panel::Editor);
     if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
         m.unsavedChanges = true;
         m.recordCount = std::int16_t(m.recordCount + 1);
@@ -241,7 +241,6 @@ void CopyRecord(state::Program& p)
     views::DrawRecordList(p);
     views::DrawBar(p);
     ShowMainMenu(p);
-    p.shell.helpTopic = HelpTopic::EditScreen;
 }
 
 void DeleteRecord(state::Program& p)
@@ -318,7 +317,6 @@ void SwitchNameOrder(state::Program& p)
     views::DrawBar(p);
     ShowMainMenu(p);
     p.shell.screen = Screen::Edit;
-    p.shell.helpTopic = HelpTopic::EditScreen;
 }
 
 char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view fieldText,
@@ -356,7 +354,8 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
     if (answer == 'Y' && InTable(slot)) {
         ShowRecordDetail(p);
         ShowEditorMenu(p);
-        p.shell.helpTopic = HelpTopic::SortScreen;
+        // A record of a search result is edited in place: the sort screen's page.
+        p.shell.helpTopic = state::PageOf(console::Panel::SortMode);
         EditorResult result = EditorResult::Abandoned;
         {
             const state::ScopedChange<Screen> editing(p.shell.screen, Screen::Edit);
@@ -385,6 +384,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
             views::ShowInfoKeyRow(p);
             views::DrawInfoLines(p);
+            // The record editor's panel, but a manual page of its own for information pages.
             p.shell.helpTopic = HelpTopic::InfoPageEditor;
             const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
             if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {

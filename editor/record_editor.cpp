@@ -11,6 +11,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/code_list.h"
 #include "views/info_lines.h"
@@ -62,7 +63,7 @@ void InsertCode(state::Program& p, int f)
         if (p.hooks.runCodePanel) {
             p.hooks.runCodePanel(p);
         }
-        p.shell.helpTopic = state::HelpTopic::RecordEditor;
+        p.shell.helpTopic = state::PageOf(console::Panel::Editor);
     }
     const int slot = p.shell.list.currentIndex;
     if (InTable(slot) && records::IsInfoEntry(p.model.records[std::size_t(slot)])) {
@@ -220,6 +221,7 @@ void EditInfoPage(state::Program& p, int copySource)
     // A record renamed in the editor still holds its old name in the slot while its page is
     // edited; the page follows it to the new key, which is the one shown.
     views::ShowInfoKeyRow(p, records::InfoKeyOfRecord(EditedRecord(p), p.model.nameOrder));
+    // The record editor's panel, but a manual page of its own for information pages.
     p.shell.helpTopic = state::HelpTopic::InfoPageEditor;
     if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
         // A failed write was told; the page stays in the buffer. A page kept in memory (a list

@@ -188,8 +188,7 @@ bool ShowFileList(state::Program& p)
     if (m.unsavedChanges && !GoesOn(SaveOpenFile(p))) {
         return true; // not saved: the table must not be replaced
     }
-    p.shell.helpTopic = state::HelpTopic::FileScreen;
-    console::MenuPanel::Show(p.con, console::Panel::FileMode);
+    views::ShowPlace(p, console::Panel::FileMode);
     // Another copy of the program may have changed the catalogue since it was read.
     records::RefreshCatalogue(p.Store());
     FillListFromCatalogue(m);

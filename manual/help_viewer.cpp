@@ -88,6 +88,8 @@ int HelpViewer::Topic() const
     return static_cast<int>(p_.shell.helpTopic);
 }
 
+// The page the manual shows is the topic: where it is left is where F1 opens it next, until a
+// command turns it to a place's page.
 void HelpViewer::SetTopic(int page)
 {
     p_.shell.helpTopic = static_cast<state::HelpTopic>(page);

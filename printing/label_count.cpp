@@ -110,8 +110,7 @@ void AskLabelCount(state::Program& p)
     }
     views::DrawRecordList(p);
     views::DrawBar(p);
-    views::ShowPanel(p, console::Panel::PrintMode);
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+    views::ShowPlace(p, console::Panel::PrintMode);
 }
 
 } // namespace printing

@@ -8,12 +8,12 @@
 #include "console/utilities.h"
 #include "editor/record_editor.h"
 #include "manual/help_viewer.h"
-#include "platform/keyboard.h"
 #include "printer/printer_check.h"
 #include "printer/printer_output.h"
 #include "printing/first_label.h"
 #include "printing/printer_defaults.h"
 #include "records/record_table.h"
+#include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -107,22 +107,22 @@ private:
     records::EnvelopeSettings envelope_;
 };
 
-// A key of the label menu: 1..5, P or Q, upper-cased; ESC when the input is gone. F1 shows
-// the manual's page about the formats, and the menu waits on.
+// A key of the label menu (1..5, P or Q: the keys of its panel), upper-cased; ESC when the
+// input is gone. F1 shows the manual's page about the formats, and the menu waits on.
 char MenuKey(state::Program& p)
 {
-    constexpr std::string_view Allowed = "12345QP";
     for (;;) {
         const std::string key = console::WaitKey(p.con);
         if (key.empty()) {
             return '\x1b';
         }
-        if (key == console::Extended(platform::Scan::F1)) {
-            const state::ScopedChange<state::HelpTopic> topic(p.shell.helpTopic,
-                                                              state::HelpTopic::Labels);
+        const std::optional<state::Key> k = state::KeyOf(key);
+        if (k == state::Key::F1) {
+            const state::ScopedChange<state::HelpTopic> topic(
+                p.shell.helpTopic, state::PageOf(console::Panel::LabelType));
             manual::ShowManual(p);
-        } else if (!console::IsExtended(key) &&
-                   Allowed.find(console::UpperAscii(key[0])) != std::string_view::npos) {
+        } else if (k && !console::IsExtended(key) &&
+                   state::FindCommand(console::Panel::LabelType, *k) != nullptr) {
             return console::UpperAscii(key[0]);
         }
     }
@@ -131,7 +131,7 @@ char MenuKey(state::Program& p)
 std::optional<char> LabelRun::ChooseFormat()
 {
     for (;;) {
-        console::MenuPanel::Show(p_.con, console::Panel::LabelType);
+        console::MenuPanel::Show(p_.con, state::PanelLines(console::Panel::LabelType));
         const char key = MenuKey(p_);
         if (key == '\x1b') {
             return std::nullopt; // the input is gone
@@ -437,7 +437,7 @@ void PrintFromPrintScreen(state::Program& p)
     for (int row = views::ListFirstRow; row <= views::UnderListRow; ++row) {
         console::PrintAt(p.con, "   ", row, views::MarkColumn, blue, blue);
     }
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+    p.shell.helpTopic = state::PageOf(console::Panel::PrintMode);
 }
 
 } // namespace printing

@@ -89,6 +89,7 @@ bool EditReturnAddress(state::Program& p, records::EnvelopeSettings& s)
         // The first line is an address line, not a name to put in order.
         const state::ScopedChange<records::NameOrder> order(p.model.nameOrder,
                                                             records::NameOrder::First);
+        // The dialog has no panel of its own: the record editor edits its lines.
         p.shell.helpTopic = state::HelpTopic::Envelopes;
         result = editor::RunRecordEditor(p, editor::Variant::Address, 1);
     }

@@ -4,6 +4,7 @@
 #include "console/screen_writer.h"
 #include "printing/custom_report.h"
 #include "records/record_table.h"
+#include "state/command_table.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
 #include "views/record_list.h"
@@ -36,8 +37,7 @@ void SetAllReportFlags(state::Program& p, ReportFlag flag)
 void OpenReportFieldList(state::Program& p)
 {
     p.shell.fieldListShown = true;
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
-    views::ShowPanel(p, console::Panel::Report);
+    views::ShowPlace(p, console::Panel::Report);
     records::ClearAllPrintCounts(p.model);
     auto& list = p.shell.list;
     list.topIndex = 1;
@@ -61,7 +61,7 @@ void ToggleReportField(state::Program& p)
     flag = flag == ReportFlag::Off ? ReportFlag::On : ReportFlag::Off;
     WriteFlag(p, row, flag);
     ReportBarDown(p);
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+    p.shell.helpTopic = state::PageOf(console::Panel::Report);
 }
 
 void ReportBarDown(state::Program& p)
@@ -72,8 +72,7 @@ void ReportBarDown(state::Program& p)
 void CloseReportFieldList(state::Program& p)
 {
     p.shell.fieldListShown = false;
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
-    views::ShowPanel(p, console::Panel::PrintMode);
+    views::ShowPlace(p, console::Panel::PrintMode);
     p.shell.codes = state::ListPosition{};
     views::DrawHeader(p);
     p.shell.list = state::ListPosition{};
@@ -83,7 +82,7 @@ void CloseReportFieldList(state::Program& p)
 
 void PrintReport(state::Program& p)
 {
-    p.shell.helpTopic = state::HelpTopic::PrintScreen;
+    p.shell.helpTopic = state::PageOf(console::Panel::PrintMode);
     PrintCustomReport(p);
     p.shell.list = state::ListPosition{};
     views::ShowPanel(p, console::Panel::PrintMode);

@@ -3,6 +3,7 @@
 #include "console/menu_panel.h"
 #include "records/record_table.h"
 #include "search/search_records.h"
+#include "state/command_table.h"
 #include "views/main_frame.h"
 #include "views/record_detail.h"
 #include "views/record_list.h"
@@ -37,7 +38,7 @@ void ShowLabels(state::Program& p, int count)
 void OpenCategoryListForSearch(state::Program& p)
 {
     records::ClearPrintCounts(p.model);
-    p.shell.helpTopic = state::HelpTopic::ListSearch;
+    p.shell.helpTopic = state::PageOf(console::Panel::Category);
     p.shell.replaceMode = false;
     ShowLabels(p, SearchCategories);
     p.model.currentFile.clear();
@@ -64,19 +65,17 @@ void ChooseCategory(state::Program& p)
     list.barRow = 10;
     list.topIndex = 1;
     p.shell.categoryListShown = false;
-    views::ShowPanel(p, console::Panel::SortMode);
+    views::ShowPlace(p, console::Panel::SortMode);
     views::ClearDetailArea(p);
     views::DrawHeader(p);
     views::DrawRecordList(p);
     views::DrawBar(p);
-    p.shell.helpTopic = state::HelpTopic::SortScreen;
 }
 
 void CloseCategoryList(state::Program& p)
 {
     p.shell.categoryListShown = false;
-    p.shell.helpTopic = state::HelpTopic::SortScreen;
-    views::ShowPanel(p, console::Panel::SortMode);
+    views::ShowPlace(p, console::Panel::SortMode);
     p.shell.codes = state::ListPosition{};
     views::DrawHeader(p);
     p.shell.list = state::ListPosition{};

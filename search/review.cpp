@@ -6,6 +6,7 @@
 #include "editor/info_panel.h"
 #include "editor/record_editor.h"
 #include "records/record_table.h"
+#include "state/command_table.h"
 #include "views/code_list.h"
 #include "views/main_frame.h"
 #include "views/record_detail.h"
@@ -41,7 +42,7 @@ void ReviewRecord(state::Program& p)
         views::ShowCodeList(p);
         views::DrawBar(p);
     }
-    p.shell.helpTopic = state::HelpTopic::SortScreen;
+    p.shell.helpTopic = state::PageOf(console::Panel::SortMode);
 }
 
 } // namespace search

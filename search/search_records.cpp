@@ -11,6 +11,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "search/matching.h"
+#include "state/command_table.h"
 #include "views/layout.h"
 
 #include <algorithm>
@@ -94,7 +95,7 @@ char AskVerify(state::Program& p)
 bool AskReplacement(state::Program& p, VerifyMode& mode, std::string& replacement)
 {
     auto& con = p.con;
-    console::MenuPanel::Show(con, console::Panel::Replace);
+    console::MenuPanel::Show(con, state::PanelLines(console::Panel::Replace));
     const char choice = console::WaitKeyIn(con, "RE");
     if (choice == 'E') {
         mode = VerifyMode::Edit;

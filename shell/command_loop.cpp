@@ -47,13 +47,13 @@ void ExitPrompt(state::Program& p)
 
 void DispatchKey(state::Program& p, const std::string& keyText)
 {
-    const std::optional<Key> key = KeyOf(keyText);
-    const std::optional<LoopScreen> screen = CurrentLoopScreen(p);
-    if (!key || !screen) {
+    const std::optional<state::Key> key = state::KeyOf(keyText);
+    const std::optional<state::Place> place = state::CurrentLoopPlace(p.shell);
+    if (!key || !place) {
         return;
     }
-    if (const KeyRow* row = FindKeyRow(*screen, *key); row != nullptr && row->action != nullptr) {
-        row->action(p);
+    if (const Action action = FindAction(*place, *key); action != nullptr) {
+        action(p);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "files/name_prompt.h"
 #include "printing/report_fields.h"
 #include "records/record_table.h"
+#include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/main_frame.h"
 #include "views/record_detail.h"
@@ -15,7 +16,6 @@
 namespace shell {
 
 using console::Panel;
-using state::HelpTopic;
 using state::Screen;
 
 namespace {
@@ -51,23 +51,21 @@ bool EditToSort(state::Program& p)
     if (!codes::EnterSortView(p)) {
         return false;
     }
-    p.shell.helpTopic = HelpTopic::SortScreen;
     p.shell.categoryListShown = false;
-    views::ShowPanel(p, Panel::SortMode);
+    views::ShowPlace(p, Panel::SortMode);
     views::DrawHeader(p);
     return true;
 }
 
 void PrintToSort(state::Program& p)
 {
-    p.shell.helpTopic = HelpTopic::SortScreen;
     p.shell.categoryListShown = false;
     if (!console::TrimmedView(p.model.currentFile).empty()) {
         ParkCurrentFile(p);
     }
     p.model.currentFile.clear();
     p.shell.screen = Screen::Sort;
-    views::ShowPanel(p, Panel::SortMode);
+    views::ShowPlace(p, Panel::SortMode);
     views::DrawHeader(p);
     RedrawList(p);
     records::ClearPrintCounts(p.model);
@@ -78,7 +76,9 @@ bool EditToPrint(state::Program& p)
     if (!files::GoesOn(SaveIfChanged(p))) {
         return false;
     }
-    p.shell.helpTopic = HelpTopic::PrintFromEditScreen;
+    // The print screen reached from the edit screen has a page of its own: the edit screen's
+    // P's, not the print screen's.
+    p.shell.helpTopic = state::PageOf(Panel::Main, state::Key::P);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
     printing::SetAllReportFlags(p, state::ReportFlag::Off);
@@ -91,9 +91,8 @@ bool EditToPrint(state::Program& p)
 void SortToPrint(state::Program& p)
 {
     p.shell.screen = Screen::Print;
-    p.shell.helpTopic = HelpTopic::PrintScreen;
     views::DrawHeader(p);
-    views::ShowPanel(p, Panel::PrintMode);
+    views::ShowPlace(p, Panel::PrintMode);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
     printing::SetAllReportFlags(p, state::ReportFlag::Off);
@@ -108,13 +107,12 @@ void BackToEdit(state::Program& p)
     }
     views::ClearDetailArea(p);
     editor::LoadOpenFile(p);
-    p.shell.helpTopic = HelpTopic::EditScreen;
     p.shell.screen = Screen::Edit;
     p.shell.codes = state::ListPosition{};
     p.shell.list = state::ListPosition{};
     views::DrawHeader(p);
     RedrawList(p);
-    views::ShowPanel(p, Panel::Main);
+    views::ShowPlace(p, Panel::Main);
 }
 
 void EnterCodePanel(state::Program& p)
@@ -128,20 +126,16 @@ void EnterCodePanel(state::Program& p)
     }
     switch (p.shell.screen) {
     case Screen::Edit:
-        views::ShowPanel(p, Panel::Main);
-        p.shell.helpTopic = HelpTopic::EditScreen;
+        views::ShowPlace(p, Panel::Main);
         break;
     case Screen::Sort:
-        views::ShowPanel(p, Panel::SortMode);
-        p.shell.helpTopic = HelpTopic::SortScreen;
+        views::ShowPlace(p, Panel::SortMode);
         break;
     case Screen::Print:
-        views::ShowPanel(p, Panel::PrintMode);
-        p.shell.helpTopic = HelpTopic::PrintScreen;
+        views::ShowPlace(p, Panel::PrintMode);
         break;
     case Screen::File:
-        views::ShowPanel(p, Panel::FileMode);
-        p.shell.helpTopic = HelpTopic::FileScreen;
+        views::ShowPlace(p, Panel::FileMode);
         break;
     case Screen::Info:
         break;
@@ -154,8 +148,7 @@ void BackFromFileScreen(state::Program& p)
     p.shell.codes = state::ListPosition{};
     views::DrawHeader(p);
     RedrawList(p);
-    views::ShowPanel(p, Panel::Main);
-    p.shell.helpTopic = HelpTopic::EditScreen;
+    views::ShowPlace(p, Panel::Main);
 }
 
 } // namespace shell

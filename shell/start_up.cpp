@@ -159,6 +159,7 @@ void StartUp(state::Program& p)
     console::WipeClear(con, console::MakeAttribute(con.C(Colour::Black), con.C(Colour::LightCyan)));
     // 12
     p.shell.list = state::ListPosition{};
+    // The manual's first page until a command turns it to a place's: no key has led anywhere.
     p.shell.helpTopic = state::HelpTopic::Start;
     p.shell.codes = state::ListPosition{};
     // 13: every field's line editor options are given where it is edited.

@@ -2,6 +2,7 @@
 
 #include "console/screen_writer.h"
 #include "console/utilities.h"
+#include "state/command_table.h"
 #include "views/code_list.h"
 #include "views/layout.h"
 #include "views/record_detail.h"
@@ -45,7 +46,13 @@ console::PanelConditions CurrentPanelConditions(const state::Program& p)
 
 void ShowPanel(state::Program& p, console::Panel panel)
 {
-    console::MenuPanel::Show(p.con, panel, CurrentPanelConditions(p));
+    console::MenuPanel::Show(p.con, state::PanelLines(panel), CurrentPanelConditions(p));
+}
+
+void ShowPlace(state::Program& p, console::Panel panel)
+{
+    ShowPanel(p, panel);
+    p.shell.helpTopic = state::PageOf(panel);
 }
 
 void DrawCodesHeaderRow(state::Program& p)

@@ -25,6 +25,8 @@ std::string PositionText(int index, int count);
 console::PanelConditions CurrentPanelConditions(const state::Program& p);
 // MenuPanel::Show with the current conditions.
 void ShowPanel(state::Program& p, console::Panel panel);
+// ShowPanel, and the manual turned to the page of the panel's place (state::PageOf).
+void ShowPlace(state::Program& p, console::Panel panel);
 // The edit screen drawn in full: header, field headings, detail area, main menu, position
 // counter, record list and bar, screen title.
 void DrawMainScreen(state::Program& p);

@@ -39,12 +39,11 @@ void WriteHelpFile(const std::filesystem::path& path, int pages)
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void KeyTableF1(state::Program& p, shell::LoopScreen screen)
+void KeyTableF1(state::Program& p, console::Panel screen)
 {
-    const shell::KeyRow* row = shell::FindKeyRow(screen, shell::Key::F1);
-    ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->action, nullptr);
-    row->action(p);
+    const shell::Action action = shell::FindAction(screen, state::Key::F1);
+    ASSERT_NE(action, nullptr);
+    action(p);
 }
 
 TEST(F1, OpensTheManualAtThePageOfEachPlace)
@@ -64,31 +63,31 @@ TEST(F1, OpensTheManualAtThePageOfEachPlace)
          {},
          {},
          1,
-         [](state::Program& p) { KeyTableF1(p, shell::LoopScreen::Edit); }},
+         [](state::Program& p) { KeyTableF1(p, console::Panel::Main); }},
         {"the edit screen",
          HelpTopic::EditScreen,
          {},
          {},
          4,
-         [](state::Program& p) { KeyTableF1(p, shell::LoopScreen::Edit); }},
+         [](state::Program& p) { KeyTableF1(p, console::Panel::Main); }},
         {"the file screen",
          HelpTopic::FileScreen,
          {},
          {},
          31,
-         [](state::Program& p) { KeyTableF1(p, shell::LoopScreen::File); }},
+         [](state::Program& p) { KeyTableF1(p, console::Panel::FileMode); }},
         {"the category list",
          HelpTopic::ListSearch,
          {},
          {},
          29,
-         [](state::Program& p) { KeyTableF1(p, shell::LoopScreen::CategoryList); }},
+         [](state::Program& p) { KeyTableF1(p, console::Panel::Category); }},
         {"the report field list",
          HelpTopic::PrintScreen,
          {},
          {},
          35,
-         [](state::Program& p) { KeyTableF1(p, shell::LoopScreen::ReportList); }},
+         [](state::Program& p) { KeyTableF1(p, console::Panel::Report); }},
         {"the record editor",
          HelpTopic::RecordEditor,
          {},

@@ -1,8 +1,9 @@
-// The key table against the menu panels: every key a screen's panel shows does something
-// there, and every key of the table is shown on its panel, unless it is one of the few keys
-// that no panel lists on purpose.
+// The loop's screens in the command table against the shell's bindings: every key a screen's
+// panel shows does something there, and every key the loop serves is shown on its panel,
+// unless it is one of the few keys that no panel lists on purpose.
 #include "console/menu_panel.h"
 #include "shell/key_table.h"
+#include "state/command_table.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,11 +12,9 @@
 
 namespace {
 
-using shell::Key;
-using shell::LoopScreen;
+using state::Key;
 
 struct ScreenPanel {
-    LoopScreen screen;
     const char* name;
     console::Panel panel;
     console::PanelConditions conditions;
@@ -36,35 +35,45 @@ std::vector<ScreenPanel> Screens()
     sort.sortScreen = true;
     return {
         // Enter edits the highlighted record; the main menu has no line for it.
-        {LoopScreen::Edit, "edit", console::Panel::Main, edit, {Key::Enter}},
-        {LoopScreen::Sort, "sort", console::Panel::SortMode, sort, {}},
-        {LoopScreen::CategoryList, "category list", console::Panel::Category, sort, {}},
-        {LoopScreen::Print, "print", console::Panel::PrintMode, {}, {}},
+        {"edit", console::Panel::Main, edit, {Key::Enter}},
+        {"sort", console::Panel::SortMode, sort, {}},
+        {"category list", console::Panel::Category, sort, {}},
+        {"print", console::Panel::PrintMode, {}, {}},
         // C draws the list afresh; its panel lists only P, Enter and Q.
-        {LoopScreen::ReportList, "report field list", console::Panel::Report, {}, {Key::C}},
-        {LoopScreen::File, "file", console::Panel::FileMode, {}, {}},
+        {"report field list", console::Panel::Report, {}, {Key::C}},
+        {"file", console::Panel::FileMode, {}, {}},
     };
 }
 
 std::set<std::string> PanelLabels(const ScreenPanel& s)
 {
     std::set<std::string> labels;
-    for (std::string_view label : console::MenuPanel::Labels(s.panel, s.conditions)) {
+    for (std::string_view label :
+         console::MenuPanel::Labels(state::PanelLines(s.panel), s.conditions)) {
         labels.emplace(label);
     }
     return labels;
 }
 
-TEST(KeyTable, EveryKeyAPanelShowsHasARowOnItsScreen)
+// The key a label stands for on a place's panel.
+std::optional<Key> KeyLabelled(console::Panel panel, const std::string& label)
+{
+    for (const state::CommandRow& row : state::CommandTable()) {
+        if (row.place == panel && row.key && state::KeyLabel(*row.key) == label) {
+            return row.key;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(KeyTable, EveryKeyAPanelShowsDoesSomethingOnItsScreen)
 {
     for (const ScreenPanel& s : Screens()) {
         for (const std::string& label : PanelLabels(s)) {
-            const auto row = std::find_if(
-                shell::KeyTable().begin(), shell::KeyTable().end(), [&](const shell::KeyRow& r) {
-                    return r.screen == s.screen && shell::KeyLabel(r.key) == label;
-                });
-            EXPECT_NE(row, shell::KeyTable().end())
-                << "the " << s.name << " panel shows " << label << ", which has no row there";
+            const std::optional<Key> key = KeyLabelled(s.panel, label);
+            ASSERT_TRUE(key.has_value()) << label;
+            EXPECT_NE(shell::FindAction(s.panel, *key), nullptr)
+                << "the " << s.name << " panel shows " << label << ", which does nothing there";
         }
     }
 }
@@ -73,34 +82,32 @@ TEST(KeyTable, EveryRowIsShownOnItsPanelOrUnlistedOnPurpose)
 {
     for (const ScreenPanel& s : Screens()) {
         const std::set<std::string> labels = PanelLabels(s);
-        for (const shell::KeyRow& row : shell::KeyTable()) {
-            if (row.screen != s.screen || Everywhere.count(row.key) != 0 ||
-                s.unlisted.count(row.key) != 0) {
+        for (const state::CommandRow& row : state::CommandTable()) {
+            if (row.place != s.panel || !row.key || row.command == state::Command::None ||
+                Everywhere.count(*row.key) != 0 || s.unlisted.count(*row.key) != 0) {
                 continue;
             }
-            EXPECT_EQ(labels.count(std::string(shell::KeyLabel(row.key))), 1u)
-                << shell::KeyLabel(row.key) << " works on the " << s.name
+            EXPECT_EQ(labels.count(std::string(state::KeyLabel(*row.key))), 1u)
+                << state::KeyLabel(*row.key) << " works on the " << s.name
                 << " screen but its panel does not show it";
         }
     }
 }
 
-TEST(KeyTable, EveryRowDoesSomething)
+// Every command of the loop's screens has its function; the commands of the other places do
+// not reach the loop.
+TEST(KeyTable, EveryRowOfTheLoopDoesSomething)
 {
-    for (const shell::KeyRow& row : shell::KeyTable()) {
-        EXPECT_NE(row.action, nullptr) << shell::KeyLabel(row.key) << " has no action";
-    }
-}
-
-TEST(KeyTable, AKeyHasOneRowPerScreen)
-{
-    const auto rows = shell::KeyTable();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        for (std::size_t j = i + 1; j < rows.size(); ++j) {
-            EXPECT_FALSE(rows[i].screen == rows[j].screen && rows[i].key == rows[j].key)
-                << "two rows for " << shell::KeyLabel(rows[i].key);
+    for (const ScreenPanel& s : Screens()) {
+        for (const state::CommandRow& row : state::CommandTable()) {
+            if (row.place == s.panel && row.command != state::Command::None) {
+                EXPECT_NE(shell::ActionOf(row.command), nullptr)
+                    << state::KeyLabel(*row.key) << " has no action on the " << s.name << " screen";
+            }
         }
     }
+    EXPECT_EQ(shell::ActionOf(state::Command::Own), nullptr);
+    EXPECT_EQ(shell::ActionOf(state::Command::AddCode), nullptr);
 }
 
 TEST(KeyTable, KeyTextsDecode)
@@ -123,13 +130,20 @@ TEST(KeyTable, KeyTextsDecode)
         {std::string{'\0', char(73)}, Key::PgUp},
         {std::string{'\0', char(104)}, Key::AltF1},
         {std::string{'\0', char(59)}, Key::F1},
-        {std::string{'\0', char(75)}, std::nullopt}, // Left: no key of the table
+        {std::string{'\0', char(75)}, Key::Left},
+        {std::string{'\0', char(71)}, std::nullopt}, // Home: no key of the table
+        {" ", Key::Space},
+        {"!", Key::Exclaim},
+        {"1", Key::One},
+        {"5", Key::Five},
+        {"e", Key::E},
         {"B", std::nullopt},
-        {"1", std::nullopt},
+        {"6", std::nullopt},
         {"", std::nullopt},
+        {"AA", std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(shell::KeyOf(c.text), c.key) << "key text of " << c.text.size() << " bytes";
+        EXPECT_EQ(state::KeyOf(c.text), c.key) << "key text of " << c.text.size() << " bytes";
     }
 }
 

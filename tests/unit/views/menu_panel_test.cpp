@@ -1,5 +1,7 @@
+// The menu panels as the command table gives them, drawn by the toolkit.
 #include "console/menu_panel.h"
-#include "console_fixture.h"
+#include "state/command_table.h"
+#include "unit/console/console_fixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -78,7 +80,7 @@ TEST(MenuPanel, EveryPanelWritesOnlyItsAreaWithRedLabels)
                          << " last " << conditions.lastNameOrder);
             ConsoleRig rig;
             Fill(rig.con(), Leftover, 0x07);
-            console::MenuPanel::Show(rig.con(), panel, conditions);
+            console::MenuPanel::Show(rig.con(), state::PanelLines(panel), conditions);
 
             std::vector<std::string> shownLabels;
             for (int row = 1; row <= 8; ++row) {
@@ -99,7 +101,7 @@ TEST(MenuPanel, EveryPanelWritesOnlyItsAreaWithRedLabels)
                 EXPECT_EQ(rig.Text(row, 1, 52), std::string(52, Leftover));
                 EXPECT_EQ(rig.Attr(row, 52), 0x07);
             }
-            const auto labels = console::MenuPanel::Labels(panel, conditions);
+            const auto labels = console::MenuPanel::Labels(state::PanelLines(panel), conditions);
             EXPECT_EQ(shownLabels, std::vector<std::string>(labels.begin(), labels.end()));
             for (int row = 9; row <= 25; ++row) {
                 ASSERT_EQ(rig.Text(row, 1, 80), std::string(80, Leftover)) << "row " << row;
@@ -145,7 +147,7 @@ TEST(MenuPanel, OptionalRowsFollowTheConditions)
         SCOPED_TRACE(c.name);
         ConsoleRig rig;
         Fill(rig.con(), 'X', 0x07);
-        console::MenuPanel::Show(rig.con(), c.panel, c.conditions);
+        console::MenuPanel::Show(rig.con(), state::PanelLines(c.panel), c.conditions);
         std::string rows;
         for (int row = 1; row <= 8; ++row) {
             if (rig.Attr(row, 54) == MenuLabel) {
@@ -166,7 +168,8 @@ TEST(MenuPanel, ClearBlanksTheWholeAreaThroughColumn80)
 {
     ConsoleRig rig;
     Fill(rig.con(), 'X', 0x07);
-    console::MenuPanel::Show(rig.con(), Panel::Main, EditScreen(CodeListEntry::FromEditor, true));
+    console::MenuPanel::Show(rig.con(), state::PanelLines(Panel::Main),
+                             EditScreen(CodeListEntry::FromEditor, true));
     console::MenuPanel::Clear(rig.con());
     for (int row = 1; row <= 8; ++row) {
         EXPECT_EQ(rig.Text(row, 53, 28), std::string(28, ' '));
@@ -188,7 +191,8 @@ TEST(MenuPanel, MonochromeColourTableRecoloursThePanel)
     table[4] = 9;
     table[11] = 7;
     table[15] = 7;
-    console::MenuPanel::Show(rig.con(), Panel::Main, EditScreen(CodeListEntry::FromEditor, true));
+    console::MenuPanel::Show(rig.con(), state::PanelLines(Panel::Main),
+                             EditScreen(CodeListEntry::FromEditor, true));
     EXPECT_EQ(rig.Attr(1, 53), 0x70);
     EXPECT_EQ(rig.Attr(1, 54), 0x79);
     EXPECT_EQ(rig.Attr(8, 80), 0x70);
