@@ -1,5 +1,7 @@
 #include "support/backup_data.h"
 
+#include "support/temp_dir.h"
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -52,8 +54,7 @@ void BackupData::WriteTwoSets() const
 
 std::string BackupData::ReadHost(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    return ReadHostFile(path);
 }
 
 std::string BackupData::Listing(const fs::path& directory)

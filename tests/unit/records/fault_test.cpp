@@ -6,6 +6,7 @@
 #include "records/file_sets.h"
 #include "records_fixture.h"
 #include "support/mount_sandbox.h"
+#include "support/temp_dir.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -79,9 +80,7 @@ protected:
             } else if (ext == ".lck" || IsTemporary(file)) {
                 return;
             }
-            std::ifstream in(file, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+            const std::string bytes = testsupport::ReadHostFile(file);
             out[file.filename().string()] = bytes.substr(0, bytes.size() / length * length);
         };
         for (const auto& e : fs::directory_iterator(dir().path() / "DATA")) {
@@ -526,8 +525,7 @@ int SaveIntoAFullFileSystem(testsupport::StorageRig& rig, const fs::path& mountP
     rig.model.unsavedChanges = true;
     const bool saved = records::SaveFileSet(rig.store()) == records::SaveResult::Saved;
 
-    std::ifstream in(data / "LIST.cif", std::ios::binary);
-    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string now = testsupport::ReadHostFile(data / "LIST.cif");
     if (saved) {
         return SaveSucceeded;
     }

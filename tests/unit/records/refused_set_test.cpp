@@ -6,6 +6,7 @@
 #include "records/data_files.h"
 #include "records_fixture.h"
 #include "support/mount_sandbox.h"
+#include "support/temp_dir.h"
 
 #include <functional>
 #include <map>
@@ -53,9 +54,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& directory)
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(directory)) {
         if (e.is_regular_file() && e.path().extension() != ".lck") {
-            std::ifstream in(e.path(), std::ios::binary);
             out[e.path().lexically_relative(directory).string()] =
-                std::string(std::istreambuf_iterator<char>(in), {});
+                testsupport::ReadHostFile(e.path());
         }
     }
     return out;
