@@ -343,7 +343,7 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                 const bool ok = op.run(s());
                 completed = io->calls < k;
                 const std::vector<std::string> refused = io->refusedUnlinks;
-                SCOPED_TRACE("the failed call: " + io->CallAt(k));
+                SCOPED_TRACE("the failed call: " + io->failedCall);
                 io->Heal();
 
                 const FileState left = State();

@@ -169,23 +169,22 @@ public:
     {
         fired = 0;
         calls = 0;
-        log.clear();
+        failedCall = "none";
         refusedUnlinks.clear();
     }
-    // The k-th counted call since the counts were cleared, e.g. "fstat LIST.cif".
-    std::string CallAt(int k) const
-    {
-        return k >= 1 && std::size_t(k) <= log.size() ? log[std::size_t(k - 1)] : "none";
-    }
 
-    std::vector<std::string> log;
+    // The counted call numbered failAt since the counts were cleared, e.g. "fstat LIST.cif";
+    // "none" when there was no such call.
+    std::string failedCall = "none";
     std::vector<std::string> refusedUnlinks;
 
 private:
+    // Only the call that fails is named (the one a test's messages show): naming every call
+    // took a tenth of the time of the tests that fail each call in turn.
     void Note(int before, const char* what, const std::string& path)
     {
-        if (calls > before) {
-            log.push_back(std::string(what) + " " + fs::path(path).filename().string());
+        if (calls > before && calls == failAt) {
+            failedCall = std::string(what) + " " + fs::path(path).filename().string();
         }
     }
 };
