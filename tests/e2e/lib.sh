@@ -88,17 +88,25 @@ e2e_capture_colours()
     e2e_tmux capture-pane -p -e -t "$E2E_TARGET"
 }
 
-# Runs CONDITION (a command) every 0.1 s until it succeeds or SECONDS pass.
+# Runs CONDITION (a command) until it succeeds or SECONDS pass: at once, then after pauses that
+# grow from 10 ms to 0.1 s, so that a screen drawn in a moment is seen in a moment and one
+# that takes long costs a look only every 0.1 s.
 e2e_poll()
 {
     local seconds="$1"
     shift
-    local tries=$((seconds * 10))
-    while ((tries-- > 0)); do
+    local deadline=$((${EPOCHREALTIME//[.,]/} + seconds * 1000000))
+    local pause=0.01
+    while true; do
         "$@" && return 0
-        sleep 0.1
+        ((${EPOCHREALTIME//[.,]/} < deadline)) || return 1
+        sleep "$pause"
+        case "$pause" in
+        0.01) pause=0.02 ;;
+        0.02) pause=0.05 ;;
+        *) pause=0.1 ;;
+        esac
     done
-    return 1
 }
 
 e2e_screen_has()

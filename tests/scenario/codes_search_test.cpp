@@ -4,6 +4,7 @@
 #include "codes/code_entry.h"
 #include "platform/keyboard.h"
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <algorithm>
@@ -13,16 +14,10 @@
 
 namespace {
 
-using platform::ExtendedKey;
 using testsupport::MakeRecord;
 using testsupport::Rig;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
-const std::string Down = ExtendedKey(platform::Scan::Down);
-const std::string Right = ExtendedKey(platform::Scan::Right);
-const std::string Tab = "\t";
-const std::string ClearField = ExtendedKey(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 constexpr std::size_t RecordBytes = 296;
 constexpr std::size_t FieldBytes = 37;

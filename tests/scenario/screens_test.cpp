@@ -2,6 +2,7 @@
 // the category list and the report field list, with the files on disk.
 #include "platform/keyboard.h"
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <filesystem>
@@ -9,14 +10,10 @@
 
 namespace {
 
-using platform::ExtendedKey;
 using testsupport::MakeRecord;
 using testsupport::Rig;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
-const std::string Down = ExtendedKey(platform::Scan::Down);
-const std::string Up = ExtendedKey(platform::Scan::Up);
+using namespace testsupport::keys;
 
 std::vector<records::ContactRecord> ThreeRecords()
 {

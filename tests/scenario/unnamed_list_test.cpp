@@ -2,6 +2,7 @@
 // given a name, and then saved with its records.
 #include "platform/keyboard.h"
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,7 @@ namespace {
 
 using testsupport::Rig;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
+using namespace testsupport::keys;
 
 void Enters(Rig& rig, int times)
 {

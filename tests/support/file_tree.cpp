@@ -1,6 +1,7 @@
 #include "support/file_tree.h"
 
 #include "platform/file_service.h"
+#include "support/temp_dir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,10 +28,7 @@ FileTree ReadTree(const fs::path& root)
         if (!e.is_regular_file() || IsOwn(e.path()) || e.path().extension() == ".lck") {
             continue;
         }
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        tree[fs::relative(e.path(), root).string()] = bytes.str();
+        tree[fs::relative(e.path(), root).string()] = ReadHostFile(e.path());
     }
     return tree;
 }

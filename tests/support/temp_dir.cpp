@@ -44,7 +44,12 @@ fs::path TempDir::Write(const std::string& relative, const std::string& bytes) c
 
 std::string TempDir::Read(const std::string& relative) const
 {
-    std::ifstream in(path_ / relative, std::ios::binary);
+    return ReadHostFile(path_ / relative);
+}
+
+std::string ReadHostFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();

@@ -24,4 +24,7 @@ private:
     std::filesystem::path path_;
 };
 
+// The whole of a file on the host, read in one piece; "" when it cannot be read.
+std::string ReadHostFile(const std::filesystem::path& path);
+
 } // namespace testsupport

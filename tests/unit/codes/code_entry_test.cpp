@@ -9,7 +9,7 @@ using codestest::ClearField;
 using codestest::Down;
 using codestest::Enter;
 using codestest::Esc;
-using codestest::Key;
+using codestest::PgDn;
 using codestest::Screen;
 using codestest::Up;
 
@@ -46,7 +46,7 @@ TEST(CodeEntryForm, FieldMovesAndEndings)
         const char* description;
         const char* code;
     };
-    const std::vector<std::string> pgDn = {Key(platform::Scan::PgDn)};
+    const std::vector<std::string> pgDn = {PgDn};
     const Case cases[] = {
         {"Enter, Enter", {"F", "r", "n", Enter, "f", "r", "n", Enter}, 13, "Frn", "FRN"},
         {"Down moves to the code", {"A", Down, "b", Enter}, 13, "A", "B"},

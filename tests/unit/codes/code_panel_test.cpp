@@ -16,9 +16,10 @@ using codestest::Code;
 using codestest::CodeBytes;
 using codestest::Enter;
 using codestest::Esc;
-using codestest::Key;
+using codestest::F1;
 using codestest::Left;
 using codestest::NumberedCodes;
+using codestest::Right;
 using codestest::Screen;
 using codestest::Tab;
 using codestest::Trim;
@@ -137,7 +138,6 @@ TEST(CodePanelEdit, TheEditedEntryAndTheListSortedAgain)
         std::vector<std::string> entries;
         bool changed;
     };
-    const std::string right = Key(platform::Scan::Right);
     const Case cases[] = {
         {"typed over: the dashes stay as typed text",
          {"P", "a", "l", "s", Enter, Enter},
@@ -145,7 +145,7 @@ TEST(CodePanelEdit, TheEditedEntryAndTheListSortedAgain)
           "Palse" + std::string(26, '-') + "   APL"},
          true},
         {"shortened: padded back with dashes",
-         {right, right, right, ClearField, Enter, Enter},
+         {Right, Right, Right, ClearField, Enter, Enter},
          {"App" + std::string(28, '-') + "   APL", "Friends" + Dashes24 + "   FRN",
           "Moose" + std::string(26, '-') + "   MOO"},
          true},
@@ -435,7 +435,7 @@ TEST(CodePanelKeys, F1GivesTheCodePanelTopic)
     const std::vector<Code> list = {{"Apple", "APL"}};
     Screen s(&list);
     state::HelpTopic topic{};
-    s.rig.keys.Type({Key(platform::Scan::F1)});
+    s.rig.keys.Type({F1});
     s.rig.keys.Check([&] { topic = s.p.shell.helpTopic; });
     s.rig.keys.Type({Left});
     s.RunFromList();

@@ -10,6 +10,7 @@
 #include "records/data_files.h"
 #include "records/record_model.h"
 #include "state/program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "views/code_list.h"
 #include "views/main_frame.h"
@@ -22,19 +23,7 @@
 
 namespace codestest {
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline const std::string Tab = "\t";
-inline std::string Key(unsigned char scan)
-{
-    return platform::ExtendedKey(scan);
-}
-inline const std::string Up = Key(platform::Scan::Up);
-inline const std::string Down = Key(platform::Scan::Down);
-inline const std::string Left = Key(platform::Scan::Left);
-inline const std::string PgUp = Key(platform::Scan::PgUp);
-inline const std::string PgDn = Key(platform::Scan::PgDn);
-inline const std::string ClearField = Key(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 // A description and a code, made into an entry as the panel makes them.
 using Code = std::pair<std::string, std::string>;

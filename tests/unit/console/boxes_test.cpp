@@ -1,6 +1,7 @@
 #include "console/boxes.h"
 #include "console/keys.h"
 #include "console_fixture.h"
+#include "support/keys.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -379,7 +380,7 @@ TEST(MessageBox, ModesChooseTheColourAndWhetherAKeyIsAwaited)
             boxShownWhileWaiting = rig.Text(15, 12, 56) == PressAnyKey &&
                                    rig.Text(7, 39, 2) == "hi" && rig.Attr(15, 12) == c.textAttr;
         });
-        rig.keys.Type({platform::ExtendedKey(platform::Scan::F1), "y"});
+        rig.keys.Type({testsupport::keys::F1, "y"});
 
         console::MessageText text;
         text.line[2] = "hi";

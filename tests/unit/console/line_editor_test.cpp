@@ -3,6 +3,7 @@
 #include "console/screen_writer.h"
 #include "console_fixture.h"
 #include "platform/keyboard.h"
+#include "support/keys.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -13,8 +14,6 @@ namespace {
 using console::LineEditor;
 using console::LineEditorOptions;
 using consoletest::ConsoleRig;
-using platform::ExtendedKey;
-namespace Scan = platform::Scan;
 namespace Cls = console::CharClass;
 
 testsupport::RigOptions Display(bool monochrome)
@@ -29,26 +28,7 @@ std::string Ctrl(char letter)
     return std::string(1, char(letter & 31));
 }
 
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
-const std::string Tab = "\t";
-const std::string Backspace = "\b";
-const std::string Rubout = "\x7f";
-const std::string Home = ExtendedKey(Scan::Home);
-const std::string End = ExtendedKey(Scan::End);
-const std::string Left = ExtendedKey(Scan::Left);
-const std::string Right = ExtendedKey(Scan::Right);
-const std::string Up = ExtendedKey(Scan::Up);
-const std::string PgDn = ExtendedKey(Scan::PgDn);
-const std::string Ins = ExtendedKey(Scan::Insert);
-const std::string Del = ExtendedKey(Scan::Delete);
-const std::string F1 = ExtendedKey(Scan::F1);
-const std::string AltP = ExtendedKey(Scan::AltP);
-const std::string ShiftTab = ExtendedKey(Scan::ShiftTab);
-const std::string CtrlLeft = ExtendedKey(Scan::CtrlLeft);
-const std::string CtrlRight = ExtendedKey(Scan::CtrlRight);
-const std::string CtrlEnd = ExtendedKey(Scan::CtrlEnd);
-const std::string Untypable = ExtendedKey(Scan::Untypable);
+using namespace testsupport::keys;
 
 std::vector<std::string> Chars(const std::string& text)
 {

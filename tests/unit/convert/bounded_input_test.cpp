@@ -172,8 +172,11 @@ TEST_F(BoundedInput, InputsThatAreNoFileOfContactsAreRefused)
 std::string MillionRows()
 {
     std::string text = "Name,Phone\n";
+    text.reserve(24 * 1000000);
     for (int k = 0; k < 1000000; ++k) {
-        text += "Person " + std::to_string(k) + ",555\n";
+        text += "Person ";
+        text += std::to_string(k);
+        text += ",555\n";
     }
     return text + "\"a quote never closed,\n";
 }

@@ -4,16 +4,16 @@
 #include "editor/record_commands.h"
 #include "editor_fixture.h"
 #include "platform/keyboard.h"
+#include "support/keys.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using editortest::Enter;
-using editortest::Key;
 using editortest::Screen;
 
-const std::string Untypable = Key(platform::Scan::Untypable);
+using namespace testsupport::keys;
 
 TEST(CodePageText, RecordFieldsTakeTheCodePagesLettersAndRefuseTheRestWithTheBell)
 {

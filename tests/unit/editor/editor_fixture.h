@@ -8,6 +8,7 @@
 #include "records/data_files.h"
 #include "records/record_model.h"
 #include "state/program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "views/main_frame.h"
 #include "views/record_list.h"
@@ -18,17 +19,7 @@
 
 namespace editortest {
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline const std::string Tab = "\t";
-inline std::string Key(unsigned char scan)
-{
-    return platform::ExtendedKey(scan);
-}
-inline const std::string Up = Key(platform::Scan::Up);
-inline const std::string Down = Key(platform::Scan::Down);
-// Clears the field from the cursor (which starts at the field's first cell) to its end.
-inline const std::string ClearField = Key(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 // One page of an information file: the key and up to twelve lines.
 struct Page {

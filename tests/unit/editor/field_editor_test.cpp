@@ -11,7 +11,7 @@ using editortest::Down;
 using editortest::EditorTest;
 using editortest::Enter;
 using editortest::Esc;
-using editortest::Key;
+using editortest::Ins;
 using editortest::Screen;
 using editortest::Tab;
 using editortest::Up;
@@ -100,7 +100,7 @@ TEST_F(EditorTest, TheInsertStateCarriesFromFieldToField)
     rig.keys.SetInsertOn(true);
     Add({"Bob", "2 Elm St"});
     ShowEditScreen();
-    rig.keys.Type({Key(platform::Scan::Insert), "R", Enter, "3"});
+    rig.keys.Type({Ins, "R", Enter, "3"});
     PressEnter(7);
 
     editor::EditRecord(p);

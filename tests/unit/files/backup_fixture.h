@@ -10,15 +10,11 @@
 #include "platform/headless.h"
 #include "platform/machine.h"
 #include "state/program.h"
-#include "support/faulty_io.h"
+#include "support/backup_data.h"
 #include "support/rig.h"
 
-#include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,9 +33,9 @@ public:
     std::vector<platform::CellArray> frames;
 };
 
-// What the rig is made on: the fault seam and the display that keeps every frame.
-struct BackupDevices {
-    std::shared_ptr<testsupport::FaultyIo> io = std::make_shared<testsupport::FaultyIo>();
+// What the rig is made on: the fault seam (with the data files and the free space) and the
+// display that keeps every frame.
+struct BackupDevices : testsupport::BackupData {
     RecordingDisplay recorder;
 
     testsupport::RigOptions Options()
@@ -70,89 +66,16 @@ inline bool Contains(const std::string& text, const std::string& part)
 
 class BackupTest : public ::testing::Test, protected BackupDevices, protected testsupport::Rig {
 protected:
-    static constexpr std::int64_t FreeBytes = 4096000;
-
     BackupTest() : Rig(Options()), cDrive(dir.path()), dDrive(dir.path() / "DDRIVE")
     {
         fs::create_directories(cDrive / "DATA");
-        SetFreeBytes(FreeBytes);
         program->model.dataPath = "C:\\DATA";
         // What the exit question saved: the main screen.
         console::PrintAt(program->con, "MAIN SCREEN", 1, 1, 15, 1);
         console::SaveScreen(program->con, console::ScreenSlot::Message);
     }
 
-    // Free bytes (and size) of every file system as the service sees it.
-    void SetFreeBytes(std::int64_t bytes)
-    {
-        io->fsInfo = [bytes](platform::HostFsInfo& info) {
-            info.fragmentBytes = 1;
-            info.availableUnits = std::uint64_t(bytes);
-            info.totalUnits = std::uint64_t(bytes) * 2;
-        };
-    }
-
-    // Writes a data file into C:\DATA with a stamp of its own, so a copy's stamp can be told
-    // apart from the time of the copy.
-    void WriteData(const std::string& name, const std::string& bytes)
-    {
-        fs::path p = dir.Write("DATA/" + name, bytes);
-        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-    }
-
-    // Two sets and a leftover .bak, plus a file of another kind.
-    void WriteTwoSets()
-    {
-        WriteData("ANN.CIF", std::string(296 * 3, 'a'));
-        WriteData("ANN.MGR", std::string(37 * 2, 'm'));
-        WriteData("ANN.INF", std::string(997, 'i'));
-        WriteData("BOB.CIF", std::string(296, 'b'));
-        WriteData("BOB.MGR", std::string(37, 'n'));
-        WriteData("BOB.INF", std::string(997 * 2, 'j'));
-        WriteData("ANN.BAK", "left from a rebuild");
-        WriteData("README.TXT", "not a data file");
-    }
-
-    static std::string ReadHost(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    // The sorted names in a directory, one per line.
-    static std::string Listing(const fs::path& directory)
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(directory)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        std::string out;
-        for (const auto& n : names) {
-            out += n + "\n";
-        }
-        return out;
-    }
-
-    // Every file of C:\DATA with its bytes and stamp, to show that nothing changed.
-    std::string DataSnapshot() const
-    {
-        std::string out;
-        std::vector<fs::path> paths;
-        for (const auto& e : fs::directory_iterator(cDrive / "DATA")) {
-            paths.push_back(e.path());
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const auto& path : paths) {
-            out += path.filename().string() + " ";
-            if (fs::is_regular_file(path)) {
-                out += ReadHost(path) + " " +
-                       std::to_string(fs::last_write_time(path).time_since_epoch().count());
-            }
-            out += "\n";
-        }
-        return out;
-    }
+    fs::path DataDirectory() const override { return cDrive / "DATA"; }
 
     std::string Row(int row) const { return RowOf(machine->video.cells, row); }
 

@@ -17,6 +17,7 @@
 #include "records/record_model.h"
 #include "state/program.h"
 #include "support/faulty_io.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "views/main_frame.h"
 #include "views/notice_boxes.h"
@@ -35,9 +36,7 @@ namespace filescreentest {
 
 namespace fs = std::filesystem;
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline const std::string Down = platform::ExtendedKey(platform::Scan::Down);
+using namespace testsupport::keys;
 
 struct Set {
     std::string name;

@@ -2,6 +2,7 @@
 // and has a title, the file is whole pages, and the text passes the tool's checks.
 #include "manual/help_file.h"
 #include "state/shell_state.h"
+#include "support/temp_dir.h"
 #include "tools/manual_source.h"
 
 #include <fstream>
@@ -14,8 +15,7 @@ namespace {
 
 std::string ReadWhole(const char* path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return testsupport::ReadHostFile(path);
 }
 
 TEST(BuiltManual, EveryTopicTheProgramOpensIsAPageWithATitle)

@@ -7,6 +7,7 @@
 #include "printing/labels.h"
 #include "printing/printer_defaults.h"
 #include "shell/key_table.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <filesystem>
@@ -18,10 +19,7 @@
 
 namespace {
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
-const std::string F1 = platform::ExtendedKey(platform::Scan::F1);
-const std::string Left = platform::ExtendedKey(platform::Scan::Left);
+using namespace testsupport::keys;
 
 std::string TitleOf(int page)
 {

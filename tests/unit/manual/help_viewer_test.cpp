@@ -5,6 +5,7 @@
 #include "manual/help_viewer.h"
 #include "platform/host_io.h"
 #include "platform/keyboard.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <algorithm>
@@ -21,14 +22,7 @@ namespace {
 
 using testsupport::Rig;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
-const std::string PgDn = platform::ExtendedKey(platform::Scan::PgDn);
-const std::string PgUp = platform::ExtendedKey(platform::Scan::PgUp);
-const std::string Up = platform::ExtendedKey(platform::Scan::Up);
-const std::string Down = platform::ExtendedKey(platform::Scan::Down);
-const std::string F1 = platform::ExtendedKey(platform::Scan::F1);
-const std::string AltP = platform::ExtendedKey(platform::Scan::AltP);
+using namespace testsupport::keys;
 
 constexpr std::uint8_t ListAttr = 0x9F; // bright white on light blue
 constexpr std::uint8_t HighlightAttr = 0xF0;

@@ -4,6 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/print/local_printing.h"
 #include "platform/printer_pdf.h"
+#include "support/keys.h"
 #include "support/pdf_reader.h"
 #include "support/rig.h"
 
@@ -46,7 +47,7 @@ TEST(PrintedManual, EachPageOfTheManualIsOneSheet)
         options.printer = &printer;
         testsupport::Rig rig(options);
         std::filesystem::copy_file(TESSALY_BUILT_HELP_FILE, rig.workingDirectory / "ktbx.hlp");
-        rig.keys.Type({platform::ExtendedKey(platform::Scan::AltP), "\x1b"});
+        rig.keys.Type({testsupport::keys::AltP, testsupport::keys::Esc});
         manual::ShowManual(*rig.program);
 
         ASSERT_EQ(documents.size(), 1u);

@@ -1,6 +1,7 @@
 // The manual's page about tessaly.ini, which the man page carries too, shows a line of every
 // setting the settings file takes, and each line shown is taken.
 #include "platform/host_settings.h"
+#include "support/temp_dir.h"
 #include "tools/manual_source.h"
 
 #include <fstream>
@@ -13,8 +14,7 @@ namespace {
 
 TEST(SettingsPage, ShowsEverySettingTheFileTakes)
 {
-    std::ifstream in(TESSALY_MANUAL_TEXT, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::ReadHostFile(TESSALY_MANUAL_TEXT);
     std::vector<tools::ManualPage> pages;
     tools::ManualError error;
     ASSERT_TRUE(tools::ParseManual(text, pages, error)) << error.line << ": " << error.message;

@@ -1,18 +1,14 @@
 // The lock that keeps a second copy of the program off a data set the first one holds.
 #include "platform/set_lock.h"
+#include "support/mount_sandbox.h"
 #include "support/temp_dir.h"
 
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <string>
-#include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace platformtest {
 namespace {
@@ -114,36 +110,14 @@ enum ChildResult : int {
     Passed = 0,
     NotReadOnly = 1,
     Held = 2,
-    CannotIsolate = 77,
+    CannotIsolate = testsupport::CannotIsolate,
 };
-
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && ok;
-}
 
 // In a mount namespace of its own: a read-only tmpfs, with a lock file left on it and without.
 int LockOnReadOnlyMedia(const fs::path& mountPoint)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        return CannotIsolate;
-    }
-    if (uid != 0 && (!WriteFile("/proc/self/setgroups", "deny") ||
-                     !WriteFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
-                     !WriteFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1"))) {
-        return CannotIsolate;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0 ||
-        !WriteFile((mountPoint / "OLD.lck").string(), "") ||
-        ::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    if (!testsupport::WriteWhole((mountPoint / "OLD.lck").string(), "") ||
+        !testsupport::RemountReadOnly(mountPoint)) {
         return CannotIsolate;
     }
     platform::SetLock lock;
@@ -165,18 +139,12 @@ TEST(SetLock, NoLockOnADiskThatCannotBeWritten)
     testsupport::TempDir dir;
     const fs::path media = dir.path() / "media";
     fs::create_directory(media);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(LockOnReadOnlyMedia(media));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
-    if (WEXITSTATUS(status) == CannotIsolate) {
+    const int result =
+        testsupport::InMountNamespace(media, "64k", [&] { return LockOnReadOnlyMedia(media); });
+    if (result == CannotIsolate) {
         GTEST_SKIP() << "no mount namespace for a read-only file system here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), Passed);
+    EXPECT_EQ(result, Passed);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "printing/custom_report.h"
 #include "printing/report_fields.h"
 #include "records/data_files.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,7 @@ namespace {
 
 using state::ReportFlag;
 
-const std::string Enter = "\r";
-const std::string Esc = "\x1b";
+using namespace testsupport::keys;
 
 enum Flag {
     Name = 1,

@@ -2,6 +2,7 @@
 // before and during a run.
 #include "printing/labels.h"
 #include "printing_fixture.h"
+#include "support/keys.h"
 
 #include <algorithm>
 
@@ -317,7 +318,7 @@ TEST_F(LabelsTest, ANotReadyPrinterIsAskedAgainUntilItIsReady)
             box.push_back(rig.Row(row));
         }
     });
-    Keys({" ", platform::ExtendedKey(platform::Scan::F1)}); // an extended key counts too
+    Keys({" ", testsupport::keys::F1}); // an extended key counts too
 
     printing::PrintLabels(p);
 

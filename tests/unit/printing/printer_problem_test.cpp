@@ -5,6 +5,7 @@
 #include "platform/print_helper.h"
 #include "platform/printer_queue.h"
 #include "printer/printer_check.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "support/silent_server.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using platform::PrinterProblem;
 
-const std::string Esc = "\x1b";
+using namespace testsupport::keys;
 
 // The rows of the box: its title, the problem's line, and its three lines of its own.
 std::vector<std::string> BoxRows(testsupport::MachineRig& rig)

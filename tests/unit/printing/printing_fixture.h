@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "records/record_model.h"
 #include "state/program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@
 
 namespace printingtest {
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline const std::string Up = platform::ExtendedKey(platform::Scan::Up);
-inline const std::string Down = platform::ExtendedKey(platform::Scan::Down);
-inline const std::string F1 = platform::ExtendedKey(platform::Scan::F1);
-// Clears a field from the cursor (at its first cell when the edit starts) to its end.
-inline const std::string ClearField = platform::ExtendedKey(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 // Printer bytes: a line with its CR LF, blank lines, the closing codes of a run.
 inline std::string L(std::string_view text)

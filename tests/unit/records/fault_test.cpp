@@ -5,6 +5,8 @@
 #include "records/data_files.h"
 #include "records/file_sets.h"
 #include "records_fixture.h"
+#include "support/mount_sandbox.h"
+#include "support/temp_dir.h"
 
 #include <chrono>
 #include <fcntl.h>
@@ -12,9 +14,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace recordstest {
@@ -81,9 +80,7 @@ protected:
             } else if (ext == ".lck" || IsTemporary(file)) {
                 return;
             }
-            std::ifstream in(file, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
+            const std::string bytes = testsupport::ReadHostFile(file);
             out[file.filename().string()] = bytes.substr(0, bytes.size() / length * length);
         };
         for (const auto& e : fs::directory_iterator(dir().path() / "DATA")) {
@@ -346,7 +343,7 @@ TEST_F(FaultTest, WhicheverHostCallFailsEachFileIsOldOrNewAndTheFailureIsTold)
                 const bool ok = op.run(s());
                 completed = io->calls < k;
                 const std::vector<std::string> refused = io->refusedUnlinks;
-                SCOPED_TRACE("the failed call: " + io->CallAt(k));
+                SCOPED_TRACE("the failed call: " + io->failedCall);
                 io->Heal();
 
                 const FileState left = State();
@@ -493,47 +490,18 @@ enum ChildResult : int {
     TemporaryFileLeft = 3,
     NotTold = 4,
     Unchanged = 5,
-    CannotIsolate = 77,
+    CannotIsolate = testsupport::CannotIsolate,
 };
-
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && ok;
-}
-
-bool WriteMap(const char* file, const std::string& text)
-{
-    return WriteFile(std::string("/proc/self/") + file, text);
-}
 
 // In a mount namespace of its own: a 64 KiB tmpfs on the rig's drive D:, filled to the last
 // byte, then a save of a set there.
 int SaveIntoAFullFileSystem(testsupport::StorageRig& rig, const fs::path& mountPoint)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        return CannotIsolate;
-    }
-    if (uid != 0 && (!WriteMap("setgroups", "deny") ||
-                     !WriteMap("uid_map", "0 " + std::to_string(uid) + " 1") ||
-                     !WriteMap("gid_map", "0 " + std::to_string(gid) + " 1"))) {
-        return CannotIsolate;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0) {
-        return CannotIsolate;
-    }
     const fs::path data = mountPoint / "DATA";
     std::error_code ec;
     fs::create_directories(data, ec);
     const std::string old = Cif({Ann, Bob});
-    if (ec || !WriteFile((data / "LIST.cif").string(), old)) {
+    if (ec || !testsupport::WriteWhole((data / "LIST.cif").string(), old)) {
         return CannotIsolate;
     }
     // Fill the file system to the last block.
@@ -557,8 +525,7 @@ int SaveIntoAFullFileSystem(testsupport::StorageRig& rig, const fs::path& mountP
     rig.model.unsavedChanges = true;
     const bool saved = records::SaveFileSet(rig.store()) == records::SaveResult::Saved;
 
-    std::ifstream in(data / "LIST.cif", std::ios::binary);
-    const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string now = testsupport::ReadHostFile(data / "LIST.cif");
     if (saved) {
         return SaveSucceeded;
     }
@@ -586,18 +553,13 @@ TEST(FullFileSystem, ASaveIntoAFullFileSystemKeepsTheOldFile)
     testsupport::RigOptions options;
     options.extraDrives = {{'D', "small"}};
     testsupport::StorageRig rig(options);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(SaveIntoAFullFileSystem(rig, rig.dir.path() / "small"));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
-    if (WEXITSTATUS(status) == CannotIsolate) {
+    const fs::path small = rig.dir.path() / "small";
+    const int result = testsupport::InMountNamespace(
+        small, "64k", [&] { return SaveIntoAFullFileSystem(rig, small); });
+    if (result == CannotIsolate) {
         GTEST_SKIP() << "no mount namespace for a small file system here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), Passed);
+    EXPECT_EQ(result, Passed);
 }
 
 } // namespace

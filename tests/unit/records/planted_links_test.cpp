@@ -8,6 +8,7 @@
 #include "records/printer_settings.h"
 #include "records/program_defaults.h"
 #include "records_fixture.h"
+#include "support/temp_dir.h"
 
 #include <optional>
 
@@ -163,10 +164,8 @@ protected:
         if (!fs::is_regular_file(fs::symlink_status(path, ec))) {
             return "missing";
         }
-        std::ifstream in(path, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        return bytes + "@" + std::to_string(fs::last_write_time(path).time_since_epoch().count());
+        return testsupport::ReadHostFile(path) + "@" +
+               std::to_string(fs::last_write_time(path).time_since_epoch().count());
     }
 
     // The file the link leads to, made with `bytes` and a time long past so that any write

@@ -10,6 +10,7 @@
 #include "records/notices.h"
 #include "records/record_model.h"
 #include "records/storage.h"
+#include "support/backup_data.h"
 #include "support/faulty_io.h"
 #include "support/recording_notices.h"
 #include "support/storage_rig.h"
@@ -168,23 +169,22 @@ public:
     {
         fired = 0;
         calls = 0;
-        log.clear();
+        failedCall = "none";
         refusedUnlinks.clear();
     }
-    // The k-th counted call since the counts were cleared, e.g. "fstat LIST.cif".
-    std::string CallAt(int k) const
-    {
-        return k >= 1 && std::size_t(k) <= log.size() ? log[std::size_t(k - 1)] : "none";
-    }
 
-    std::vector<std::string> log;
+    // The counted call numbered failAt since the counts were cleared, e.g. "fstat LIST.cif";
+    // "none" when there was no such call.
+    std::string failedCall = "none";
     std::vector<std::string> refusedUnlinks;
 
 private:
+    // Only the call that fails is named (the one a test's messages show): naming every call
+    // took a tenth of the time of the tests that fail each call in turn.
     void Note(int before, const char* what, const std::string& path)
     {
-        if (calls > before) {
-            log.push_back(std::string(what) + " " + fs::path(path).filename().string());
+        if (calls > before && calls == failAt) {
+            failedCall = std::string(what) + " " + fs::path(path).filename().string();
         }
     }
 };
@@ -366,10 +366,8 @@ public:
 // Drive C: holds the working directory C:\PROG and the data directory C:\DATA; drive D: is a
 // second folder. The free space every file system reports is fixed, so the figures told are
 // known.
-class BackupTest : public ::testing::Test {
+class BackupTest : public ::testing::Test, protected testsupport::BackupData {
 protected:
-    static constexpr std::int64_t FreeBytes = 4096000;
-
     BackupTest()
     {
         testsupport::RigOptions options;
@@ -378,87 +376,12 @@ protected:
         options.extraDrives = {{'D', "DDRIVE"}};
         rig = std::make_unique<testsupport::StorageRig>(options);
         fs::create_directories(C() / "DATA");
-        SetFreeBytes(FreeBytes);
     }
 
     fs::path C() const { return rig->dir.path(); }
     fs::path D() const { return rig->dir.path() / "DDRIVE"; }
+    fs::path DataDirectory() const override { return C() / "DATA"; }
     platform::FileService& files() { return *rig->files; }
-
-    void SetFreeBytes(std::int64_t bytes)
-    {
-        io->fsInfo = [bytes](platform::HostFsInfo& info) {
-            info.fragmentBytes = 1;
-            info.availableUnits = std::uint64_t(bytes);
-            info.totalUnits = std::uint64_t(bytes) * 2;
-        };
-    }
-
-    // Writes a data file into C:\DATA with a stamp of its own, so a copy's stamp can be told
-    // apart from the time of the copy.
-    void WriteData(const std::string& name, const std::string& bytes)
-    {
-        const fs::path p = rig->dir.Write("DATA/" + name, bytes);
-        fs::last_write_time(p, fs::file_time_type::clock::now() - std::chrono::hours(24 * 30));
-    }
-
-    // Two sets and a leftover .bak, plus a file of another kind.
-    void WriteTwoSets()
-    {
-        WriteData("ANN.CIF", std::string(296 * 3, 'a'));
-        WriteData("ANN.MGR", std::string(37 * 2, 'm'));
-        WriteData("ANN.INF", std::string(997, 'i'));
-        WriteData("BOB.CIF", std::string(296, 'b'));
-        WriteData("BOB.MGR", std::string(37, 'n'));
-        WriteData("BOB.INF", std::string(997 * 2, 'j'));
-        WriteData("ANN.BAK", "left from a rebuild");
-        WriteData("README.TXT", "not a data file");
-        // Recovery journals: the changes never saved are no data file to back up.
-        WriteData("ANN.jnl", "changes never saved");
-        WriteData("BOB.jnl.old", "a journal kept aside");
-        WriteData("UNNAMED~.jnl", "a list without a name");
-    }
-
-    static std::string ReadHost(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    // The sorted names in a host directory, one per line.
-    static std::string Listing(const fs::path& directory)
-    {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(directory)) {
-            names.push_back(e.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        std::string out;
-        for (const auto& n : names) {
-            out += n + "\n";
-        }
-        return out;
-    }
-
-    // Every file of C:\DATA with its bytes and stamp, to show that nothing changed.
-    std::string DataSnapshot() const
-    {
-        std::string out;
-        std::vector<fs::path> paths;
-        for (const auto& e : fs::directory_iterator(C() / "DATA")) {
-            paths.push_back(e.path());
-        }
-        std::sort(paths.begin(), paths.end());
-        for (const auto& path : paths) {
-            out += path.filename().string() + " ";
-            if (fs::is_regular_file(path)) {
-                out += ReadHost(path) + " " +
-                       std::to_string(fs::last_write_time(path).time_since_epoch().count());
-            }
-            out += "\n";
-        }
-        return out;
-    }
 
     records::BackupOutcome BackUp(const std::string& destination, const std::string& pattern,
                                   const std::string& dataPath = "C:\\DATA")
@@ -474,7 +397,6 @@ protected:
         }
     }
 
-    std::shared_ptr<testsupport::FaultyIo> io = std::make_shared<testsupport::FaultyIo>();
     std::unique_ptr<testsupport::StorageRig> rig;
     RecordingProgress progress;
 };

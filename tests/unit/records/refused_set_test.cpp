@@ -5,15 +5,11 @@
 #include "platform/set_lock.h"
 #include "records/data_files.h"
 #include "records_fixture.h"
+#include "support/mount_sandbox.h"
+#include "support/temp_dir.h"
 
-#include <fcntl.h>
 #include <functional>
 #include <map>
-#include <sched.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace recordstest {
 namespace {
@@ -58,9 +54,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& directory)
     std::map<std::string, std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(directory)) {
         if (e.is_regular_file() && e.path().extension() != ".lck") {
-            std::ifstream in(e.path(), std::ios::binary);
             out[e.path().lexically_relative(directory).string()] =
-                std::string(std::istreambuf_iterator<char>(in), {});
+                testsupport::ReadHostFile(e.path());
         }
     }
     return out;
@@ -281,52 +276,25 @@ TEST_F(RefusedSetTest, NoSetIsWrittenBeforeThisCopyHoldsItsLock)
 enum ChildResult : int {
     Passed = 0,
     Failed = 1,
-    CannotIsolate = 77,
+    CannotIsolate = testsupport::CannotIsolate,
 };
 
-bool WriteFile(const std::string& path, const std::string& text)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    return ::close(fd) == 0 && ok;
-}
-
-bool WriteMap(const char* file, const std::string& text)
-{
-    return WriteFile(std::string("/proc/self/") + file, text);
-}
+using testsupport::WriteWhole;
 
 // In a mount namespace of its own: a tmpfs on the rig's drive D: holding a set, made
 // read-only, then the set loaded and every writer run on it.
 int ReadOnlyMedia(testsupport::StorageRig& rig, const fs::path& mountPoint)
 {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (uid == 0 ? ::unshare(CLONE_NEWNS) != 0 : ::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-        return CannotIsolate;
-    }
-    if (uid != 0 && (!WriteMap("setgroups", "deny") ||
-                     !WriteMap("uid_map", "0 " + std::to_string(uid) + " 1") ||
-                     !WriteMap("gid_map", "0 " + std::to_string(gid) + " 1"))) {
-        return CannotIsolate;
-    }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-        ::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=256k") != 0) {
-        return CannotIsolate;
-    }
     const fs::path data = mountPoint / "DATA";
     std::error_code ec;
     fs::create_directories(data, ec);
-    if (ec || !WriteFile((data / "LIST.cif").string(), Cif({Ann, Bob})) ||
-        !WriteFile((data / "LIST.inf").string(), PageOf(Bob, "bob") + Page("GHOST", "orphan")) ||
-        !WriteFile((data / "OTHER.inf").string(), PageOf(Ann, "ann")) ||
-        !WriteFile((data / "GONE.inf").string(), PageOf(Ann, "ann"))) {
+    if (ec || !WriteWhole((data / "LIST.cif").string(), Cif({Ann, Bob})) ||
+        !WriteWhole((data / "LIST.inf").string(), PageOf(Bob, "bob") + Page("GHOST", "orphan")) ||
+        !WriteWhole((data / "OTHER.inf").string(), PageOf(Ann, "ann")) ||
+        !WriteWhole((data / "GONE.inf").string(), PageOf(Ann, "ann"))) {
         return CannotIsolate;
     }
-    if (::mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+    if (!testsupport::RemountReadOnly(mountPoint)) {
         return CannotIsolate;
     }
     auto& m = rig.model;
@@ -375,18 +343,13 @@ TEST(ReadOnlyMedia, ASetOnADiskThatCannotBeWrittenIsShownAndEverySaveSaysSo)
     testsupport::RigOptions options;
     options.extraDrives = {{'D', "media"}};
     testsupport::StorageRig rig(options);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::_exit(ReadOnlyMedia(rig, rig.dir.path() / "media"));
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
-    if (WEXITSTATUS(status) == CannotIsolate) {
+    const fs::path media = rig.dir.path() / "media";
+    const int result =
+        testsupport::InMountNamespace(media, "256k", [&] { return ReadOnlyMedia(rig, media); });
+    if (result == CannotIsolate) {
         GTEST_SKIP() << "no mount namespace for a read-only file system here";
     }
-    EXPECT_EQ(WEXITSTATUS(status), Passed) << "the failures are in the child's output above";
+    EXPECT_EQ(result, Passed) << "the failures are in the child's output above";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "search/search_records.h"
 #include "search_fixture.h"
 #include "support/faulty_io.h"
+#include "support/keys.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -25,7 +26,7 @@ using searchtest::RedOnLightCyan;
 using searchtest::SortScreen;
 using testsupport::MakeRecord;
 
-const std::string Tab = "\t";
+using namespace testsupport::keys;
 // The ticks of a one-second pause.
 constexpr std::uint32_t OneSecondTicks = 18;
 

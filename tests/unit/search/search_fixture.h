@@ -8,6 +8,7 @@
 #include "records/data_files.h"
 #include "records/record_model.h"
 #include "state/program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "support/storage_rig.h"
 #include "views/main_frame.h"
@@ -20,14 +21,7 @@
 
 namespace searchtest {
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline std::string Key(unsigned char scan)
-{
-    return platform::ExtendedKey(scan);
-}
-inline const std::string Down = Key(platform::Scan::Down);
-inline const std::string ClearField = Key(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 // Attributes as the screen holds them.
 constexpr std::uint8_t BlackOnLightCyan = 0xB0;

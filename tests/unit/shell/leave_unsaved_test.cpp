@@ -3,6 +3,7 @@
 // or to leave without saving; N goes back to the edit screen.
 #include "shell/run_program.h"
 #include "support/faulty_io.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <filesystem>
@@ -17,8 +18,7 @@ namespace fs = std::filesystem;
 using testsupport::CifBytes;
 using testsupport::MakeRecord;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
+using namespace testsupport::keys;
 
 std::string PageBytes(const std::string& key, const std::string& line)
 {

@@ -5,6 +5,7 @@
 #include "shell/screen_switches.h"
 #include "shell/start_up.h"
 #include "support/rig.h"
+#include "support/temp_dir.h"
 
 #include <cctype>
 #include <chrono>
@@ -30,9 +31,8 @@ std::string Code(const std::string& text)
 // The bytes and the time of a file.
 std::string Stamp(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return bytes + "@" + std::to_string(fs::last_write_time(path).time_since_epoch().count());
+    return testsupport::ReadHostFile(path) + "@" +
+           std::to_string(fs::last_write_time(path).time_since_epoch().count());
 }
 
 TEST(PlantedLinks, NothingTheProgramWritesGoesWhereALinkOutOfItsDirectoryLeads)

@@ -33,13 +33,13 @@ const Case Cases[] = {
      "1 change from 2027-01-03 18:40: 1 record added."},
     {"a record edited", true, false,
      [](Rig& r) {
-         r.keys.Type({Down, Enter, ClearToEnd});
+         r.keys.Type({Down, Enter, ClearField});
          TypeRecord(r, "Zed Zulu");
      },
      "1 change from 2027-01-03 18:40: 1 record edited."},
     {"a record's name emptied", true, false,
      [](Rig& r) {
-         r.keys.Type({Down, Enter, ClearToEnd});
+         r.keys.Type({Down, Enter, ClearField});
          Enters(r, 8);
      },
      "1 change from 2027-01-03 18:40: 1 record deleted."},

@@ -151,7 +151,7 @@ TEST(RecoveryCases, AFileChangedOnDiskGetsOnlyTheChangesToRecordsItStillHolds)
         rig,
         [](Rig& r) {
             AddRecord(r, "Cher Moe");
-            r.keys.Type({Down, Down, Down, "d", "y", Up, Up, Enter, ClearToEnd});
+            r.keys.Type({Down, Down, Down, "d", "y", Up, Up, Enter, ClearField});
             TypeRecord(r, "Zed Zulu");
         },
         saved);

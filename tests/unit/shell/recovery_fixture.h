@@ -6,6 +6,7 @@
 #include "records/data_files.h"
 #include "records/recovery_format.h"
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 #include "support/storage_rig.h"
 
@@ -24,13 +25,7 @@ using records::ContactRecord;
 using testsupport::MakeRecord;
 using testsupport::Rig;
 
-inline const std::string Enter = "\r";
-inline const std::string Esc = "\x1b";
-inline const std::string Right = platform::ExtendedKey(platform::Scan::Right);
-inline const std::string Left = platform::ExtendedKey(platform::Scan::Left);
-inline const std::string Down = platform::ExtendedKey(platform::Scan::Down);
-inline const std::string Up = platform::ExtendedKey(platform::Scan::Up);
-inline const std::string ClearToEnd = platform::ExtendedKey(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 struct Killed {};
 

@@ -2,6 +2,7 @@
 // screen and the exit ask it: Y names and saves the list, N gives the changes up and the
 // command goes on, ESC cancels the command and keeps the list with its changes.
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <algorithm>
@@ -15,8 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
+using namespace testsupport::keys;
 
 // A program started without a file, with one record typed on the edit screen: a list that
 // has no name yet. The keys of each test follow at the next wait.

@@ -64,19 +64,32 @@ protected:
         ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     }
 
-    // Everything the terminal received until the output has been quiet for a moment.
+    // Everything the terminal was sent until now. A mark written after it on the same terminal
+    // reaches the other side after all of it, so the read ends at the mark, with no wait for
+    // the output to be quiet (the session writes only while it is called).
     std::string Output()
     {
+        const std::string mark = "\x1b_end of the output\x1b\\";
         std::string out;
+        if (write(slave_, mark.data(), mark.size()) != ssize_t(mark.size())) {
+            ADD_FAILURE() << "the mark could not be written";
+            return out;
+        }
         char buffer[4096];
         pollfd fd{master_, POLLIN, 0};
-        while (poll(&fd, 1, 100) > 0) {
+        while (!out.ends_with(mark) && poll(&fd, 1, 5000) > 0) {
             ssize_t n = read(master_, buffer, sizeof buffer);
             if (n <= 0) {
                 break;
             }
             out.append(buffer, std::size_t(n));
         }
+        if (!out.ends_with(mark)) {
+            ADD_FAILURE() << "the output did not end with the mark: "
+                          << testing::PrintToString(out);
+            return out;
+        }
+        out.resize(out.size() - mark.size());
         return out;
     }
 
