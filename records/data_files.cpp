@@ -111,11 +111,6 @@ void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)
     m.recovery.recordsMadeAnew = false;
     m.openSet = console::UpperCased(base);
     m.openSetAccess = access;
-    if (access == SetAccess::Unread || access == SetAccess::Denied) {
-        m.unreadSet = m.openSet;
-    } else {
-        m.unreadSet.clear();
-    }
 }
 
 void EmptyRecords(RecordModel& m)
@@ -1376,21 +1371,19 @@ bool HoldsSetLock(const Storage& s, const std::string& base)
 bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path)
 {
     const RecordModel& m = s.model;
-    if (!m.openSet.empty() && console::UpperCased(base) == m.openSet) {
-        switch (m.openSetAccess) {
-        case SetAccess::Unread:
-            s.notices.NotSaved(path);
-            return false;
-        case SetAccess::Denied:
-            ReportFailure(s, path, St::AccessDenied, Direction::Write);
-            return false;
-        case SetAccess::ReadOnly:
-            s.notices.ReadOnly(path);
-            return false;
-        case SetAccess::None:
-        case SetAccess::Writable:
-            break;
-        }
+    switch (m.AccessTo(console::UpperCased(base))) {
+    case SetAccess::Unread:
+        s.notices.NotSaved(path);
+        return false;
+    case SetAccess::Denied:
+        ReportFailure(s, path, St::AccessDenied, Direction::Write);
+        return false;
+    case SetAccess::ReadOnly:
+        s.notices.ReadOnly(path);
+        return false;
+    case SetAccess::None:
+    case SetAccess::Writable:
+        break;
     }
     FileStatus unmapped = St::Ok;
     switch (TakeSetLock(s, base, unmapped)) {

@@ -146,12 +146,13 @@ RecoveryOffer FindRecoveryJournal(const Storage& s)
         offer.readOnly = taken == platform::LockOutcome::ReadOnly;
     } else {
         base = SetPath(m, offer.setName, "");
-        if (m.openSet != console::UpperCased(base) || !m.recovery.foundAtLoad ||
-            (m.openSetAccess != SetAccess::Writable && m.openSetAccess != SetAccess::ReadOnly)) {
+        const SetAccess access = m.AccessTo(console::UpperCased(base));
+        if (!m.recovery.foundAtLoad ||
+            (access != SetAccess::Writable && access != SetAccess::ReadOnly)) {
             return offer;
         }
         offer.path = RecoveryJournalPath(base);
-        offer.readOnly = m.openSetAccess == SetAccess::ReadOnly;
+        offer.readOnly = access == SetAccess::ReadOnly;
     }
     std::string bytes;
     switch (ReadWhole(s, offer.path, bytes)) {
