@@ -210,11 +210,11 @@ ReplayOutcome ReplayRecoveryJournal(const Storage& s, const RecoveryOffer& offer
     ReplayOutcome out;
     // A table that began as the one blank record of a record file made anew begins so again.
     const bool recordsAsThen = offer.unnamed || offer.records == offer.header.records;
-    if (offer.header.recordsMadeAnew && recordsAsThen && m.recordCount == 0) {
+    if (offer.header.recordsMadeAnew && recordsAsThen && ContentsOf(m) == ListContents::NoRecord) {
         m.recordCount = 1;
         m.records[1].Blank();
     }
-    const bool placeholderBase = m.recordCount == 1 && m.records[1] == ContactRecord{} &&
+    const bool placeholderBase = ContentsOf(m) == ListContents::BlankRecord &&
                                  (offer.header.recordsMadeAnew || m.recovery.recordsMadeAnew);
     bool codesChanged = false;
     const std::size_t codesFrom = CodesFrom(offer, codesChanged);
