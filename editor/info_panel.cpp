@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "records/data_files.h"
+#include "records/search_result.h"
 #include "views/info_lines.h"
 #include "views/main_frame.h"
 

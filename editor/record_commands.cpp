@@ -11,6 +11,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/search_result.h"
 #include "records/table_order.h"
 #include "state/command_table.h"
 #include "state/scoped_change.h"

@@ -6,6 +6,7 @@
 #include "records/catalogue.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/search_result.h"
 #include "records/table_order.h"
 
 #include <algorithm>
@@ -2048,20 +2049,6 @@ std::string InfoKeyOf(const RecordModel& model, int slot)
         return std::string();
     }
     return InfoKeyOfRecord(model.records[std::size_t(slot)], model.nameOrder);
-}
-
-std::string WorkingSetName(const RecordModel& m)
-{
-    std::string name = console::Trimmed(m.currentFile);
-    if (name.empty()) {
-        name = console::Trimmed(m.sourceFile);
-    }
-    return IsUsableFileName(name) ? name : std::string();
-}
-
-bool HoldsSearchResult(const RecordModel& m)
-{
-    return console::TrimmedView(m.currentFile).empty();
 }
 
 bool SameInfoKey(std::string_view a, std::string_view b)
