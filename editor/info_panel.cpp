@@ -21,7 +21,7 @@ std::string PageSetName(const state::Program& p)
     case state::Screen::Sort:
         return p.model.sourceFile;
     case state::Screen::Print:
-        return p.model.currentFile.empty() ? p.model.sourceFile : p.model.currentFile;
+        return records::HoldsSearchResult(p.model) ? p.model.sourceFile : p.model.currentFile;
     case state::Screen::File:
     case state::Screen::Info:
         break;

@@ -19,4 +19,17 @@ std::string WorkingSetName(const RecordModel& m)
     return IsUsableFileName(name) ? name : std::string();
 }
 
+void BeginSearchResult(RecordModel& m)
+{
+    m.sourceFile = console::Trimmed(m.currentFile);
+    m.currentFile.clear();
+}
+
+void EndSearchResult(RecordModel& m)
+{
+    if (HoldsSearchResult(m)) {
+        m.currentFile = m.sourceFile;
+    }
+}
+
 } // namespace records

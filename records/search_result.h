@@ -19,4 +19,12 @@ bool HoldsSearchResult(const RecordModel& model);
 // the table holds a search result. Empty when neither is a usable name.
 std::string WorkingSetName(const RecordModel& model);
 
+// The table becomes a search result of the set it holds: SourceFile := CurrentFile (a list
+// without a name leaves none), CurrentFile := blank.
+void BeginSearchResult(RecordModel& model);
+
+// The edit screen takes the set the search result came from again: CurrentFile :=
+// SourceFile while the table holds a search result; the caller loads it.
+void EndSearchResult(RecordModel& model);
+
 } // namespace records
