@@ -25,6 +25,15 @@ void BeginSearchResult(RecordModel& m)
     m.currentFile.clear();
 }
 
+void KeepSearchResult(RecordModel& m)
+{
+    if (HoldsSearchResult(m)) {
+        m.currentFile.clear();
+    } else {
+        BeginSearchResult(m);
+    }
+}
+
 void EndSearchResult(RecordModel& m)
 {
     if (HoldsSearchResult(m)) {

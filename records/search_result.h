@@ -19,9 +19,14 @@ bool HoldsSearchResult(const RecordModel& model);
 // the table holds a search result. Empty when neither is a usable name.
 std::string WorkingSetName(const RecordModel& model);
 
-// The table becomes a search result of the set it holds: SourceFile := CurrentFile (a list
-// without a name leaves none), CurrentFile := blank.
+// The list of the edit screen becomes a search result of its set: SourceFile := CurrentFile
+// (a list without a name leaves none), CurrentFile := blank.
 void BeginSearchResult(RecordModel& model);
+
+// On a screen that may hold a search result already (the print screen, or the sort screen
+// after the result was saved as a set of its own): the table becomes a search result of the
+// set it holds, or stays the one of its source.
+void KeepSearchResult(RecordModel& model);
 
 // The edit screen takes the set the search result came from again: CurrentFile :=
 // SourceFile while the table holds a search result; the caller loads it.

@@ -51,11 +51,7 @@ bool EditToSort(state::Program& p)
 void PrintToSort(state::Program& p)
 {
     p.shell.categoryListShown = false;
-    // A set's list printed from the edit screen becomes a search result of the set; a table
-    // without a name (a search result printed from the sort screen) keeps its source.
-    if (!records::HoldsSearchResult(p.model)) {
-        records::BeginSearchResult(p.model);
-    }
+    records::KeepSearchResult(p.model);
     p.shell.screen = Screen::Sort;
     views::ShowPlace(p, Panel::SortMode);
     views::DrawHeader(p);
