@@ -165,6 +165,9 @@ struct RecordModel {
     std::int16_t infoCount = 0;
     std::int16_t fileCount = 0;
 
+    // The name of the set the tables hold; blank while they hold a search result or a list
+    // without a name. The set a search result came from is sourceFile; what the two say
+    // together is asked through records/search_result.h.
     std::string currentFile;
     std::string sourceFile;
     std::string dataPath;
