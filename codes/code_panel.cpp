@@ -14,6 +14,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/search_result.h"
 #include "records/table_order.h"
 #include "search/search_records.h"
 #include "state/command_table.h"
@@ -378,9 +379,7 @@ bool EnterSortView(state::Program& p)
             return false; // told or cancelled; the changes stay in memory on this screen
         }
         // The open file becomes the source of the result; a list without a name has none.
-        m.sourceFile = console::Trimmed(m.currentFile);
-        p.shell.savedCurrentFile = m.sourceFile;
-        m.currentFile.clear();
+        records::BeginSearchResult(m);
     }
     records::ClearPrintCounts(m);
     // Both kinds of sort pass through here; each caller turns the manual to its place's page.

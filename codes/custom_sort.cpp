@@ -12,6 +12,7 @@
 #include "printing/custom_report.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/search_result.h"
 #include "search/search_records.h"
 #include "views/code_list.h"
 #include "views/main_frame.h"
@@ -183,7 +184,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
 
     // The whole list the run starts from, for a RESET step when it has no file behind it.
     const bool fromFile =
-        !console::TrimmedView(m.currentFile).empty() ||
+        !records::HoldsSearchResult(m) ||
         (p.shell.screen == state::Screen::Sort && !console::TrimmedView(m.sourceFile).empty());
     if (!EnterSortView(p)) {
         // Told (or the save question was left); nothing has run.

@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "records/data_files.h"
+#include "records/search_result.h"
 #include "views/info_lines.h"
 #include "views/main_frame.h"
 
@@ -20,7 +21,7 @@ std::string PageSetName(const state::Program& p)
     case state::Screen::Sort:
         return p.model.sourceFile;
     case state::Screen::Print:
-        return p.model.currentFile.empty() ? p.model.sourceFile : p.model.currentFile;
+        return records::HoldsSearchResult(p.model) ? p.model.sourceFile : p.model.currentFile;
     case state::Screen::File:
     case state::Screen::Info:
         break;

@@ -11,6 +11,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/search_result.h"
 #include "records/table_order.h"
 #include "state/command_table.h"
 #include "state/scoped_change.h"
@@ -78,7 +79,7 @@ void FollowPage(state::Program& p, const std::string& oldKey, int slot, bool sea
 bool OnEditableSlot(const state::Program& p)
 {
     const int slot = p.shell.list.currentIndex;
-    return slot >= 1 && slot <= std::max<int>(p.model.recordCount, 1) && slot <= MaxRecords;
+    return slot >= 1 && slot <= records::EditableSlotCount(p.model) && slot <= MaxRecords;
 }
 
 // Whether the record the edit buffers hold is an information entry.
@@ -109,8 +110,8 @@ void EditRecord(state::Program& p)
     }
     p.shell.helpTopic = state::PageOf(console::Panel::Editor);
     if (RunRecordEditor(p, Variant::Record, 1) == EditorResult::Saved) {
-        if (m.recordCount == 0) {
-            m.recordCount = 1;
+        if (records::ContentsOf(m) == records::ListContents::NoRecord) {
+            m.recordCount = 1; // the empty list was edited as its blank record
         }
         m.unsavedChanges = true;
         const int r = list.currentIndex;
@@ -159,7 +160,7 @@ void AddRecord(state::Program& p)
     const int r = list.currentIndex;
     // A new file shows one blank record to type into; a record added to it takes its place,
     // so no blank record is left in the file.
-    const bool placeholder = m.recordCount == 1 && SlotRecord(p, 1) == records::ContactRecord{};
+    const bool placeholder = records::ContentsOf(m) == records::ListContents::BlankRecord;
     if (placeholder) {
         m.recordCount = 0;
     }
@@ -186,7 +187,7 @@ void AddRecord(state::Program& p)
             }
         }
     }
-    if (placeholder && m.recordCount == 0) {
+    if (placeholder && records::ContentsOf(m) == records::ListContents::NoRecord) {
         m.recordCount = 1; // nothing was added: the blank record is shown again
     }
     list.currentIndex = std::int16_t(r);

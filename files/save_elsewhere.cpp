@@ -54,8 +54,8 @@ bool SaveInAnotherDirectory(state::Program& p)
     const std::string oldName = console::Trimmed(m.currentFile);
     // A set that was not loaded gave the table nothing: its pages are not the list's.
     const bool loaded =
-        !oldName.empty() && (m.unreadSet.empty() ||
-                             m.unreadSet != console::UpperCased(records::SetPath(m, oldName, "")));
+        !oldName.empty() &&
+        !records::LoadFailed(m.AccessTo(console::UpperCased(records::SetPath(m, oldName, ""))));
 
     console::MessageText text;
     text.title = ElsewhereTitle;

@@ -117,7 +117,7 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     Require(m.codeCount >= 0 && m.codeCount <= MaxRecords, "code count out of 0..40");
     Require(m.infoCount >= 0 && m.infoCount <= MaxRecords, "information count out of 0..40");
     Require(m.nameOrder == order, "the set did not take the name order of its entry");
-    Require(m.unreadSet.empty(), "a readable set was marked unread");
+    Require(!records::LoadFailed(m.openSetAccess), "a readable set was marked unread");
     Require(fuzzsupport::ToldExactly(rig, {}), "loading a healthy set told something");
     Require(result == (withFiles ? LoadResult::Loaded : LoadResult::Missing),
             "the load's result does not say whether the set was there");

@@ -8,6 +8,7 @@
 #include "editor/info_panel.h"
 #include "printer/printer_check.h"
 #include "records/record_table.h"
+#include "records/search_result.h"
 #include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/main_frame.h"
@@ -204,7 +205,7 @@ void PrintCustomReport(state::Program& p)
     page.Heading();
     // The pages are read through the open file's name; a search result reads its source's.
     const std::string remembered = m.currentFile;
-    if (console::TrimmedView(m.currentFile).empty()) {
+    if (records::HoldsSearchResult(m)) {
         m.currentFile = m.sourceFile;
     }
     const int count = std::clamp<int>(m.recordCount, 0, records::MaxRecords);

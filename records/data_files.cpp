@@ -6,6 +6,7 @@
 #include "records/catalogue.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/search_result.h"
 #include "records/table_order.h"
 
 #include <algorithm>
@@ -111,11 +112,6 @@ void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)
     m.recovery.recordsMadeAnew = false;
     m.openSet = console::UpperCased(base);
     m.openSetAccess = access;
-    if (access == SetAccess::Unread || access == SetAccess::Denied) {
-        m.unreadSet = m.openSet;
-    } else {
-        m.unreadSet.clear();
-    }
 }
 
 void EmptyRecords(RecordModel& m)
@@ -1376,21 +1372,19 @@ bool HoldsSetLock(const Storage& s, const std::string& base)
 bool MayWriteSet(const Storage& s, const std::string& base, const std::string& path)
 {
     const RecordModel& m = s.model;
-    if (!m.openSet.empty() && console::UpperCased(base) == m.openSet) {
-        switch (m.openSetAccess) {
-        case SetAccess::Unread:
-            s.notices.NotSaved(path);
-            return false;
-        case SetAccess::Denied:
-            ReportFailure(s, path, St::AccessDenied, Direction::Write);
-            return false;
-        case SetAccess::ReadOnly:
-            s.notices.ReadOnly(path);
-            return false;
-        case SetAccess::None:
-        case SetAccess::Writable:
-            break;
-        }
+    switch (m.AccessTo(console::UpperCased(base))) {
+    case SetAccess::Unread:
+        s.notices.NotSaved(path);
+        return false;
+    case SetAccess::Denied:
+        ReportFailure(s, path, St::AccessDenied, Direction::Write);
+        return false;
+    case SetAccess::ReadOnly:
+        s.notices.ReadOnly(path);
+        return false;
+    case SetAccess::None:
+    case SetAccess::Writable:
+        break;
     }
     FileStatus unmapped = St::Ok;
     switch (TakeSetLock(s, base, unmapped)) {
@@ -2055,20 +2049,6 @@ std::string InfoKeyOf(const RecordModel& model, int slot)
         return std::string();
     }
     return InfoKeyOfRecord(model.records[std::size_t(slot)], model.nameOrder);
-}
-
-std::string WorkingSetName(const RecordModel& m)
-{
-    std::string name = console::Trimmed(m.currentFile);
-    if (name.empty()) {
-        name = console::Trimmed(m.sourceFile);
-    }
-    return IsUsableFileName(name) ? name : std::string();
-}
-
-bool HoldsSearchResult(const RecordModel& m)
-{
-    return console::TrimmedView(m.currentFile).empty();
 }
 
 bool SameInfoKey(std::string_view a, std::string_view b)

@@ -204,13 +204,6 @@ private:
     std::string openPath_;
 };
 
-// The name whose files an operation on the open set uses: CurrentFile, or SourceFile while
-// the table holds a search result. Empty when neither is a usable name.
-std::string WorkingSetName(const RecordModel& model);
-// True while the table holds a search result (CurrentFile is empty): only some records of
-// the working set are in it.
-bool HoldsSearchResult(const RecordModel& model);
-
 // Writes record `slot` into the .cif of the working set over its copy on disk: the last record
 // equal to `before` (the record as it was before the change), else the last one whose name
 // and attention equal those of `before` without regard to case, else at the end.

@@ -351,7 +351,7 @@ bool WriteMergedSet(const Storage& s, const std::string& openBase, const std::st
 {
     RecordModel& m = s.model;
     const LoadResult loaded = LoadFileSet(s);
-    if (loaded == LoadResult::Failed || !m.unreadSet.empty() ||
+    if (loaded == LoadResult::Failed || LoadFailed(m.openSetAccess) ||
         !MayWriteSet(s, openBase, openBase + ".cif")) {
         return false;
     }

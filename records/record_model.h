@@ -114,6 +114,13 @@ enum class SetAccess {
     ReadOnly, // read from a place where no lock file can be made: never written
 };
 
+// The last load of the set failed (unread, or held by another copy): the tables do not hold
+// what is on disk, so the set is never saved over, not even under its own name.
+constexpr bool LoadFailed(SetAccess access)
+{
+    return access == SetAccess::Unread || access == SetAccess::Denied;
+}
+
 // The codes of a code file that the code list cannot show: with more than 40 different code
 // words in the file, the first entry of each word past the 40th, in file order as read. A save
 // writes them back after the codes shown, so that none is lost. Its capacity is fixed: at
@@ -158,6 +165,9 @@ struct RecordModel {
     std::int16_t infoCount = 0;
     std::int16_t fileCount = 0;
 
+    // The name of the set the tables hold; blank while they hold a search result or a list
+    // without a name. The set a search result came from is sourceFile; what the two say
+    // together is asked through records/search_result.h.
     std::string currentFile;
     std::string sourceFile;
     std::string dataPath;
@@ -176,10 +186,12 @@ struct RecordModel {
     // set's lock. Empty: none.
     std::string openSet;
     SetAccess openSetAccess = SetAccess::None;
-    // The base path (as openSet) of a set whose last load failed (unread, or held by another
-    // copy): the tables do not hold what is on disk, so the set is never saved over. Empty:
-    // none.
-    std::string unreadSet;
+    // What this copy may do with the set `upperBase` (as openSet: upper case): the open set's
+    // access when it is that set, else None.
+    SetAccess AccessTo(std::string_view upperBase) const
+    {
+        return !openSet.empty() && openSet == upperBase ? openSetAccess : SetAccess::None;
+    }
     // The catalogue file exists but could not be read whole; it is then never saved over.
     bool catalogueUnread = false;
     // Marks the open set as in use, against a second copy of the program.

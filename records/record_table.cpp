@@ -53,9 +53,30 @@ void ClearTables(RecordModel& model)
     model.recordBuffer.Blank();
 }
 
+ListContents ContentsOf(const RecordModel& model)
+{
+    if (model.recordCount <= 0) {
+        return ListContents::NoRecord;
+    }
+    if (model.recordCount == 1 && model.records[1] == ContactRecord{}) {
+        return ListContents::BlankRecord;
+    }
+    return ListContents::Records;
+}
+
+bool IsEmptyList(const RecordModel& model)
+{
+    return ContentsOf(model) != ListContents::Records;
+}
+
+int EditableSlotCount(const RecordModel& model)
+{
+    return std::max<int>(model.recordCount, 1);
+}
+
 void DeleteRecordAt(RecordModel& m, int slot)
 {
-    const int count = std::max<int>(m.recordCount, 1);
+    const int count = EditableSlotCount(m);
     if (slot < 1 || slot > std::min(count, MaxRecords)) {
         return;
     }

@@ -37,6 +37,19 @@ template <typename T> void RemoveSlot(Table<T>& table, int k, int count)
                  sizeof(T) * std::size_t(count - k));
 }
 
+// What the record table holds. An empty list takes one of two forms, which the list and its
+// position counter show apart: no record at all (RecordCount 0: every record deleted, a
+// search that found nothing) or the one blank record a new list shows to type into
+// (RecordCount 1, slot 1 blank: a new file, a record file made anew), which the first record
+// added replaces. Either way the slots above the count are blank.
+enum class ListContents { Records, NoRecord, BlankRecord };
+ListContents ContentsOf(const RecordModel& model);
+// The list holds no record, in either form.
+bool IsEmptyList(const RecordModel& model);
+// The slots the edit screen's commands on a record reach: the records, or slot 1 of an empty
+// list, which is edited (and deleted) as its blank record.
+int EditableSlotCount(const RecordModel& model);
+
 // The record deletion of the edit screen: `slot` is removed, RecordCount lowered (an empty
 // table counts as one record), the tail blanked and the table marked as changed. A slot
 // outside the records (the empty row below the list's end) removes nothing.

@@ -36,7 +36,7 @@ void SortByName(const Storage& s)
 ApplyOutcome Added(const Storage& s, const ContactRecord& record)
 {
     RecordModel& m = s.model;
-    const bool placeholder = m.recordCount == 1 && m.records[1] == ContactRecord{};
+    const bool placeholder = ContentsOf(m) == ListContents::BlankRecord;
     if (m.recordCount - (placeholder ? 1 : 0) + 1 > MaxRecords) {
         return ApplyOutcome::NoRoom;
     }
@@ -68,8 +68,8 @@ ApplyOutcome Edited(const Storage& s, const UnsavedChange& c, bool unnamed)
 {
     RecordModel& m = s.model;
     const std::int16_t countBefore = m.recordCount;
-    if (m.recordCount == 0) {
-        m.recordCount = 1; // an empty table is edited as its slot 1
+    if (ContentsOf(m) == ListContents::NoRecord) {
+        m.recordCount = 1; // an empty list is edited as its blank record
     }
     const int r = FindSlot(m.records, m.recordCount, c.slot, c.before);
     if (r == 0) {
@@ -91,7 +91,7 @@ ApplyOutcome Edited(const Storage& s, const UnsavedChange& c, bool unnamed)
 ApplyOutcome Deleted(const Storage& s, const UnsavedChange& c)
 {
     RecordModel& m = s.model;
-    const int r = FindSlot(m.records, std::max<int>(m.recordCount, 1), c.slot, c.before);
+    const int r = FindSlot(m.records, EditableSlotCount(m), c.slot, c.before);
     if (r == 0) {
         return ApplyOutcome::Changed;
     }

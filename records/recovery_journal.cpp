@@ -30,7 +30,7 @@ bool TableJournal(const Storage& s, Target& target)
     const std::string name = console::Trimmed(m.currentFile);
     if (!name.empty()) {
         const std::string base = console::UpperCased(SetPath(m, name, ""));
-        if (m.openSet != base || m.openSetAccess != SetAccess::Writable || !HoldsSetLock(s, base)) {
+        if (m.AccessTo(base) != SetAccess::Writable || !HoldsSetLock(s, base)) {
             return false;
         }
         target.path = RecoveryJournalPath(SetPath(m, name, ""));

@@ -146,12 +146,13 @@ RecoveryOffer FindRecoveryJournal(const Storage& s)
         offer.readOnly = taken == platform::LockOutcome::ReadOnly;
     } else {
         base = SetPath(m, offer.setName, "");
-        if (m.openSet != console::UpperCased(base) || !m.recovery.foundAtLoad ||
-            (m.openSetAccess != SetAccess::Writable && m.openSetAccess != SetAccess::ReadOnly)) {
+        const SetAccess access = m.AccessTo(console::UpperCased(base));
+        if (!m.recovery.foundAtLoad ||
+            (access != SetAccess::Writable && access != SetAccess::ReadOnly)) {
             return offer;
         }
         offer.path = RecoveryJournalPath(base);
-        offer.readOnly = m.openSetAccess == SetAccess::ReadOnly;
+        offer.readOnly = access == SetAccess::ReadOnly;
     }
     std::string bytes;
     switch (ReadWhole(s, offer.path, bytes)) {
@@ -209,11 +210,11 @@ ReplayOutcome ReplayRecoveryJournal(const Storage& s, const RecoveryOffer& offer
     ReplayOutcome out;
     // A table that began as the one blank record of a record file made anew begins so again.
     const bool recordsAsThen = offer.unnamed || offer.records == offer.header.records;
-    if (offer.header.recordsMadeAnew && recordsAsThen && m.recordCount == 0) {
+    if (offer.header.recordsMadeAnew && recordsAsThen && ContentsOf(m) == ListContents::NoRecord) {
         m.recordCount = 1;
         m.records[1].Blank();
     }
-    const bool placeholderBase = m.recordCount == 1 && m.records[1] == ContactRecord{} &&
+    const bool placeholderBase = ContentsOf(m) == ListContents::BlankRecord &&
                                  (offer.header.recordsMadeAnew || m.recovery.recordsMadeAnew);
     bool codesChanged = false;
     const std::size_t codesFrom = CodesFrom(offer, codesChanged);

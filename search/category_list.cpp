@@ -2,6 +2,7 @@
 
 #include "console/menu_panel.h"
 #include "records/record_table.h"
+#include "records/search_result.h"
 #include "search/search_records.h"
 #include "state/command_table.h"
 #include "views/main_frame.h"
@@ -41,7 +42,7 @@ void OpenCategoryListForSearch(state::Program& p)
     p.shell.helpTopic = state::PageOf(console::Panel::Category);
     p.shell.replaceMode = false;
     ShowLabels(p, SearchCategories);
-    p.model.currentFile.clear();
+    records::KeepSearchResult(p.model);
     views::DrawHeader(p);
 }
 

@@ -33,8 +33,8 @@ constexpr const char* Unsaved7 = " (S) Save it as a New File in another Drive:\\
 bool OpenSetUnread(const records::RecordModel& m)
 {
     const std::string name = console::Trimmed(m.currentFile);
-    return !name.empty() && !m.unreadSet.empty() &&
-           m.unreadSet == console::UpperCased(records::SetPath(m, name, ""));
+    return !name.empty() &&
+           records::LoadFailed(m.AccessTo(console::UpperCased(records::SetPath(m, name, ""))));
 }
 
 // Records of a set without a name cannot be saved without asking for one; when nobody can be

@@ -2,11 +2,11 @@
 
 #include "codes/code_panel.h"
 #include "console/menu_panel.h"
-#include "console/utilities.h"
 #include "editor/open_file.h"
 #include "files/name_prompt.h"
 #include "printing/report_fields.h"
 #include "records/record_table.h"
+#include "records/search_result.h"
 #include "state/command_table.h"
 #include "state/scoped_change.h"
 #include "views/main_frame.h"
@@ -24,15 +24,6 @@ void RedrawList(state::Program& p)
 {
     views::DrawRecordList(p);
     views::DrawBar(p);
-}
-
-// The open file's name goes to SourceFile and is parked; the table is a search result now.
-void ParkCurrentFile(state::Program& p)
-{
-    auto& m = p.model;
-    m.sourceFile = m.currentFile;
-    p.shell.savedCurrentFile = m.currentFile;
-    m.currentFile.clear();
 }
 
 } // namespace
@@ -60,10 +51,7 @@ bool EditToSort(state::Program& p)
 void PrintToSort(state::Program& p)
 {
     p.shell.categoryListShown = false;
-    if (!console::TrimmedView(p.model.currentFile).empty()) {
-        ParkCurrentFile(p);
-    }
-    p.model.currentFile.clear();
+    records::KeepSearchResult(p.model);
     p.shell.screen = Screen::Sort;
     views::ShowPlace(p, Panel::SortMode);
     views::DrawHeader(p);
@@ -101,10 +89,7 @@ void SortToPrint(state::Program& p)
 
 void BackToEdit(state::Program& p)
 {
-    auto& m = p.model;
-    if (m.currentFile.empty()) {
-        m.currentFile = p.shell.savedCurrentFile;
-    }
+    records::EndSearchResult(p.model);
     views::ClearDetailArea(p);
     editor::LoadOpenFile(p);
     p.shell.screen = Screen::Edit;

@@ -85,7 +85,6 @@ struct ShellState {
     bool codeListOpen = false; // the code panel has the keyboard
     std::string pickedCode;    // picked in the code panel; also the search text
     bool copyInProgress = false;
-    std::string savedCurrentFile; // CurrentFile parked while the sort and print screens run
     HelpTopic helpTopic = HelpTopic::Start;
     std::array<ReportFlag, 11> reportFieldFlags{}; // for field labels 1..11
     bool monochrome = false;                       // the monochrome colour scheme

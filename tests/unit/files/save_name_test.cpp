@@ -21,7 +21,6 @@ void ToSortScreen(Desk& d, int keep)
 {
     auto& m = d.m();
     m.sourceFile = m.currentFile;
-    d.p().shell.savedCurrentFile = m.currentFile;
     m.currentFile.clear();
     d.p().shell.screen = state::Screen::Sort;
     m.recordCount = std::int16_t(keep);

@@ -4,6 +4,7 @@
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/file_sets.h"
+#include "records/search_result.h"
 #include "records_fixture.h"
 #include "support/mount_sandbox.h"
 #include "support/temp_dir.h"

@@ -3,6 +3,7 @@
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/search_result.h"
 #include "records_fixture.h"
 
 namespace recordstest {

@@ -78,7 +78,6 @@ struct SortScreen {
         m.nameOrder = order;
         EXPECT_EQ(records::LoadFileSet(p.Store()), records::LoadResult::Loaded);
         m.sourceFile = "TEST";
-        p.shell.savedCurrentFile = "TEST";
         m.currentFile.clear();
         p.shell.screen = state::Screen::Sort;
         views::DrawMainScreen(p);
