@@ -1,0 +1,202 @@
+#include "console/utilities.h"
+#include "platform/open_file.h"
+#include "records/data_file_parts.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+#include "records/recovery_journal.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_set>
+
+namespace records {
+
+namespace St = platform::Status;
+using platform::FileHandle;
+using platform::FileService;
+using platform::FileStatus;
+
+namespace {
+
+constexpr int CodeReadPiece = 100;
+constexpr auto MaxCodeEntries = std::uint32_t(MaxCodeEntriesRead);
+
+} // namespace
+
+void EmptyCodes(RecordModel& m)
+{
+    for (int s = 1; s <= MaxRecords; ++s) {
+        m.codes[std::size_t(s)] = CodeEntry{};
+    }
+    m.codeCount = 0;
+    m.codesAside.Clear();
+}
+
+WrittenCodes::WrittenCodes(const RecordModel& model)
+{
+    for (int k = 1; k <= std::clamp<int>(model.codeCount, 0, MaxRecords); ++k) {
+        if (!IsNoCode(model.codes[std::size_t(k)])) {
+            entries[count++] = model.codes[std::size_t(k)];
+        }
+    }
+}
+
+namespace {
+
+bool WriteCodeFile(const Storage& s, const std::string& path, SaveMode mode)
+{
+    const RecordModel& m = s.model;
+    const WrittenCodes codes(m);
+    const auto aside = std::uint32_t(m.codesAside.Count());
+    return SaveTable(s, path, mode, CodeEntryBytes, {codes.Data(), codes.Bytes()},
+                     {m.codesAside.Data(), aside * CodeEntryBytes}, true);
+}
+
+} // namespace
+
+// A code file: CodeList, CodeCount and the codes kept aside; `whole` tells that its length is
+// a whole number of entries and every one was looked at.
+LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
+{
+    RecordModel& m = s.model;
+    auto& files = s.files;
+    whole = false;
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
+    if (opened == St::FileNotFound) {
+        m.codes[1] = CodeEntry{};
+        m.codeCount = 1;
+        m.codesAside.Clear();
+        whole = true;
+        return LoadResult::Missing;
+    }
+    if (opened != St::Ok) {
+        EmptyCodes(m);
+        ReportFailure(s, path, opened, Direction::Read);
+        return LoadResult::Failed;
+    }
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        EmptyCodes(m);
+        ReportFailure(s, path, sized, Direction::Read);
+        return LoadResult::Failed;
+    }
+    const std::uint32_t entries = size / CodeEntryBytes;
+    EmptyCodes(m);
+    // Pieces of the file, each entry shown unless its code word came before; only a file of
+    // more than 40 entries is thinned this way, so a smaller file loads exactly as stored. The
+    // codes past the 40th (the first entry of each code word not shown) are kept aside, for
+    // the save to write back. A file longer than any the program writes is looked through up
+    // to MaxCodeEntries only, and counts as having codes left out.
+    const bool thin = entries > std::uint32_t(MaxRecords);
+    const std::uint32_t scanned = std::min(entries, MaxCodeEntries);
+    std::array<CodeEntry, CodeReadPiece> piece;
+    std::array<std::string_view, MaxRecords + 1> keptWords;
+    std::unordered_set<std::string> asideWords;
+    int kept = 0;
+    bool leftOut = scanned < entries;
+    std::uint32_t looked = 0;
+    FileStatus status = St::Ok;
+    for (std::uint32_t done = 0; done < scanned && status == St::Ok;) {
+        const std::uint32_t want = std::min<std::uint32_t>(scanned - done, CodeReadPiece);
+        std::uint32_t moved = 0;
+        files.ReadBlock(in.Handle(), piece.data(), want * CodeEntryBytes, moved, status);
+        if (status != St::Ok && status != St::Short) {
+            break;
+        }
+        const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
+        looked += got;
+        for (std::uint32_t i = 0; i < got; ++i) {
+            const CodeEntry& entry = piece[i];
+            if (IsNoCode(entry)) {
+                continue;
+            }
+            if (thin) {
+                const std::string_view word = CodeWord(entry);
+                if (std::find(keptWords.begin() + 1, keptWords.begin() + 1 + kept, word) !=
+                    keptWords.begin() + 1 + kept) {
+                    continue;
+                }
+                if (kept == MaxRecords) {
+                    leftOut = true;
+                    if (asideWords.insert(std::string(word)).second) {
+                        m.codesAside.Add(entry);
+                    }
+                    continue;
+                }
+            }
+            m.codes[std::size_t(++kept)] = entry;
+            keptWords[std::size_t(kept)] = CodeWord(m.codes[std::size_t(kept)]);
+        }
+        done += want;
+    }
+    in.Close();
+    if (status != St::Ok && status != St::Short) {
+        EmptyCodes(m);
+        ReportFailure(s, path, status, Direction::Read);
+        return LoadResult::Failed;
+    }
+    if (kept == 0) {
+        m.codes[1] = CodeEntry{}; // no code: shown as a missing file shows it
+        kept = 1;
+    }
+    m.codeCount = std::int16_t(kept);
+    whole = looked == entries && size % CodeEntryBytes == 0;
+    if (leftOut) {
+        s.notices.CodesLeftOut(path);
+    }
+    return LoadResult::Loaded;
+}
+
+LoadResult LoadCodes(const Storage& s, const std::string& path)
+{
+    bool whole = false;
+    return ReadCodeFile(s, path, whole);
+}
+
+bool SaveCodes(const Storage& s, const std::string& path, SaveMode mode)
+{
+    return MayWriteSet(s, BaseOfPath(path), path) && WriteCodeFile(s, path, mode);
+}
+
+bool RewriteCodeFile(const Storage& s, const std::string& name, bool createMissing)
+{
+    const RecordModel& m = s.model;
+    const std::string trimmed = console::Trimmed(name);
+    // The codes in memory belong to the open set: another set's file is never written.
+    if (trimmed.empty() || m.openSet.empty() ||
+        console::UpperCased(BaseOf(m, trimmed)) != m.openSet) {
+        return false;
+    }
+    const std::string path = SetPath(m, trimmed, ".mgr");
+    if (!createMissing && !s.files.FileExists(path)) {
+        return false;
+    }
+    if (!SaveCodes(s, path, SaveMode::Replace)) {
+        return false;
+    }
+    NoteCodesWritten(s);
+    return true;
+}
+
+void RemoveDuplicateCodes(RecordModel& model)
+{
+    model.codeCount = std::int16_t(std::clamp<int>(model.codeCount, 0, MaxRecords));
+    for (int f = 1; f <= model.codeCount; ++f) {
+        const std::string word(CodeWord(model.codes[std::size_t(f)]));
+        int h = f + 1;
+        while (h <= model.codeCount) {
+            if (CodeWord(model.codes[std::size_t(h)]) == word) {
+                RemoveSlot(model.codes, h, model.codeCount);
+                model.codes[std::size_t(model.codeCount)] = CodeEntry{};
+                --model.codeCount;
+            } else {
+                ++h;
+            }
+        }
+    }
+}
+
+} // namespace records

@@ -1,0 +1,234 @@
+#include "records/data_file_parts.h"
+
+#include "console/utilities.h"
+#include "platform/open_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <initializer_list>
+
+namespace records {
+
+namespace St = platform::Status;
+using platform::FileHandle;
+using platform::FileService;
+using platform::FileStatus;
+
+// The trimmed text of a key as it is stored: its first 37 characters.
+std::string_view KeyView(std::string_view key)
+{
+    return console::TrimmedView(key.substr(0, std::min<std::size_t>(key.size(), InfoKeyBytes)));
+}
+
+// Opens a file that may be missing for reading: a missing file is no error, any other
+// failure is reported with the lines of `direction`.
+Opened OpenIfThere(const Storage& s, const std::string& path, Direction direction,
+                   platform::OpenFile& in)
+{
+    const FileStatus opened = in.Open(path, ReadAccess);
+    if (opened == St::FileNotFound) {
+        return Opened::Missing;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, direction);
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+}
+
+std::string BaseOf(const RecordModel& m, const std::string& name)
+{
+    return SetPath(m, name, "");
+}
+
+// The set a file belongs to: its path without the extension.
+std::string BaseOfPath(const std::string& path)
+{
+    const std::size_t dot = path.find_last_of('.');
+    const std::size_t separator = path.find_last_of("\\/:");
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
+        return path;
+    }
+    return path.substr(0, dot);
+}
+
+// Writes the blocks at the current position of an open file, up to the first failure.
+FileStatus WriteBlocks(FileService& files, FileHandle h, std::initializer_list<Block> blocks)
+{
+    FileStatus written = St::Ok;
+    for (const Block& block : blocks) {
+        if (block.count == 0) {
+            continue;
+        }
+        std::uint32_t moved = 0;
+        files.WriteBlock(h, block.bytes, block.count, moved, written);
+        if (written != St::Ok) {
+            break;
+        }
+    }
+    return written;
+}
+
+// Creates the file anew with the blocks one after another (safe replace) and reports a
+// failure.
+// Closes a file written with `status` and reports the first failure of the write and the
+// close.
+bool CloseAfterWrite(const Storage& s, const std::string& path, FileHandle h, FileStatus status)
+{
+    const FileStatus closed = s.files.CloseFile(h);
+    if (status == St::Ok) {
+        status = closed;
+    }
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Write);
+        return false;
+    }
+    return true;
+}
+
+bool WriteNewFile(const Storage& s, const std::string& path, std::initializer_list<Block> blocks)
+{
+    auto& files = s.files;
+    FileHandle h = 0;
+    if (const FileStatus created = files.CreateFile(path, NormalAttributes, h); created != St::Ok) {
+        ReportFailure(s, path, created, Direction::Write);
+        return false;
+    }
+    return CloseAfterWrite(s, path, h, WriteBlocks(files, h, blocks));
+}
+
+bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
+{
+    return WriteNewFile(s, path, {Block{bytes, count}});
+}
+
+// The directory part of a path, with its separator.
+std::string DirectoryOf(const std::string& path)
+{
+    return path.substr(0, path.find_last_of("\\/:") + 1);
+}
+
+namespace {
+
+// Writes `count` records of `length` bytes at record `number` of an open file, closes it and
+// reports the first failure.
+bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle h,
+                          std::uint16_t length, std::uint32_t number, const void* bytes,
+                          std::uint32_t count)
+{
+    auto& files = s.files;
+    FileStatus status = St::Ok;
+    if (number == 0) {
+        status = SeekAppendPosition(files, h, length);
+    } else if (number > MaxRecordNumber) {
+        status = UnaddressableStatus;
+    } else {
+        status = files.SeekRecord(h, length, std::uint16_t(number));
+    }
+    if (status == St::Ok) {
+        std::uint32_t moved = 0;
+        files.WriteBlock(h, bytes, count * length, moved, status);
+    }
+    return CloseAfterWrite(s, path, h, status);
+}
+
+} // namespace
+
+// Writes the table's entries, then those kept aside (entries of `length` bytes): replace
+// writes the file anew, append adds them at the end (over a partial entry left there).
+bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::uint16_t length,
+               Block table, Block aside, bool appendCreates)
+{
+    if (mode == SaveMode::Replace) {
+        return WriteNewFile(s, path, {table, aside});
+    }
+    if (table.count == 0 && aside.count == 0) {
+        return true;
+    }
+    auto& files = s.files;
+    FileHandle h = 0;
+    const FileStatus opened = files.OpenFile(path, WriteAccess, Compatibility, h);
+    if (opened == St::FileNotFound && appendCreates) {
+        return WriteNewFile(s, path, {table, aside});
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, Direction::Write);
+        return false;
+    }
+    FileStatus status = SeekAppendPosition(files, h, length);
+    if (status == St::Ok) {
+        status = WriteBlocks(files, h, {table, aside});
+    }
+    return CloseAfterWrite(s, path, h, status);
+}
+
+// Writes one record of `length` bytes as record `number` (at most one past the last) of an
+// existing file. A file that fits the tables is written anew with the record in its place,
+// so a failure leaves it exactly as it was; a longer one is written in place.
+bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
+               std::uint32_t number, const void* bytes)
+{
+    auto& files = s.files;
+    FileHandle h = 0;
+    FileStatus status = files.OpenFile(path, ReadAccess, Compatibility, h);
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Write);
+        return false;
+    }
+    std::uint32_t size = 0;
+    status = files.FileSize(h, size);
+    if (status != St::Ok) {
+        files.CloseFile(h);
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    const std::uint32_t count = size / length;
+    if (count > std::uint32_t(MaxRecords) || number < 1 || number > count + 1) {
+        files.CloseFile(h);
+        status = files.OpenFile(path, ReadWriteAccess, Compatibility, h);
+        if (status != St::Ok) {
+            ReportFailure(s, path, status, Direction::Write);
+            return false;
+        }
+        return WriteRecordsAndClose(s, path, h, length, number, bytes, 1);
+    }
+    std::array<unsigned char, (MaxRecords + 1) * InfoRecordBytes> image;
+    std::uint32_t moved = 0;
+    files.ReadBlock(h, image.data(), count * length, moved, status);
+    files.CloseFile(h);
+    if (status != St::Ok && status != St::Short) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    const std::uint32_t whole = std::min(moved, count * length) / length;
+    if (number > whole + 1) {
+        number = whole + 1; // the file ended early
+    }
+    std::memcpy(image.data() + std::size_t(number - 1) * length, bytes, length);
+    return WriteNewFile(s, path, image.data(), std::max(whole, number) * length);
+}
+
+FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
+{
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
+        return sized;
+    }
+    const std::uint32_t whole = size / length;
+    if (size % length == 0 || whole + 1 > MaxRecordNumber) {
+        return files.SeekEnd(h);
+    }
+    return files.SeekRecord(h, length, std::uint16_t(whole + 1));
+}
+
+std::string SetPath(const RecordModel& model, std::string_view name, std::string_view extension)
+{
+    std::string path = model.dataPath;
+    path += '\\';
+    path += name;
+    path += extension;
+    return path;
+}
+
+} // namespace records

@@ -1,0 +1,442 @@
+#include "platform/open_file.h"
+#include "records/data_file_parts.h"
+#include "records/data_files.h"
+#include "records/record_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+namespace records {
+
+namespace St = platform::Status;
+using platform::FileHandle;
+using platform::FileService;
+using platform::FileStatus;
+
+namespace {
+
+// Whether a record of the .cif on disk has the key; nothing when the file could not be read
+// (the failure is reported), so that nothing is changed on a guess.
+std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
+                                     std::string_view key)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Read, in)) {
+    case Opened::Missing:
+        return false;
+    case Opened::Failed:
+        return std::nullopt;
+    case Opened::Yes:
+        break;
+    }
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return std::nullopt;
+    }
+    const std::uint32_t n = std::min(size / RecordBytes, MaxRecordNumber);
+    ContactRecord record;
+    FileStatus status = St::Ok;
+    bool has = false;
+    for (std::uint32_t k = 0; k < n && !has; ++k) {
+        std::uint32_t moved = 0;
+        files.ReadBlock(in.Handle(), &record, RecordBytes, moved, status);
+        if (status != St::Ok) {
+            break;
+        }
+        has = KeyView(InfoKeyOfRecord(record, s.model.nameOrder)) == KeyView(key);
+    }
+    in.Close();
+    if (status != St::Ok && status != St::Short) {
+        ReportFailure(s, path, status, Direction::Read);
+        return std::nullopt;
+    }
+    return has;
+}
+
+} // namespace
+
+// Adds the .inf at `path` to the group with the pages re-keyed; nothing when no change finds
+// a page or there is no file. A failure is reported.
+bool AddRekeyedPages(const Storage& s, const std::string& path,
+                     const std::vector<PageKeyChange>& changes, SetWrite& set, RekeyedPages& out)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Read, in)) {
+    case Opened::Missing:
+        return true;
+    case Opened::Failed:
+        return false;
+    case Opened::Yes:
+        break;
+    }
+    const FileHandle h = in.Handle();
+    std::uint32_t size = 0;
+    FileStatus status = files.FileSize(h, size);
+    const std::uint32_t pages = size / InfoRecordBytes;
+    if (status == St::Ok && pages > MaxRecordNumber) {
+        status = UnaddressableStatus; // far longer than any information file
+    }
+    std::vector<InfoKey> keys(status == St::Ok ? pages : 0);
+    for (std::uint32_t k = 0; k < keys.size() && status == St::Ok; ++k) {
+        status = ReadKeyAt(files, h, k + 1, keys[k]);
+    }
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+
+    // The record's page of each old key (its first page) takes the new key. A record that
+    // keeps its key keeps its page: a change onto that key leaves its page where it is (its
+    // record finds it again under the other order).
+    auto firstPage = [&](std::string_view key) -> std::optional<std::uint32_t> {
+        for (std::uint32_t k = 0; k < pages; ++k) {
+            if (SameInfoKey(keys[k].View(), key)) {
+                return k;
+            }
+        }
+        return std::nullopt;
+    };
+    auto kept = [&](std::string_view key) {
+        return std::any_of(changes.begin(), changes.end(), [&](const PageKeyChange& c) {
+            return SameInfoKey(c.from, c.to) && SameInfoKey(c.to, key);
+        });
+    };
+    std::vector<std::optional<InfoKey>> newKey(pages);
+    for (std::size_t c = 0; c < changes.size(); ++c) {
+        const PageKeyChange& change = changes[c];
+        const bool repeated = std::any_of(
+            changes.begin(), changes.begin() + std::ptrdiff_t(c),
+            [&](const PageKeyChange& earlier) { return SameInfoKey(earlier.from, change.from); });
+        if (repeated || SameInfoKey(change.from, change.to) ||
+            (kept(change.to) && firstPage(change.to))) {
+            continue;
+        }
+        if (const auto k = firstPage(change.from)) {
+            newKey[*k] = InfoKey(change.to);
+            out.done.push_back(change);
+        }
+    }
+    // A page that keeps a key some page takes, ahead of that page, goes behind the others,
+    // so the page re-keyed is the one its record finds.
+    std::vector<bool> behind(pages, false);
+    for (std::uint32_t k = 0; k < pages; ++k) {
+        for (std::uint32_t j = 0; j < k && newKey[k]; ++j) {
+            behind[j] = behind[j] || (!newKey[j] && SameInfoKey(keys[j].View(), newKey[k]->View()));
+        }
+    }
+    if (out.done.empty()) {
+        return true;
+    }
+
+    // Two passes over the file: the pages that keep their place, then those that go behind;
+    // the partial page at the end, if any, last.
+    if (!set.Begin(path)) {
+        return false;
+    }
+    InfoRecord page;
+    std::array<char, InfoRecordBytes> tail{};
+    std::uint32_t tailBytes = 0;
+    for (const bool movedPass : {false, true}) {
+        status = files.SeekRecord(h, InfoRecordBytes, 1);
+        for (std::uint32_t k = 0; k < pages && status == St::Ok; ++k) {
+            std::uint32_t moved = 0;
+            files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
+            if (status != St::Ok || behind[k] != movedPass) {
+                continue;
+            }
+            if (newKey[k]) {
+                page.key = *newKey[k];
+            }
+            out.keys.push_back(page.key);
+            if (!set.Write(&page, InfoRecordBytes)) {
+                return false;
+            }
+        }
+        if (!movedPass && status == St::Ok && size % InfoRecordBytes != 0) {
+            files.ReadBlock(h, tail.data(), size % InfoRecordBytes, tailBytes, status);
+        }
+        if (status != St::Ok) {
+            // Short too: the file is not as long as it was a moment ago.
+            ReportFailure(s, path, status == St::Short ? St::DeviceError : status, Direction::Read);
+            return false;
+        }
+    }
+    if (tailBytes >= std::uint32_t(InfoKeyBytes)) {
+        InfoKey key;
+        std::memcpy(key.bytes.data(), tail.data(), InfoKeyBytes);
+        out.keys.push_back(key);
+    }
+    if (!set.Write(tail.data(), tailBytes) || !set.End()) {
+        return false;
+    }
+    out.written = true;
+    return true;
+}
+
+namespace {
+
+// A file of fixed-length records read whole: its whole records and the piece of one after them.
+template <typename Record> struct FileImage {
+    std::vector<Record> records;
+    std::string tail;
+};
+
+// Reads a file of `Record`s whole. Missing when there is none; Failed after a failure, which
+// is reported (a missing file only when `missingFails`, as a failed write).
+template <typename Record>
+Opened ReadImage(const Storage& s, const std::string& path, bool missingFails,
+                 FileImage<Record>& image)
+{
+    auto& files = s.files;
+    platform::OpenFile in(files);
+    const FileStatus opened = in.Open(path, ReadAccess);
+    if (opened == St::FileNotFound && !missingFails) {
+        return Opened::Missing;
+    }
+    if (opened != St::Ok) {
+        ReportFailure(s, path, opened, Direction::Write);
+        return Opened::Failed;
+    }
+    std::uint32_t size = 0;
+    FileStatus status = files.FileSize(in.Handle(), size);
+    if (status == St::Ok && size / sizeof(Record) >= MaxRecordNumber) {
+        status = UnaddressableStatus; // far longer than any file of the program
+    }
+    std::string bytes(status == St::Ok ? size : 0, '\0');
+    std::uint32_t moved = 0;
+    if (status == St::Ok && size > 0) {
+        files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
+        if (status == St::Short) {
+            status = St::DeviceError; // not as long as it was a moment ago
+        }
+    }
+    in.Close();
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return Opened::Failed;
+    }
+    image.records.resize(size / sizeof(Record));
+    std::memcpy(image.records.data(), bytes.data(), image.records.size() * sizeof(Record));
+    image.tail = bytes.substr(image.records.size() * sizeof(Record));
+    return Opened::Yes;
+}
+
+// The first page of the key, or none.
+std::optional<std::size_t> FirstPageOf(const std::vector<InfoRecord>& pages, std::string_view key)
+{
+    for (std::size_t k = 0; k < pages.size(); ++k) {
+        if (SameInfoKey(pages[k].key.View(), key)) {
+            return k;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& changes)
+{
+    RecordModel& m = s.model;
+    // On a failure the table gets back what the file holds.
+    auto putBack = [&] {
+        for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+            if (c->slot >= 1 && c->slot <= MaxRecords) {
+                m.records[std::size_t(c->slot)] = c->before;
+            }
+        }
+        return false;
+    };
+    if (changes.empty()) {
+        return true;
+    }
+    const std::string name = WorkingSetName(m);
+    if (name.empty() || std::any_of(changes.begin(), changes.end(), [](const RecordChange& c) {
+            return c.slot < 1 || c.slot > MaxRecords;
+        })) {
+        return putBack();
+    }
+    const std::string cif = SetPath(m, name, ".cif");
+    const std::string inf = SetPath(m, name, ".inf");
+    FileImage<ContactRecord> records;
+    FileImage<InfoRecord> pages;
+    if (!MayWriteSet(s, BaseOf(m, name), cif) || ReadImage(s, cif, true, records) != Opened::Yes ||
+        ReadImage(s, inf, false, pages) == Opened::Failed) {
+        return putBack();
+    }
+    const bool searchResult = HoldsSearchResult(m);
+    const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
+    // The table as each change found it: the later changes not made yet.
+    Table<ContactRecord> table = m.records;
+    for (auto c = changes.rbegin(); c != changes.rend(); ++c) {
+        table[std::size_t(c->slot)] = c->before;
+    }
+    bool appended = false;
+    struct Rekeyed {
+        std::size_t page;
+        InfoKey key;
+        std::string from;
+    };
+    std::vector<Rekeyed> rekeyed;
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        const RecordChange& c = changes[i];
+        const auto later = std::find_if(changes.begin() + std::ptrdiff_t(i) + 1, changes.end(),
+                                        [&c](const RecordChange& d) { return d.slot == c.slot; });
+        const ContactRecord after =
+            later != changes.end() ? later->before : m.records[std::size_t(c.slot)];
+        table[std::size_t(c.slot)] = after;
+        // Over the last record equal to what it was, else the last with its name and
+        // attention, else at the end.
+        std::size_t sameImage = 0;
+        std::size_t sameKey = 0;
+        for (std::size_t k = 0; k < records.records.size(); ++k) {
+            if (records.records[k] == c.before) {
+                sameImage = k + 1;
+            }
+            if (SameNameAndAttention(records.records[k], c.before)) {
+                sameKey = k + 1;
+            }
+        }
+        const std::size_t target = sameImage != 0 ? sameImage : sameKey;
+        if (target != 0) {
+            records.records[target - 1] = after;
+        } else {
+            records.records.push_back(after);
+            appended = true;
+        }
+        // The page of an information entry follows its changed key, unless another record
+        // keeps the old key (in the table, or on disk when the table is a search result) or
+        // the new key has a page already.
+        const std::string oldKey = InfoKeyOfRecord(c.before, m.nameOrder);
+        const std::string newKey = InfoKeyOfRecord(after, m.nameOrder);
+        auto hasOldKey = [&](const ContactRecord& r) {
+            return SameInfoKey(InfoKeyOfRecord(r, m.nameOrder), oldKey);
+        };
+        if (!IsInfoEntry(c.before) || SameInfoKey(oldKey, newKey) ||
+            std::any_of(table.begin() + 1, table.begin() + 1 + count, hasOldKey) ||
+            (searchResult &&
+             std::any_of(records.records.begin(), records.records.end(), hasOldKey))) {
+            continue;
+        }
+        const auto oldPage = FirstPageOf(pages.records, oldKey);
+        if (oldPage && !FirstPageOf(pages.records, newKey)) {
+            pages.records[*oldPage].key = InfoKey(newKey);
+            rekeyed.push_back({*oldPage, pages.records[*oldPage].key, oldKey});
+        }
+    }
+    if (appended) {
+        records.tail.clear(); // an added record starts on a record boundary
+    }
+    // The records and the pages that follow them change together.
+    SetWrite set(s);
+    const bool written =
+        set.Add(cif, records.records.data(), std::uint32_t(records.records.size() * RecordBytes),
+                records.tail.data(), std::uint32_t(records.tail.size())) &&
+        (rekeyed.empty() ||
+         set.Add(inf, pages.records.data(), std::uint32_t(pages.records.size() * InfoRecordBytes),
+                 pages.tail.data(), std::uint32_t(pages.tail.size())));
+    if (!written || (!set.Commit() && !set.Decided())) {
+        return putBack();
+    }
+    for (const Rekeyed& r : rekeyed) {
+        if (r.page < std::size_t(std::clamp<int>(m.infoCount, 0, MaxRecords))) {
+            m.infoIndex[r.page + 1] = r.key;
+        }
+        if (SameInfoKey(m.infoPage.key.View(), r.from)) {
+            m.infoPage.key = r.key;
+        }
+    }
+    return true;
+}
+
+bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::string& newKey,
+                   bool searchResult)
+{
+    RecordModel& m = s.model;
+    auto& files = s.files;
+    if (SameInfoKey(oldKey, newKey)) {
+        return true;
+    }
+    const std::string name = WorkingSetName(m);
+    const int count = std::clamp<int>(m.recordCount, 0, MaxRecords);
+    for (int w = 1; w <= count; ++w) {
+        if (SameInfoKey(InfoKeyOf(s.model, w), oldKey)) {
+            return true;
+        }
+    }
+    if (name.empty()) {
+        FollowUnnamedPage(m, oldKey, newKey);
+        return true;
+    }
+    // A search result holds only some records of the file: the others are on disk.
+    if (searchResult) {
+        const std::optional<bool> onDisk = DiskRecordHasKey(s, SetPath(m, name, ".cif"), oldKey);
+        if (!onDisk) {
+            return false;
+        }
+        if (*onDisk) {
+            return true; // another record of the file keeps the page
+        }
+    }
+    const std::string path = SetPath(m, name, ".inf");
+    if (!MayWriteSet(s, BaseOf(m, name), path)) {
+        return false;
+    }
+    platform::OpenFile in(files);
+    switch (OpenIfThere(s, path, Direction::Write, in)) {
+    case Opened::Missing:
+        return true;
+    case Opened::Failed:
+        return false;
+    case Opened::Yes:
+        break;
+    }
+    std::uint32_t size = 0;
+    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
+        in.Close();
+        ReportFailure(s, path, sized, Direction::Read);
+        return false;
+    }
+    const std::uint32_t pages = size / InfoRecordBytes;
+    std::uint32_t oldPage = 0;
+    std::uint32_t newPage = 0;
+    FileStatus status = FindKeyInFile(files, in.Handle(), pages, oldKey, oldPage);
+    if (status == St::Ok && oldPage != 0) {
+        status = FindKeyInFile(files, in.Handle(), pages, newKey, newPage);
+    }
+    InfoRecord page;
+    if (status == St::Ok && oldPage != 0 && newPage == 0) {
+        status = files.SeekRecord(in.Handle(), InfoRecordBytes, std::uint16_t(oldPage));
+        std::uint32_t moved = 0;
+        if (status == St::Ok) {
+            files.ReadBlock(in.Handle(), &page, InfoRecordBytes, moved, status);
+        }
+    }
+    in.Close();
+    if (status != St::Ok) {
+        ReportFailure(s, path, status, Direction::Read);
+        return false;
+    }
+    if (oldPage == 0 || newPage != 0) {
+        return true; // no page to move, or the new key has one already
+    }
+    page.key = InfoKey(newKey);
+    if (!PutRecord(s, path, InfoRecordBytes, oldPage, &page)) {
+        return false;
+    }
+    if (oldPage <= std::uint32_t(std::min<int>(m.infoCount, MaxRecords))) {
+        m.infoIndex[std::size_t(oldPage)] = page.key;
+    }
+    if (SameInfoKey(m.infoPage.key.View(), oldKey)) {
+        m.infoPage.key = page.key;
+    }
+    return true;
+}
+
+} // namespace records
