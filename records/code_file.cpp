@@ -4,6 +4,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_journal.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,6 @@ using platform::FileStatus;
 
 namespace {
 
-constexpr int CodeReadPiece = 100;
 constexpr auto MaxCodeEntries = std::uint32_t(MaxCodeEntriesRead);
 
 } // namespace
@@ -55,95 +55,77 @@ bool WriteCodeFile(const Storage& s, const std::string& path, SaveMode mode)
 
 } // namespace
 
+namespace {
+
+// The entries read from a code file into CodeList (1..) and the codes kept aside, each entry
+// shown unless its code word came before; only a file of more than 40 entries is thinned this
+// way (`thin`), so a smaller file loads exactly as stored. The codes past the 40th (the first
+// entry of each code word not shown) are kept aside, for the save to write back. Returns the
+// entries shown; `leftOut` tells that some were not.
+int TakeCodes(RecordModel& m, const std::string& bytes, bool thin, bool& leftOut)
+{
+    std::array<std::string_view, MaxRecords + 1> keptWords;
+    std::unordered_set<std::string> asideWords;
+    int kept = 0;
+    const std::size_t got = RecordsIn<CodeEntry>(bytes);
+    for (std::size_t i = 0; i < got; ++i) {
+        const CodeEntry entry = RecordAt<CodeEntry>(bytes, i);
+        if (IsNoCode(entry)) {
+            continue;
+        }
+        if (thin) {
+            const std::string_view word = CodeWord(entry);
+            if (std::find(keptWords.begin() + 1, keptWords.begin() + 1 + kept, word) !=
+                keptWords.begin() + 1 + kept) {
+                continue;
+            }
+            if (kept == MaxRecords) {
+                leftOut = true;
+                if (asideWords.insert(std::string(word)).second) {
+                    m.codesAside.Add(entry);
+                }
+                continue;
+            }
+        }
+        m.codes[std::size_t(++kept)] = entry;
+        keptWords[std::size_t(kept)] = CodeWord(m.codes[std::size_t(kept)]);
+    }
+    return kept;
+}
+
+} // namespace
+
 // A code file: CodeList, CodeCount and the codes kept aside; `whole` tells that its length is
 // a whole number of entries and every one was looked at.
 LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     whole = false;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, ReadAccess);
-    if (opened == St::FileNotFound) {
+    // A file longer than any the program writes is looked through up to MaxCodeEntries only,
+    // and counts as having codes left out.
+    WholeFileOptions options;
+    options.readLimit = MaxCodeEntries * CodeEntryBytes;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::Missing) {
         m.codes[1] = CodeEntry{};
         m.codeCount = 1;
         m.codesAside.Clear();
         whole = true;
         return LoadResult::Missing;
     }
-    if (opened != St::Ok) {
-        EmptyCodes(m);
-        ReportFailure(s, path, opened, Direction::Read);
-        return LoadResult::Failed;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        EmptyCodes(m);
-        ReportFailure(s, path, sized, Direction::Read);
-        return LoadResult::Failed;
-    }
-    const std::uint32_t entries = size / CodeEntryBytes;
     EmptyCodes(m);
-    // Pieces of the file, each entry shown unless its code word came before; only a file of
-    // more than 40 entries is thinned this way, so a smaller file loads exactly as stored. The
-    // codes past the 40th (the first entry of each code word not shown) are kept aside, for
-    // the save to write back. A file longer than any the program writes is looked through up
-    // to MaxCodeEntries only, and counts as having codes left out.
-    const bool thin = entries > std::uint32_t(MaxRecords);
-    const std::uint32_t scanned = std::min(entries, MaxCodeEntries);
-    std::array<CodeEntry, CodeReadPiece> piece;
-    std::array<std::string_view, MaxRecords + 1> keptWords;
-    std::unordered_set<std::string> asideWords;
-    int kept = 0;
-    bool leftOut = scanned < entries;
-    std::uint32_t looked = 0;
-    FileStatus status = St::Ok;
-    for (std::uint32_t done = 0; done < scanned && status == St::Ok;) {
-        const std::uint32_t want = std::min<std::uint32_t>(scanned - done, CodeReadPiece);
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), piece.data(), want * CodeEntryBytes, moved, status);
-        if (status != St::Ok && status != St::Short) {
-            break;
-        }
-        const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
-        looked += got;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            const CodeEntry& entry = piece[i];
-            if (IsNoCode(entry)) {
-                continue;
-            }
-            if (thin) {
-                const std::string_view word = CodeWord(entry);
-                if (std::find(keptWords.begin() + 1, keptWords.begin() + 1 + kept, word) !=
-                    keptWords.begin() + 1 + kept) {
-                    continue;
-                }
-                if (kept == MaxRecords) {
-                    leftOut = true;
-                    if (asideWords.insert(std::string(word)).second) {
-                        m.codesAside.Add(entry);
-                    }
-                    continue;
-                }
-            }
-            m.codes[std::size_t(++kept)] = entry;
-            keptWords[std::size_t(kept)] = CodeWord(m.codes[std::size_t(kept)]);
-        }
-        done += want;
-    }
-    in.Close();
-    if (status != St::Ok && status != St::Short) {
-        EmptyCodes(m);
-        ReportFailure(s, path, status, Direction::Read);
+    if (!file.Read()) {
         return LoadResult::Failed;
     }
+    const std::uint32_t entries = file.size / CodeEntryBytes;
+    bool leftOut = entries > MaxCodeEntries;
+    int kept = TakeCodes(m, file.bytes, entries > std::uint32_t(MaxRecords), leftOut);
     if (kept == 0) {
         m.codes[1] = CodeEntry{}; // no code: shown as a missing file shows it
         kept = 1;
     }
     m.codeCount = std::int16_t(kept);
-    whole = looked == entries && size % CodeEntryBytes == 0;
+    whole = RecordsIn<CodeEntry>(file.bytes) == entries && file.size % CodeEntryBytes == 0;
     if (leftOut) {
         s.notices.CodesLeftOut(path);
     }

@@ -3,9 +3,10 @@
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 #include "records/recovery_journal.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
-#include <array>
+#include <cstring>
 
 namespace records {
 
@@ -31,6 +32,24 @@ bool WriteRecordFile(const Storage& s, const std::string& path, SaveMode mode)
                      {nullptr, 0}, false);
 }
 
+// A record file found missing, made anew empty (a failure is told). Made only in a set this
+// copy holds the lock of: nothing is created in a set another copy has open, or where nothing
+// can be written; nor while a recovery journal of the set waits for its answer.
+void MakeMissingRecordFile(const Storage& s, const std::string& path)
+{
+    auto& files = s.files;
+    FileStatus status = St::Ok;
+    if (HoldsLockOf(s, BaseOfPath(path)) &&
+        !files.FileExists(RecoveryJournalPath(BaseOfPath(path)))) {
+        FileHandle created = 0;
+        status = files.CreateFile(path, NormalAttributes, created);
+        if (status == St::Ok) {
+            status = files.CloseFile(created);
+        }
+    }
+    ReportFailure(s, path, status, Direction::Write);
+}
+
 } // namespace
 
 bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
@@ -44,64 +63,29 @@ bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
 LoadResult ReadRecordFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     whole = false;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, ReadAccess);
-    if (opened == St::FileNotFound) {
-        // Made anew only in a set this copy holds the lock of: nothing is created in a set
-        // another copy has open, or where nothing can be written; nor while a recovery journal
-        // of the set waits for its answer.
-        FileStatus status = St::Ok;
-        if (HoldsLockOf(s, BaseOfPath(path)) &&
-            !files.FileExists(RecoveryJournalPath(BaseOfPath(path)))) {
-            FileHandle created = 0;
-            status = files.CreateFile(path, NormalAttributes, created);
-            if (status == St::Ok) {
-                status = files.CloseFile(created);
-            }
-        }
-        EmptyRecords(m);
+    WholeFileOptions options;
+    options.maxSize = (MaxRecords + 1) * RecordBytes - 1;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    EmptyRecords(m);
+    switch (file.result) {
+    case WholeFileResult::Missing:
+        MakeMissingRecordFile(s, path);
         m.recordCount = 1;
-        ReportFailure(s, path, status, Direction::Write);
         whole = true;
         return LoadResult::Missing;
-    }
-    if (opened != St::Ok) {
-        EmptyRecords(m);
-        ReportFailure(s, path, opened, Direction::Read);
-        return LoadResult::Failed;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        EmptyRecords(m);
-        ReportFailure(s, path, sized, Direction::Read);
-        return LoadResult::Failed;
-    }
-    const std::uint32_t n = size / RecordBytes;
-    if (n > std::uint32_t(MaxRecords)) {
-        in.Close();
-        EmptyRecords(m);
+    case WholeFileResult::TooLong:
         s.notices.TooManyRecords(path);
         return LoadResult::Failed;
-    }
-    // Read aside first, so a failed read leaves nothing of this file in the table.
-    std::array<ContactRecord, MaxRecords> buffer;
-    std::uint32_t moved = 0;
-    FileStatus status = St::Ok;
-    files.ReadBlock(in.Handle(), buffer.data(), n * RecordBytes, moved, status);
-    in.Close();
-    if (status != St::Ok && status != St::Short) {
-        EmptyRecords(m);
-        ReportFailure(s, path, status, Direction::Read);
+    case WholeFileResult::Failed:
         return LoadResult::Failed;
+    case WholeFileResult::Read:
+        break;
     }
-    const std::uint32_t got = std::min(moved, n * RecordBytes) / RecordBytes;
-    EmptyRecords(m);
-    std::copy_n(buffer.begin(), got, m.records.begin() + 1);
+    const std::size_t got = RecordsIn<ContactRecord>(file.bytes);
+    std::memcpy(&m.records[1], file.bytes.data(), got * RecordBytes);
     m.recordCount = std::int16_t(got);
-    whole = got == n && size % RecordBytes == 0;
+    whole = got == file.size / RecordBytes && file.size % RecordBytes == 0;
     return LoadResult::Loaded;
 }
 
@@ -119,7 +103,6 @@ bool SaveRecords(const Storage& s, const std::string& path, SaveMode mode)
 bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     if (slot < 1 || slot > MaxRecords) {
         return false;
     }
@@ -131,39 +114,23 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
     if (!MayWriteSet(s, BaseOf(m, name), path)) {
         return false;
     }
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, ReadAccess);
-    if (opened != St::Ok) {
-        ReportFailure(s, path, opened, Direction::Write);
-        return false;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
-        return false;
-    }
-    std::uint32_t n = size / RecordBytes;
-    if (n >= MaxRecordNumber) {
-        in.Close();
+    WholeFileOptions options;
+    options.openDirection = Direction::Write;
+    options.missingFails = true;
+    options.maxSize = MaxRecordNumber * RecordBytes - 1;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::TooLong) {
         ReportFailure(s, path, UnaddressableStatus, Direction::Write);
+    }
+    if (!file.Read()) {
         return false;
     }
+    // A file that ended early holds the whole records that came in.
+    const auto n = std::uint32_t(RecordsIn<ContactRecord>(file.bytes));
     std::uint32_t sameImage = 0;
     std::uint32_t sameKey = 0;
-    FileStatus status = St::Ok;
     for (std::uint32_t k = 1; k <= n; ++k) {
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), &m.recordBuffer, RecordBytes, moved, status);
-        if (status == St::Short) {
-            n = k - 1; // the file ended early: it holds k - 1 whole records
-            break;
-        }
-        if (status != St::Ok) {
-            in.Close();
-            ReportFailure(s, path, status, Direction::Read);
-            return false;
-        }
+        m.recordBuffer = RecordAt<ContactRecord>(file.bytes, k - 1);
         if (m.recordBuffer == before) {
             sameImage = k;
         }
@@ -171,7 +138,6 @@ bool UpdateRecordOnDisk(const Storage& s, int slot, const ContactRecord& before)
             sameKey = k;
         }
     }
-    in.Close();
     const std::uint32_t target = sameImage != 0 ? sameImage : sameKey != 0 ? sameKey : n + 1;
     m.recordBuffer = m.records[std::size_t(slot)];
     return PutRecord(s, path, RecordBytes, target, &m.recordBuffer);
