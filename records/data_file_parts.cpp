@@ -2,9 +2,9 @@
 
 #include "console/utilities.h"
 #include "platform/open_file.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <initializer_list>
 
@@ -169,44 +169,36 @@ bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::ui
 bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
                std::uint32_t number, const void* bytes)
 {
-    auto& files = s.files;
-    FileHandle h = 0;
-    FileStatus status = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Write);
-        return false;
-    }
-    std::uint32_t size = 0;
-    status = files.FileSize(h, size);
-    if (status != St::Ok) {
-        files.CloseFile(h);
-        ReportFailure(s, path, status, Direction::Read);
-        return false;
-    }
-    const std::uint32_t count = size / length;
-    if (count > std::uint32_t(MaxRecords) || number < 1 || number > count + 1) {
-        files.CloseFile(h);
-        status = files.OpenFile(path, ReadWriteAccess, Compatibility, h);
+    WholeFileOptions options;
+    options.openDirection = Direction::Write;
+    options.missingFails = true;
+    options.maxSize = (MaxRecords + 1) * std::uint32_t(length) - 1;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    const std::uint32_t count = file.size / length;
+    if (file.result == WholeFileResult::TooLong || number < 1 || number > count + 1) {
+        if (file.result == WholeFileResult::Failed) {
+            return false;
+        }
+        FileHandle h = 0;
+        const FileStatus status = s.files.OpenFile(path, ReadWriteAccess, Compatibility, h);
         if (status != St::Ok) {
             ReportFailure(s, path, status, Direction::Write);
             return false;
         }
         return WriteRecordsAndClose(s, path, h, length, number, bytes, 1);
     }
-    std::array<unsigned char, (MaxRecords + 1) * InfoRecordBytes> image;
-    std::uint32_t moved = 0;
-    files.ReadBlock(h, image.data(), count * length, moved, status);
-    files.CloseFile(h);
-    if (status != St::Ok && status != St::Short) {
-        ReportFailure(s, path, status, Direction::Read);
+    if (!file.Read()) {
         return false;
     }
-    const std::uint32_t whole = std::min(moved, count * length) / length;
+    const auto whole =
+        std::uint32_t(std::min<std::size_t>(file.bytes.size(), count * length)) / length;
     if (number > whole + 1) {
         number = whole + 1; // the file ended early
     }
+    std::string image = file.bytes.substr(0, std::size_t(whole) * length);
+    image.resize(std::size_t(std::max(whole, number)) * length);
     std::memcpy(image.data() + std::size_t(number - 1) * length, bytes, length);
-    return WriteNewFile(s, path, image.data(), std::max(whole, number) * length);
+    return WriteNewFile(s, path, image.data(), std::uint32_t(image.size()));
 }
 
 FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)

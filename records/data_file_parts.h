@@ -96,12 +96,11 @@ LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole);
 
 // The information file (page_file.cpp).
 void SetInfoCount(RecordModel& m, int count);
-// Reads the key of record `number` of an open information file.
-platform::FileStatus ReadKeyAt(platform::FileService& files, platform::FileHandle h,
-                               std::uint32_t number, InfoKey& key);
-// The first record 1..pages of an open information file whose key is `key`; 0 when none.
-platform::FileStatus FindKeyInFile(platform::FileService& files, platform::FileHandle h,
-                                   std::uint32_t pages, std::string_view key, std::uint32_t& found);
+// The key of page `k` (from 0) of an information file's bytes, as far as they hold it.
+InfoKey KeyOfPageIn(const std::string& bytes, std::size_t k);
+// The first page (from 1) of the first `pages` of an information file's bytes whose key is
+// `key`; 0 when none.
+std::uint32_t FindKeyIn(const std::string& bytes, std::uint32_t pages, std::string_view key);
 
 // The pages of a list without a file (unnamed_pages.cpp).
 // The info page buffer kept as the page of record `slot` of a list without a file.

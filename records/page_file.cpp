@@ -4,9 +4,11 @@
 #include "records/catalogue.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace records {
@@ -96,47 +98,33 @@ struct PagePicker {
 };
 
 // Reads every page of an information file, to its own length, and hands each to `take`.
-// Returns the status of the open (2 for a missing file) or of a failed read, reported by the
-// caller; `whole` tells that the file held whole pages only and all of them came in.
+// Returns Read, Missing (not told) or Failed (told); `whole` tells that the file held whole
+// pages only and all of them came in.
 template <typename Take>
-FileStatus ReadPages(const Storage& s, const std::string& path, bool& whole, Take&& take)
+WholeFileResult ReadPages(const Storage& s, const std::string& path, bool& whole, Take&& take)
 {
-    auto& files = s.files;
     whole = false;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened != St::Ok) {
-        return opened;
+    WholeFileOptions options;
+    options.maxSize = (MaxRecordNumber + 1) * InfoRecordBytes - 1;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::TooLong) {
+        ReportFailure(s, path, UnaddressableStatus, Direction::Read);
+        return WholeFileResult::Failed;
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
-        files.CloseFile(h);
-        return sized;
+    if (!file.Read()) {
+        return file.result;
     }
-    const std::uint32_t pages = size / InfoRecordBytes;
-    if (pages > MaxRecordNumber) {
-        files.CloseFile(h);
-        return UnaddressableStatus;
+    const std::size_t pages = RecordsIn<InfoRecord>(file.bytes);
+    for (std::size_t k = 0; k < pages; ++k) {
+        take(RecordAt<InfoRecord>(file.bytes, k));
     }
-    FileStatus status = St::Ok;
-    InfoRecord record;
-    std::uint32_t read = 0;
-    for (; read < pages; ++read) {
-        std::uint32_t moved = 0;
-        files.ReadBlock(h, &record, InfoRecordBytes, moved, status);
-        if (status != St::Ok) {
-            break;
-        }
-        take(record);
-    }
-    files.CloseFile(h);
-    whole = read == pages && size % InfoRecordBytes == 0;
-    return status == St::Short ? St::Ok : status;
+    whole = pages == file.size / InfoRecordBytes && file.size % InfoRecordBytes == 0;
+    return WholeFileResult::Read;
 }
 
 // Offers every page of an information file to the picker (see ReadPages).
-FileStatus PickPages(const Storage& s, const std::string& path, const RecordKeys& keys,
-                     PagePicker& picker)
+WholeFileResult PickPages(const Storage& s, const std::string& path, const RecordKeys& keys,
+                          PagePicker& picker)
 {
     bool whole = false;
     return ReadPages(s, path, whole, [&](const InfoRecord& page) { picker.Offer(page, keys); });
@@ -179,12 +167,14 @@ bool CompactAt(const Storage& s, const std::string& base)
             continue;
         }
         bool whole = false;
-        const FileStatus status = ReadPages(s, *path, whole, take);
-        if (status == St::FileNotFound && path == &inf && bakLeft) {
+        const WholeFileResult read = ReadPages(s, *path, whole, take);
+        if (read == WholeFileResult::Missing && path == &inf && bakLeft) {
             continue; // cut off before the new file was there: the .bak has the pages
         }
-        if (status != St::Ok) {
-            ReportFailure(s, *path, status, Direction::Read);
+        if (read == WholeFileResult::Missing) {
+            ReportFailure(s, *path, St::FileNotFound, Direction::Read);
+        }
+        if (read != WholeFileResult::Read) {
             return false;
         }
         if (!whole) {
@@ -224,128 +214,71 @@ bool BaseOfInfoPath(const std::string& path, std::string& base)
 
 } // namespace
 
-// Reads the key of record `number` of an open information file.
-FileStatus ReadKeyAt(FileService& files, FileHandle h, std::uint32_t number, InfoKey& key)
+InfoKey KeyOfPageIn(const std::string& bytes, std::size_t k)
 {
-    if (number < 1 || number > MaxRecordNumber) {
-        return UnaddressableStatus;
+    InfoKey key;
+    const std::size_t at = k * InfoRecordBytes;
+    if (at < bytes.size()) {
+        std::memcpy(key.bytes.data(), bytes.data() + at,
+                    std::min<std::size_t>(InfoKeyBytes, bytes.size() - at));
     }
-    FileStatus status = files.SeekRecord(h, InfoRecordBytes, std::uint16_t(number));
-    if (status != St::Ok) {
-        return status;
-    }
-    key = InfoKey{};
-    std::uint32_t moved = 0;
-    files.ReadBlock(h, key.bytes.data(), InfoKeyBytes, moved, status);
-    return status == St::Short ? St::Ok : status;
+    return key;
 }
 
-// The first record 1..pages of an open information file whose key is `key`; 0 when none.
-FileStatus FindKeyInFile(FileService& files, FileHandle h, std::uint32_t pages,
-                         std::string_view key, std::uint32_t& found)
+std::uint32_t FindKeyIn(const std::string& bytes, std::uint32_t pages, std::string_view key)
 {
-    found = 0;
     pages = std::min(pages, MaxRecordNumber);
     for (std::uint32_t r = 1; r <= pages; ++r) {
-        InfoKey stored;
-        const FileStatus status = ReadKeyAt(files, h, r, stored);
-        if (status != St::Ok) {
-            return status;
-        }
-        if (KeyView(stored.View()) == KeyView(key)) {
-            found = r;
-            return St::Ok;
+        if (KeyView(KeyOfPageIn(bytes, r - 1).View()) == KeyView(key)) {
+            return r;
         }
     }
-    return St::Ok;
+    return 0;
 }
 
 LoadResult LoadInfoIndex(const Storage& s, const std::string& path, bool compactionAllowed)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     std::string base;
     const bool compact = compactionAllowed && BaseOfInfoPath(path, base);
-    FileHandle h = 0;
-    FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened != St::Ok && opened != St::FileNotFound) {
+    // Only the keys of the first 40 pages are kept: the pages themselves are read when they
+    // are shown.
+    WholeFileOptions options;
+    options.readLimit = MaxRecords * InfoRecordBytes;
+    WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::Failed) {
         SetInfoCount(m, 0);
-        ReportFailure(s, path, opened, Direction::Read);
         return LoadResult::Failed;
     }
-    // The pages of the open file; a size that cannot be read is a failed load.
-    auto pagesOf = [&](std::uint32_t& pages) {
-        pages = 0;
-        std::uint32_t size = 0;
-        if (opened != St::Ok) {
-            return true;
-        }
-        if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
-            files.CloseFile(h);
-            SetInfoCount(m, 0);
-            ReportFailure(s, path, sized, Direction::Read);
-            return false;
-        }
-        pages = size / InfoRecordBytes;
-        return true;
-    };
-    const bool bakLeft = compact && files.FileExists(base + ".bak");
-    std::uint32_t pages = 0;
-    if (!pagesOf(pages)) {
-        return LoadResult::Failed;
-    }
+    const bool bakLeft = compact && s.files.FileExists(base + ".bak");
+    const std::uint32_t pages = file.size / InfoRecordBytes;
     const auto recordCount = std::uint32_t(std::max<int>(m.recordCount, 0));
     // A file far longer than any the program writes is left alone: it is no information file
     // of this set.
     if (compact && pages <= MaxRecordNumber &&
         (bakLeft || pages > std::uint32_t(MaxRecords) || pages > recordCount)) {
-        if (opened == St::Ok) {
-            files.CloseFile(h);
-        }
         CompactAt(s, base);
-        opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-        if (opened != St::Ok && opened != St::FileNotFound) {
+        file = ReadWholeFile(s, path, options);
+        if (file.result == WholeFileResult::Failed) {
             SetInfoCount(m, 0);
-            ReportFailure(s, path, opened, Direction::Read);
-            return LoadResult::Failed;
-        }
-        if (!pagesOf(pages)) {
             return LoadResult::Failed;
         }
     }
-    if (opened == St::FileNotFound) {
+    if (file.result == WholeFileResult::Missing) {
         SetInfoCount(m, 0);
         return LoadResult::Missing;
     }
-    const std::uint32_t wanted = std::min<std::uint32_t>(pages, MaxRecords);
-    // A page at a time, of which only the key is kept: the pages themselves are read when
-    // they are shown.
-    std::array<InfoKey, MaxRecords> keys;
+    // A key counts when its 37 bytes came in; the rest of its page need not have.
+    const std::uint32_t wanted = std::min<std::uint32_t>(file.size / InfoRecordBytes, MaxRecords);
     int count = 0;
-    FileStatus status = St::Ok;
-    for (std::uint32_t k = 0; k < wanted; ++k) {
-        InfoRecord page;
-        std::uint32_t moved = 0;
-        files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
-        if (status != St::Ok && status != St::Short) {
+    for (std::uint32_t k = 0; k < wanted && k * InfoRecordBytes < file.bytes.size(); ++k) {
+        const std::size_t there = file.bytes.size() - k * InfoRecordBytes;
+        if (there >= std::size_t(InfoKeyBytes)) {
+            m.infoIndex[std::size_t(++count)] = KeyOfPageIn(file.bytes, k);
+        }
+        if (there < InfoRecordBytes) {
             break;
         }
-        // A key counts when its 37 bytes came in; the rest of its page need not have.
-        if (moved >= std::uint32_t(InfoKeyBytes)) {
-            keys[std::size_t(count++)] = page.key;
-        }
-        if (moved < InfoRecordBytes) {
-            break;
-        }
-    }
-    files.CloseFile(h);
-    if (status != St::Ok && status != St::Short) {
-        SetInfoCount(m, 0);
-        ReportFailure(s, path, status, Direction::Read);
-        return LoadResult::Failed;
-    }
-    for (int i = 0; i < count; ++i) {
-        m.infoIndex[std::size_t(i + 1)] = keys[std::size_t(i)];
     }
     SetInfoCount(m, count);
     return LoadResult::Loaded;
@@ -382,7 +315,6 @@ void ReadInfoRecord(const Storage& s, int record, const std::string& path)
 bool SaveInfoRecord(const Storage& s, int slot)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     const std::string name = WorkingSetName(m);
     if (slot < 1 || slot > MaxRecords) {
         return false;
@@ -401,9 +333,11 @@ bool SaveInfoRecord(const Storage& s, int slot)
     if (!MayWriteSet(s, BaseOf(m, name), path)) {
         return false;
     }
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, ReadAccess, Compatibility, h);
-    if (opened == St::FileNotFound) {
+    WholeFileOptions options;
+    options.openDirection = Direction::Write;
+    options.readLimit = MaxRecordNumber * InfoRecordBytes;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::Missing) {
         // The page typed is kept even when the file went away: it starts a new file.
         if (WriteNewFile(s, path, &m.infoPage, InfoRecordBytes)) {
             m.infoIndex[1] = m.infoPage.key;
@@ -412,35 +346,19 @@ bool SaveInfoRecord(const Storage& s, int slot)
         }
         return false;
     }
-    if (opened != St::Ok) {
-        ReportFailure(s, path, opened, Direction::Write);
+    if (!file.Read()) {
         return false;
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
-        files.CloseFile(h);
-        ReportFailure(s, path, sized, Direction::Read);
-        return false;
-    }
-    const std::uint32_t pages = size / InfoRecordBytes;
+    const std::uint32_t pages = file.size / InfoRecordBytes;
     // The slot the index names, when the file still has the key there; else the first page
     // of the key anywhere in the file (beyond the index, say), so no key gets two pages.
     std::uint32_t target = 0;
-    FileStatus status = St::Ok;
-    if (indexed != 0 && std::uint32_t(indexed) <= pages) {
-        InfoKey stored;
-        status = ReadKeyAt(files, h, std::uint32_t(indexed), stored);
-        if (status == St::Ok && SameInfoKey(stored.View(), key)) {
-            target = std::uint32_t(indexed);
-        }
+    if (indexed != 0 && std::uint32_t(indexed) <= pages &&
+        SameInfoKey(KeyOfPageIn(file.bytes, std::size_t(indexed - 1)).View(), key)) {
+        target = std::uint32_t(indexed);
     }
-    if (status == St::Ok && target == 0) {
-        status = FindKeyInFile(files, h, pages, key, target);
-    }
-    files.CloseFile(h);
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Read);
-        return false;
+    if (target == 0) {
+        target = FindKeyIn(file.bytes, pages, key);
     }
     const bool appended = target == 0;
     if (appended) {
@@ -478,12 +396,11 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
     }
     const RecordKeys keys(s, false);
     PagePicker picker;
-    const FileStatus status = PickPages(s, fromPath, keys, picker);
-    if (status == St::FileNotFound) {
+    const WholeFileResult read = PickPages(s, fromPath, keys, picker);
+    if (read == WholeFileResult::Missing) {
         return true;
     }
-    if (status != St::Ok) {
-        ReportFailure(s, fromPath, status, Direction::Read);
+    if (read != WholeFileResult::Read) {
         return false;
     }
     if (!MayWriteSet(s, BaseOf(m, to), toPath)) {
@@ -503,30 +420,29 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
 void SearchInfoTexts(const Storage& s, std::string_view text)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     const std::string name = console::Trimmed(m.sourceFile);
     if (!IsUsableFileName(name)) {
         return;
     }
     const std::string path = SetPath(m, name, ".inf");
-    platform::OpenFile in(files);
-    if (OpenIfThere(s, path, Direction::Read, in) != Opened::Yes) {
+    WholeFileOptions options;
+    options.readLimit = MaxRecordNumber * InfoRecordBytes;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (!file.Read()) {
+        if (file.result == WholeFileResult::Failed && file.sized) {
+            SetInfoCount(m, 0); // the read failed before any page was looked at
+        }
         return;
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
-        return;
-    }
-    const std::uint32_t pages = std::min(size / InfoRecordBytes, MaxRecordNumber);
+    // Each page is looked at in the info page buffer, which keeps the last one.
+    const std::uint32_t pages = std::min(file.size / InfoRecordBytes, MaxRecordNumber);
     int found = 0;
-    FileStatus status = St::Ok;
     InfoRecord& page = m.infoPage;
-    for (std::uint32_t i = 0; i < pages; ++i) {
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), &page, InfoRecordBytes, moved, status);
-        if (status != St::Ok) {
+    for (std::uint32_t i = 0; i < pages && i * InfoRecordBytes < file.bytes.size(); ++i) {
+        const std::size_t there = file.bytes.size() - i * InfoRecordBytes;
+        std::memcpy(&page, file.bytes.data() + i * InfoRecordBytes,
+                    std::min<std::size_t>(there, InfoRecordBytes));
+        if (there < InfoRecordBytes) {
             break;
         }
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(&page);
@@ -535,8 +451,6 @@ void SearchInfoTexts(const Storage& s, std::string_view text)
             m.infoIndex[std::size_t(++found)] = page.key;
         }
     }
-    in.Close();
-    ReportFailure(s, path, status, Direction::Read);
     SetInfoCount(m, found);
 }
 

@@ -2,6 +2,7 @@
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -23,80 +24,36 @@ namespace {
 std::optional<bool> DiskRecordHasKey(const Storage& s, const std::string& path,
                                      std::string_view key)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    switch (OpenIfThere(s, path, Direction::Read, in)) {
-    case Opened::Missing:
+    WholeFileOptions options;
+    options.readLimit = MaxRecordNumber * RecordBytes;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::Missing) {
         return false;
-    case Opened::Failed:
-        return std::nullopt;
-    case Opened::Yes:
-        break;
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
+    if (!file.Read()) {
         return std::nullopt;
     }
-    const std::uint32_t n = std::min(size / RecordBytes, MaxRecordNumber);
-    ContactRecord record;
-    FileStatus status = St::Ok;
-    bool has = false;
-    for (std::uint32_t k = 0; k < n && !has; ++k) {
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), &record, RecordBytes, moved, status);
-        if (status != St::Ok) {
-            break;
+    const std::size_t n = RecordsIn<ContactRecord>(file.bytes);
+    for (std::size_t k = 0; k < n; ++k) {
+        const ContactRecord record = RecordAt<ContactRecord>(file.bytes, k);
+        if (KeyView(InfoKeyOfRecord(record, s.model.nameOrder)) == KeyView(key)) {
+            return true;
         }
-        has = KeyView(InfoKeyOfRecord(record, s.model.nameOrder)) == KeyView(key);
     }
-    in.Close();
-    if (status != St::Ok && status != St::Short) {
-        ReportFailure(s, path, status, Direction::Read);
-        return std::nullopt;
-    }
-    return has;
+    return false;
 }
 
-} // namespace
-
-// Adds the .inf at `path` to the group with the pages re-keyed; nothing when no change finds
-// a page or there is no file. A failure is reported.
-bool AddRekeyedPages(const Storage& s, const std::string& path,
-                     const std::vector<PageKeyChange>& changes, SetWrite& set, RekeyedPages& out)
+// The new key of each page of the file (none where it keeps its own) for the changes, and the
+// changes that found their page (in `done`). The record's page of each old key (its first
+// page) takes the new key. A record that keeps its key keeps its page: a change onto that key
+// leaves its page where it is (its record finds it again under the other order).
+std::vector<std::optional<InfoKey>> NewPageKeys(const std::vector<InfoKey>& keys,
+                                                const std::vector<PageKeyChange>& changes,
+                                                std::vector<PageKeyChange>& done)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    switch (OpenIfThere(s, path, Direction::Read, in)) {
-    case Opened::Missing:
-        return true;
-    case Opened::Failed:
-        return false;
-    case Opened::Yes:
-        break;
-    }
-    const FileHandle h = in.Handle();
-    std::uint32_t size = 0;
-    FileStatus status = files.FileSize(h, size);
-    const std::uint32_t pages = size / InfoRecordBytes;
-    if (status == St::Ok && pages > MaxRecordNumber) {
-        status = UnaddressableStatus; // far longer than any information file
-    }
-    std::vector<InfoKey> keys(status == St::Ok ? pages : 0);
-    for (std::uint32_t k = 0; k < keys.size() && status == St::Ok; ++k) {
-        status = ReadKeyAt(files, h, k + 1, keys[k]);
-    }
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Read);
-        return false;
-    }
-
-    // The record's page of each old key (its first page) takes the new key. A record that
-    // keeps its key keeps its page: a change onto that key leaves its page where it is (its
-    // record finds it again under the other order).
-    auto firstPage = [&](std::string_view key) -> std::optional<std::uint32_t> {
-        for (std::uint32_t k = 0; k < pages; ++k) {
+    const std::size_t pages = keys.size();
+    auto firstPage = [&](std::string_view key) -> std::optional<std::size_t> {
+        for (std::size_t k = 0; k < pages; ++k) {
             if (SameInfoKey(keys[k].View(), key)) {
                 return k;
             }
@@ -120,19 +77,58 @@ bool AddRekeyedPages(const Storage& s, const std::string& path,
         }
         if (const auto k = firstPage(change.from)) {
             newKey[*k] = InfoKey(change.to);
-            out.done.push_back(change);
+            done.push_back(change);
         }
     }
-    // A page that keeps a key some page takes, ahead of that page, goes behind the others,
-    // so the page re-keyed is the one its record finds.
-    std::vector<bool> behind(pages, false);
-    for (std::uint32_t k = 0; k < pages; ++k) {
-        for (std::uint32_t j = 0; j < k && newKey[k]; ++j) {
+    return newKey;
+}
+
+// A page that keeps a key some page takes, ahead of that page, goes behind the others, so
+// the page re-keyed is the one its record finds.
+std::vector<bool> PagesGoingBehind(const std::vector<InfoKey>& keys,
+                                   const std::vector<std::optional<InfoKey>>& newKey)
+{
+    std::vector<bool> behind(keys.size(), false);
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        for (std::size_t j = 0; j < k && newKey[k]; ++j) {
             behind[j] = behind[j] || (!newKey[j] && SameInfoKey(keys[j].View(), newKey[k]->View()));
         }
     }
+    return behind;
+}
+
+} // namespace
+
+// Adds the .inf at `path` to the group with the pages re-keyed; nothing when no change finds
+// a page or there is no file. A failure is reported.
+bool AddRekeyedPages(const Storage& s, const std::string& path,
+                     const std::vector<PageKeyChange>& changes, SetWrite& set, RekeyedPages& out)
+{
+    WholeFileOptions options;
+    options.maxSize = (MaxRecordNumber + 1) * InfoRecordBytes - 1;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::TooLong) {
+        // far longer than any information file
+        ReportFailure(s, path, UnaddressableStatus, Direction::Read);
+        return false;
+    }
+    if (!file.Read()) {
+        return file.result == WholeFileResult::Missing;
+    }
+    const std::uint32_t pages = file.size / InfoRecordBytes;
+    std::vector<InfoKey> keys(pages);
+    for (std::uint32_t k = 0; k < pages; ++k) {
+        keys[k] = KeyOfPageIn(file.bytes, k);
+    }
+    const std::vector<std::optional<InfoKey>> newKey = NewPageKeys(keys, changes, out.done);
+    const std::vector<bool> behind = PagesGoingBehind(keys, newKey);
     if (out.done.empty()) {
         return true;
+    }
+    if (file.bytes.size() < file.size) {
+        // The file is not as long as it was a moment ago.
+        ReportFailure(s, path, St::DeviceError, Direction::Read);
+        return false;
     }
 
     // Two passes over the file: the pages that keep their place, then those that go behind;
@@ -140,17 +136,12 @@ bool AddRekeyedPages(const Storage& s, const std::string& path,
     if (!set.Begin(path)) {
         return false;
     }
-    InfoRecord page;
-    std::array<char, InfoRecordBytes> tail{};
-    std::uint32_t tailBytes = 0;
     for (const bool movedPass : {false, true}) {
-        status = files.SeekRecord(h, InfoRecordBytes, 1);
-        for (std::uint32_t k = 0; k < pages && status == St::Ok; ++k) {
-            std::uint32_t moved = 0;
-            files.ReadBlock(h, &page, InfoRecordBytes, moved, status);
-            if (status != St::Ok || behind[k] != movedPass) {
+        for (std::uint32_t k = 0; k < pages; ++k) {
+            if (behind[k] != movedPass) {
                 continue;
             }
+            InfoRecord page = RecordAt<InfoRecord>(file.bytes, k);
             if (newKey[k]) {
                 page.key = *newKey[k];
             }
@@ -159,21 +150,12 @@ bool AddRekeyedPages(const Storage& s, const std::string& path,
                 return false;
             }
         }
-        if (!movedPass && status == St::Ok && size % InfoRecordBytes != 0) {
-            files.ReadBlock(h, tail.data(), size % InfoRecordBytes, tailBytes, status);
-        }
-        if (status != St::Ok) {
-            // Short too: the file is not as long as it was a moment ago.
-            ReportFailure(s, path, status == St::Short ? St::DeviceError : status, Direction::Read);
-            return false;
-        }
     }
-    if (tailBytes >= std::uint32_t(InfoKeyBytes)) {
-        InfoKey key;
-        std::memcpy(key.bytes.data(), tail.data(), InfoKeyBytes);
-        out.keys.push_back(key);
+    const std::string_view tail = std::string_view(file.bytes).substr(pages * InfoRecordBytes);
+    if (tail.size() >= std::size_t(InfoKeyBytes)) {
+        out.keys.push_back(KeyOfPageIn(file.bytes, pages));
     }
-    if (!set.Write(tail.data(), tailBytes) || !set.End()) {
+    if (!set.Write(tail.data(), std::uint32_t(tail.size())) || !set.End()) {
         return false;
     }
     out.written = true;
@@ -194,37 +176,27 @@ template <typename Record>
 Opened ReadImage(const Storage& s, const std::string& path, bool missingFails,
                  FileImage<Record>& image)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, ReadAccess);
-    if (opened == St::FileNotFound && !missingFails) {
+    WholeFileOptions options;
+    options.openDirection = Direction::Write;
+    options.missingFails = missingFails;
+    options.maxSize = MaxRecordNumber * std::uint32_t(sizeof(Record)) - 1;
+    options.shortFails = true;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    switch (file.result) {
+    case WholeFileResult::Missing:
         return Opened::Missing;
-    }
-    if (opened != St::Ok) {
-        ReportFailure(s, path, opened, Direction::Write);
+    case WholeFileResult::TooLong:
+        // far longer than any file of the program
+        ReportFailure(s, path, UnaddressableStatus, Direction::Read);
         return Opened::Failed;
-    }
-    std::uint32_t size = 0;
-    FileStatus status = files.FileSize(in.Handle(), size);
-    if (status == St::Ok && size / sizeof(Record) >= MaxRecordNumber) {
-        status = UnaddressableStatus; // far longer than any file of the program
-    }
-    std::string bytes(status == St::Ok ? size : 0, '\0');
-    std::uint32_t moved = 0;
-    if (status == St::Ok && size > 0) {
-        files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
-        if (status == St::Short) {
-            status = St::DeviceError; // not as long as it was a moment ago
-        }
-    }
-    in.Close();
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Read);
+    case WholeFileResult::Failed:
         return Opened::Failed;
+    case WholeFileResult::Read:
+        break;
     }
-    image.records.resize(size / sizeof(Record));
-    std::memcpy(image.records.data(), bytes.data(), image.records.size() * sizeof(Record));
-    image.tail = bytes.substr(image.records.size() * sizeof(Record));
+    image.records.resize(RecordsIn<Record>(file.bytes));
+    std::memcpy(image.records.data(), file.bytes.data(), image.records.size() * sizeof(Record));
+    image.tail = file.bytes.substr(image.records.size() * sizeof(Record));
     return Opened::Yes;
 }
 
@@ -359,7 +331,6 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
                    bool searchResult)
 {
     RecordModel& m = s.model;
-    auto& files = s.files;
     if (SameInfoKey(oldKey, newKey)) {
         return true;
     }
@@ -388,44 +359,22 @@ bool FollowInfoKey(const Storage& s, const std::string& oldKey, const std::strin
     if (!MayWriteSet(s, BaseOf(m, name), path)) {
         return false;
     }
-    platform::OpenFile in(files);
-    switch (OpenIfThere(s, path, Direction::Write, in)) {
-    case Opened::Missing:
-        return true;
-    case Opened::Failed:
-        return false;
-    case Opened::Yes:
-        break;
+    WholeFileOptions options;
+    options.openDirection = Direction::Write;
+    options.readLimit = MaxRecordNumber * InfoRecordBytes;
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (!file.Read()) {
+        return file.result == WholeFileResult::Missing;
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
-        return false;
-    }
-    const std::uint32_t pages = size / InfoRecordBytes;
-    std::uint32_t oldPage = 0;
-    std::uint32_t newPage = 0;
-    FileStatus status = FindKeyInFile(files, in.Handle(), pages, oldKey, oldPage);
-    if (status == St::Ok && oldPage != 0) {
-        status = FindKeyInFile(files, in.Handle(), pages, newKey, newPage);
-    }
-    InfoRecord page;
-    if (status == St::Ok && oldPage != 0 && newPage == 0) {
-        status = files.SeekRecord(in.Handle(), InfoRecordBytes, std::uint16_t(oldPage));
-        std::uint32_t moved = 0;
-        if (status == St::Ok) {
-            files.ReadBlock(in.Handle(), &page, InfoRecordBytes, moved, status);
-        }
-    }
-    in.Close();
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Read);
-        return false;
-    }
-    if (oldPage == 0 || newPage != 0) {
+    const std::uint32_t pages = file.size / InfoRecordBytes;
+    const std::uint32_t oldPage = FindKeyIn(file.bytes, pages, oldKey);
+    if (oldPage == 0 || FindKeyIn(file.bytes, pages, newKey) != 0) {
         return true; // no page to move, or the new key has one already
     }
+    if (RecordsIn<InfoRecord>(file.bytes) < oldPage) {
+        return false; // the file ended early: the page is not all there
+    }
+    InfoRecord page = RecordAt<InfoRecord>(file.bytes, oldPage - 1);
     page.key = InfoKey(newKey);
     if (!PutRecord(s, path, InfoRecordBytes, oldPage, &page)) {
         return false;

@@ -27,6 +27,7 @@ WholeFile ReadWholeFile(const Storage& s, const std::string& path, const WholeFi
         ReportFailure(s, path, sized, Direction::Read);
         return file;
     }
+    file.sized = true;
     if (file.size > options.maxSize) {
         file.result = WholeFileResult::TooLong;
         return file;

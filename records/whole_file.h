@@ -38,14 +38,10 @@ struct WholeFileOptions {
 struct WholeFile {
     WholeFileResult result = WholeFileResult::Failed;
     std::uint32_t size = 0; // the file's length when it was opened
+    bool sized = false;     // the length was read: a failure after it was in the read
     std::string bytes;      // what was read: fewer than asked when the file ended early
 
     bool Read() const { return result == WholeFileResult::Read; }
-    // Whether every byte asked for came in.
-    bool Complete(std::uint32_t readLimit) const
-    {
-        return bytes.size() == std::min<std::uint64_t>(size, readLimit);
-    }
 };
 
 WholeFile ReadWholeFile(const Storage& s, const std::string& path,
