@@ -8,23 +8,47 @@ namespace records {
 
 namespace St = platform::Status;
 
-WholeFile ReadWholeFile(const Storage& s, const std::string& path, const WholeFileOptions& options)
+namespace {
+
+bool IsMissing(platform::FileStatus opened, const WholeFileOptions& options)
+{
+    if (options.missingFails) {
+        return false;
+    }
+    return opened == St::FileNotFound ||
+           (options.noDirectoryIsMissing && opened == St::PathNotFound);
+}
+
+WholeFile Told(const Storage& s, const std::string& path, WholeFile file)
+{
+    if (file.result == WholeFileResult::Failed) {
+        ReportFailure(s, path, file.status, file.failure);
+    }
+    return file;
+}
+
+} // namespace
+
+WholeFile ReadFileInPieces(platform::FileService& files, const std::string& path,
+                           const WholeFileOptions& options, std::uint32_t piece,
+                           const std::function<bool(std::string_view)>& take)
 {
     WholeFile file;
-    platform::OpenFile in(s.files);
+    platform::OpenFile in(files);
     const platform::FileStatus opened = in.Open(path, platform::Access::Read);
-    if (opened == St::FileNotFound && !options.missingFails) {
+    if (IsMissing(opened, options)) {
         file.result = WholeFileResult::Missing;
+        file.status = opened;
         return file;
     }
     if (opened != St::Ok) {
-        ReportFailure(s, path, opened, options.openDirection);
+        file.status = opened;
+        file.failure = options.openDirection;
         return file;
     }
-    if (const platform::FileStatus sized = s.files.FileSize(in.Handle(), file.size);
+    if (const platform::FileStatus sized = files.FileSize(in.Handle(), file.size);
         sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
+        file.status = sized;
         return file;
     }
     file.sized = true;
@@ -33,22 +57,55 @@ WholeFile ReadWholeFile(const Storage& s, const std::string& path, const WholeFi
         return file;
     }
     const std::uint32_t wanted = std::min(file.size, options.readLimit);
-    file.bytes.resize(wanted);
-    std::uint32_t moved = 0;
-    platform::FileStatus status = St::Ok;
-    s.files.ReadBlock(in.Handle(), file.bytes.data(), wanted, moved, status);
-    in.Close();
-    if (status == St::Short && options.shortFails) {
-        status = St::DeviceError; // not as long as it was a moment ago
+    std::string buffer(std::min(wanted, std::max<std::uint32_t>(piece, 1)), '\0');
+    for (std::uint32_t done = 0; done < wanted;) {
+        const auto want = std::uint32_t(std::min<std::size_t>(wanted - done, buffer.size()));
+        std::uint32_t moved = 0;
+        platform::FileStatus status = St::Ok;
+        files.ReadBlock(in.Handle(), buffer.data(), want, moved, status);
+        if (status == St::Short && options.shortFails) {
+            status = St::DeviceError; // not as long as it was a moment ago
+        }
+        if (status != St::Ok && status != St::Short) {
+            file.status = status;
+            return file;
+        }
+        const std::uint32_t got = std::min(moved, want);
+        if (!take(std::string_view(buffer.data(), got)) || got < want) {
+            break;
+        }
+        done += want;
     }
-    if (status != St::Ok && status != St::Short) {
-        ReportFailure(s, path, status, Direction::Read);
-        file.bytes.clear();
-        return file;
-    }
-    file.bytes.resize(std::min(moved, wanted));
     file.result = WholeFileResult::Read;
     return file;
+}
+
+WholeFile ReadWholeFile(platform::FileService& files, const std::string& path,
+                        const WholeFileOptions& options)
+{
+    std::string bytes;
+    WholeFile file =
+        ReadFileInPieces(files, path, options, std::numeric_limits<std::uint32_t>::max(),
+                         [&bytes](std::string_view got) {
+                             bytes.assign(got);
+                             return true;
+                         });
+    if (file.Read()) {
+        file.bytes = std::move(bytes);
+    }
+    return file;
+}
+
+WholeFile ReadFileInPieces(const Storage& s, const std::string& path,
+                           const WholeFileOptions& options, std::uint32_t piece,
+                           const std::function<bool(std::string_view)>& take)
+{
+    return Told(s, path, ReadFileInPieces(s.files, path, options, piece, take));
+}
+
+WholeFile ReadWholeFile(const Storage& s, const std::string& path, const WholeFileOptions& options)
+{
+    return Told(s, path, ReadWholeFile(s.files, path, options));
 }
 
 } // namespace records
