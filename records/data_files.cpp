@@ -7,6 +7,7 @@
 #include "records/table_order.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace records {
@@ -27,6 +28,61 @@ void EmptySet(RecordModel& m)
 
 } // namespace
 
+namespace {
+
+// The tables emptied for the set `base`, which could not be read, marked with `access`; a
+// status other than Ok is told.
+void FailLoad(const Storage& s, const std::string& base, FileStatus status, SetAccess access)
+{
+    RecordModel& m = s.model;
+    EmptySet(m);
+    SetOpenSet(m, base, access);
+    LookUpNameOrder(m);
+    if (status != St::Ok) {
+        ReportFailure(s, base + ".cif", status, Direction::Read);
+    }
+}
+
+// Takes the lock of the set `base` (named `name`) for its load: true when nothing can be
+// written where it is, so the set is shown and never written, false when this copy holds the
+// lock. Nothing when the set cannot be read here: the load failed (FailLoad). Either way but
+// the lock held, the lock of the set opened before is given up, as that set is not in the
+// tables any more.
+std::optional<bool> LockForLoad(const Storage& s, const std::string& name, const std::string& base)
+{
+    RecordModel& m = s.model;
+    if (!IsUsableFileName(name)) {
+        m.setLock.Release();
+        FailLoad(s, base, St::FileNotFound, SetAccess::Unread);
+        return std::nullopt;
+    }
+    if (!s.files.DirectoryExists(m.dataPath + "\\")) {
+        m.setLock.Release();
+        FailLoad(s, base, St::PathNotFound, SetAccess::Unread);
+        return std::nullopt;
+    }
+    FileStatus unmapped = St::Ok;
+    switch (TakeSetLock(s, base, unmapped)) {
+    case platform::LockOutcome::Held:
+        return false;
+    case platform::LockOutcome::ReadOnly:
+        m.setLock.Release();
+        return true;
+    case platform::LockOutcome::Busy:
+    case platform::LockOutcome::Denied:
+        m.setLock.Release();
+        FailLoad(s, base, St::AccessDenied, SetAccess::Denied);
+        return std::nullopt;
+    case platform::LockOutcome::NoDirectory:
+        m.setLock.Release();
+        FailLoad(s, base, unmapped, SetAccess::Unread);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 LoadResult LoadFileSet(const Storage& s)
 {
     RecordModel& m = s.model;
@@ -41,45 +97,11 @@ LoadResult LoadFileSet(const Storage& s)
         return LoadResult::Loaded;
     }
     const std::string base = BaseOf(m, name);
-    auto fail = [&](const std::string& path, FileStatus status, SetAccess access) {
-        EmptySet(m);
-        SetOpenSet(m, base, access);
-        LookUpNameOrder(m);
-        if (status != St::Ok) {
-            ReportFailure(s, path, status, Direction::Read);
-        }
-    };
-    if (!IsUsableFileName(name)) {
-        m.setLock.Release();
-        fail(base + ".cif", St::FileNotFound, SetAccess::Unread);
+    const std::optional<bool> lockedReadOnly = LockForLoad(s, name, base);
+    if (!lockedReadOnly) {
         return LoadResult::Failed;
     }
-    if (!s.files.DirectoryExists(m.dataPath + "\\")) {
-        m.setLock.Release();
-        fail(base + ".cif", St::PathNotFound, SetAccess::Unread);
-        return LoadResult::Failed;
-    }
-    FileStatus unmapped = St::Ok;
-    const platform::LockOutcome locked = TakeSetLock(s, base, unmapped);
-    switch (locked) {
-    case platform::LockOutcome::Held:
-        break;
-    case platform::LockOutcome::ReadOnly:
-        // Nothing can be written there: the set is shown, and never written. The set opened
-        // before is not in the tables any more.
-        m.setLock.Release();
-        break;
-    case platform::LockOutcome::Busy:
-    case platform::LockOutcome::Denied:
-        m.setLock.Release();
-        fail(base + ".cif", St::AccessDenied, SetAccess::Denied);
-        return LoadResult::Failed;
-    case platform::LockOutcome::NoDirectory:
-        m.setLock.Release();
-        fail(base + ".cif", unmapped, SetAccess::Unread);
-        return LoadResult::Failed;
-    }
-    const bool readOnly = locked == platform::LockOutcome::ReadOnly;
+    const bool readOnly = *lockedReadOnly;
     SetOpenSet(m, base, readOnly ? SetAccess::ReadOnly : SetAccess::Writable);
     // Changes not saved wait in a recovery journal: the information file is not tidied up
     // before the answer, as its pages may belong to records the journal holds.
@@ -93,7 +115,7 @@ LoadResult LoadFileSet(const Storage& s)
     const LoadResult codes = ReadCodeFile(s, base + ".mgr", codesWhole);
     const LoadResult cif = ReadRecordFile(s, base + ".cif", recordsWhole);
     if (cif == LoadResult::Failed) {
-        fail(base + ".cif", St::Ok, SetAccess::Unread);
+        FailLoad(s, base, St::Ok, SetAccess::Unread);
         return LoadResult::Failed;
     }
     PutRecordsInListOrder(m);

@@ -200,6 +200,59 @@ Opened ReadImage(const Storage& s, const std::string& path, bool missingFails,
     return Opened::Yes;
 }
 
+// Puts `after` over the copy in the file of the record that was `before`: the last record equal
+// to it, else the last with its name and attention, else at the end. True when it was added.
+bool PlaceRecord(FileImage<ContactRecord>& records, const ContactRecord& before,
+                 const ContactRecord& after)
+{
+    std::size_t sameImage = 0;
+    std::size_t sameKey = 0;
+    for (std::size_t k = 0; k < records.records.size(); ++k) {
+        if (records.records[k] == before) {
+            sameImage = k + 1;
+        }
+        if (SameNameAndAttention(records.records[k], before)) {
+            sameKey = k + 1;
+        }
+    }
+    const std::size_t target = sameImage != 0 ? sameImage : sameKey;
+    if (target == 0) {
+        records.records.push_back(after);
+        return true;
+    }
+    records.records[target - 1] = after;
+    return false;
+}
+
+// A page that took the new key of its record: where it is in the file, its key, and the key
+// it had.
+struct Rekeyed {
+    std::size_t page;
+    InfoKey key;
+    std::string from;
+};
+
+// The index and the page buffer follow the pages that took new keys.
+void TakeRekeyedPages(RecordModel& m, const std::vector<Rekeyed>& rekeyed)
+{
+    for (const Rekeyed& r : rekeyed) {
+        if (r.page < std::size_t(std::clamp<int>(m.infoCount, 0, MaxRecords))) {
+            m.infoIndex[r.page + 1] = r.key;
+        }
+        if (SameInfoKey(m.infoPage.key.View(), r.from)) {
+            m.infoPage.key = r.key;
+        }
+    }
+}
+
+// The file image added to the group whole.
+template <typename Record>
+bool AddImage(SetWrite& set, const std::string& path, const FileImage<Record>& image)
+{
+    return set.Add(path, image.records.data(), std::uint32_t(image.records.size() * sizeof(Record)),
+                   image.tail.data(), std::uint32_t(image.tail.size()));
+}
+
 // The first page of the key, or none.
 std::optional<std::size_t> FirstPageOf(const std::vector<InfoRecord>& pages, std::string_view key)
 {
@@ -250,11 +303,6 @@ bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& chan
         table[std::size_t(c->slot)] = c->before;
     }
     bool appended = false;
-    struct Rekeyed {
-        std::size_t page;
-        InfoKey key;
-        std::string from;
-    };
     std::vector<Rekeyed> rekeyed;
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const RecordChange& c = changes[i];
@@ -263,25 +311,7 @@ bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& chan
         const ContactRecord after =
             later != changes.end() ? later->before : m.records[std::size_t(c.slot)];
         table[std::size_t(c.slot)] = after;
-        // Over the last record equal to what it was, else the last with its name and
-        // attention, else at the end.
-        std::size_t sameImage = 0;
-        std::size_t sameKey = 0;
-        for (std::size_t k = 0; k < records.records.size(); ++k) {
-            if (records.records[k] == c.before) {
-                sameImage = k + 1;
-            }
-            if (SameNameAndAttention(records.records[k], c.before)) {
-                sameKey = k + 1;
-            }
-        }
-        const std::size_t target = sameImage != 0 ? sameImage : sameKey;
-        if (target != 0) {
-            records.records[target - 1] = after;
-        } else {
-            records.records.push_back(after);
-            appended = true;
-        }
+        appended = PlaceRecord(records, c.before, after) || appended;
         // The page of an information entry follows its changed key, unless another record
         // keeps the old key (in the table, or on disk when the table is a search result) or
         // the new key has a page already.
@@ -307,23 +337,11 @@ bool UpdateRecordsOnDisk(const Storage& s, const std::vector<RecordChange>& chan
     }
     // The records and the pages that follow them change together.
     SetWrite set(s);
-    const bool written =
-        set.Add(cif, records.records.data(), std::uint32_t(records.records.size() * RecordBytes),
-                records.tail.data(), std::uint32_t(records.tail.size())) &&
-        (rekeyed.empty() ||
-         set.Add(inf, pages.records.data(), std::uint32_t(pages.records.size() * InfoRecordBytes),
-                 pages.tail.data(), std::uint32_t(pages.tail.size())));
-    if (!written || (!set.Commit() && !set.Decided())) {
+    if (!AddImage(set, cif, records) || (!rekeyed.empty() && !AddImage(set, inf, pages)) ||
+        (!set.Commit() && !set.Decided())) {
         return putBack();
     }
-    for (const Rekeyed& r : rekeyed) {
-        if (r.page < std::size_t(std::clamp<int>(m.infoCount, 0, MaxRecords))) {
-            m.infoIndex[r.page + 1] = r.key;
-        }
-        if (SameInfoKey(m.infoPage.key.View(), r.from)) {
-            m.infoPage.key = r.key;
-        }
-    }
+    TakeRekeyedPages(m, rekeyed);
     return true;
 }
 
