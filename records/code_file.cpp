@@ -1,3 +1,5 @@
+// The code file NAME.mgr: 37-byte code entries, read into the code list (thinned past 40, the
+// rest kept aside) and written with the codes kept aside.
 #include "console/utilities.h"
 #include "platform/open_file.h"
 #include "records/data_file_parts.h"
@@ -95,8 +97,6 @@ int TakeCodes(RecordModel& m, const std::string& bytes, bool thin, bool& leftOut
 
 } // namespace
 
-// A code file: CodeList, CodeCount and the codes kept aside; `whole` tells that its length is
-// a whole number of entries and every one was looked at.
 LoadResult ReadCodeFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;

@@ -1,3 +1,5 @@
+// What the files of a set share: the key as stored, the set's paths, writing a file anew or at
+// its end, and writing one record in place.
 #include "records/data_file_parts.h"
 
 #include "console/utilities.h"
@@ -15,14 +17,11 @@ using platform::FileHandle;
 using platform::FileService;
 using platform::FileStatus;
 
-// The trimmed text of a key as it is stored: its first 37 characters.
 std::string_view KeyView(std::string_view key)
 {
     return console::TrimmedView(key.substr(0, std::min<std::size_t>(key.size(), InfoKeyBytes)));
 }
 
-// Opens a file that may be missing for reading: a missing file is no error, any other
-// failure is reported with the lines of `direction`.
 Opened OpenIfThere(const Storage& s, const std::string& path, Direction direction,
                    platform::OpenFile& in)
 {
@@ -42,7 +41,6 @@ std::string BaseOf(const RecordModel& m, const std::string& name)
     return SetPath(m, name, "");
 }
 
-// The set a file belongs to: its path without the extension.
 std::string BaseOfPath(const std::string& path)
 {
     const std::size_t dot = path.find_last_of('.');
@@ -53,7 +51,6 @@ std::string BaseOfPath(const std::string& path)
     return path.substr(0, dot);
 }
 
-// Writes the blocks at the current position of an open file, up to the first failure.
 FileStatus WriteBlocks(FileService& files, FileHandle h, std::initializer_list<Block> blocks)
 {
     FileStatus written = St::Ok;
@@ -70,10 +67,6 @@ FileStatus WriteBlocks(FileService& files, FileHandle h, std::initializer_list<B
     return written;
 }
 
-// Creates the file anew with the blocks one after another (safe replace) and reports a
-// failure.
-// Closes a file written with `status` and reports the first failure of the write and the
-// close.
 bool CloseAfterWrite(const Storage& s, const std::string& path, FileHandle h, FileStatus status)
 {
     const FileStatus closed = s.files.CloseFile(h);
@@ -103,7 +96,6 @@ bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, 
     return WriteNewFile(s, path, {Block{bytes, count}});
 }
 
-// The directory part of a path, with its separator.
 std::string DirectoryOf(const std::string& path)
 {
     return path.substr(0, path.find_last_of("\\/:") + 1);
@@ -135,8 +127,6 @@ bool WriteRecordsAndClose(const Storage& s, const std::string& path, FileHandle 
 
 } // namespace
 
-// Writes the table's entries, then those kept aside (entries of `length` bytes): replace
-// writes the file anew, append adds them at the end (over a partial entry left there).
 bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::uint16_t length,
                Block table, Block aside, bool appendCreates)
 {
@@ -163,9 +153,6 @@ bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::ui
     return CloseAfterWrite(s, path, h, status);
 }
 
-// Writes one record of `length` bytes as record `number` (at most one past the last) of an
-// existing file. A file that fits the tables is written anew with the record in its place,
-// so a failure leaves it exactly as it was; a longer one is written in place.
 bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
                std::uint32_t number, const void* bytes)
 {

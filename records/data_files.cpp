@@ -1,3 +1,5 @@
+// A data file set as a whole: loading the set of CurrentFile (its lock, the code, record and
+// information files in turn) and saving it in one commit, with its page keys and catalogue entry.
 #include "records/data_files.h"
 
 #include "console/utilities.h"

@@ -1,3 +1,6 @@
+// The information file NAME.inf: 997-byte pages, a 37-byte key and twelve 80-byte lines. The
+// index of the first 40 keys, the tidy-up that keeps one page per record (the rest to
+// NAME.orp), reading, writing, copying and searching pages, and the key of a record's page.
 #include "console/utilities.h"
 #include "ordering/name_order.h"
 #include "platform/open_file.h"

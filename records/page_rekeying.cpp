@@ -1,3 +1,6 @@
+// Pages following their records' keys: the .inf re-keyed in a save after the name order
+// changed, a page following one changed entry, and the records of find and replace written with
+// the pages that follow them in one commit.
 #include "platform/open_file.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
@@ -99,8 +102,6 @@ std::vector<bool> PagesGoingBehind(const std::vector<InfoKey>& keys,
 
 } // namespace
 
-// Adds the .inf at `path` to the group with the pages re-keyed; nothing when no change finds
-// a page or there is no file. A failure is reported.
 bool AddRekeyedPages(const Storage& s, const std::string& path,
                      const std::vector<PageKeyChange>& changes, SetWrite& set, RekeyedPages& out)
 {

@@ -1,3 +1,5 @@
+// The record file NAME.cif: 296-byte records, read whole into the table, written anew or at
+// its end, one record written over its copy.
 #include "console/utilities.h"
 #include "platform/open_file.h"
 #include "records/data_file_parts.h"
@@ -58,8 +60,6 @@ bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
            console::EqualNoCase(a.attention().View(), b.attention().View());
 }
 
-// A record file: RecordTable slots 1..n and RecordCount; `whole` tells that its length is a
-// whole number of records and every one came in.
 LoadResult ReadRecordFile(const Storage& s, const std::string& path, bool& whole)
 {
     RecordModel& m = s.model;

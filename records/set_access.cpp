@@ -1,3 +1,5 @@
+// Set access: the lock of a set, the open set and how it may be written, and the name the
+// operations on it use.
 #include "console/utilities.h"
 #include "records/catalogue.h"
 #include "records/data_file_parts.h"
@@ -10,8 +12,6 @@ using platform::FileHandle;
 using platform::FileService;
 using platform::FileStatus;
 
-// Takes the lock of the set for this copy (nothing changes when it holds it already). A path
-// that cannot be mapped onto the host has no directory; its status is left in `unmapped`.
 platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, FileStatus& unmapped)
 {
     FileStatus status = St::Ok;
@@ -24,7 +24,6 @@ platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, Fil
     return s.model.setLock.Take(host);
 }
 
-// Whether this copy holds the lock of the set now.
 bool HoldsLockOf(const Storage& s, const std::string& base)
 {
     FileStatus status = St::Ok;
@@ -32,7 +31,6 @@ bool HoldsLockOf(const Storage& s, const std::string& base)
     return status == St::Ok && !host.empty() && s.model.setLock.HeldPath() == host;
 }
 
-// The open set is now `base`, read or written whole with the given access.
 void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)
 {
     // The tables are the set as it is on disk: nothing of theirs is journaled yet.

@@ -1,3 +1,5 @@
+// SetWrite: the files of one set written under temporary names and given their names in one
+// commit.
 #include "console/utilities.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"

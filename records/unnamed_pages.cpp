@@ -1,3 +1,4 @@
+// The pages of a list without a file, kept in memory until it is saved under a name.
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 
@@ -30,7 +31,6 @@ int UnnamedPageOf(const RecordModel& m, std::string_view key)
 
 } // namespace
 
-// The info page buffer kept as the page of record `slot` of a list without a file.
 bool KeepUnnamedPage(RecordModel& m, int slot)
 {
     m.infoPage.key = InfoKey(InfoKeyOf(m, slot));
@@ -68,7 +68,6 @@ bool KeepPageOfUnnamedList(RecordModel& m)
 
 } // namespace
 
-// A page of a list without a file takes its record's new key, unless that key has one.
 void FollowUnnamedPage(RecordModel& m, std::string_view oldKey, std::string_view newKey)
 {
     const int at = UnnamedPageOf(m, oldKey);

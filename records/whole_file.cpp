@@ -27,11 +27,11 @@ WholeFile Told(const Storage& s, const std::string& path, WholeFile file)
     return file;
 }
 
-} // namespace
-
-WholeFile ReadFileInPieces(platform::FileService& files, const std::string& path,
-                           const WholeFileOptions& options, std::uint32_t piece,
-                           const std::function<bool(std::string_view)>& take)
+// The open, the size and the read every reader shares. With `whole` the bytes go straight into
+// it, in one piece; otherwise piece by piece through `take`.
+WholeFile ReadFile(platform::FileService& files, const std::string& path,
+                   const WholeFileOptions& options, std::uint32_t piece,
+                   const std::function<bool(std::string_view)>& take, std::string* whole)
 {
     WholeFile file;
     platform::OpenFile in(files);
@@ -57,21 +57,28 @@ WholeFile ReadFileInPieces(platform::FileService& files, const std::string& path
         return file;
     }
     const std::uint32_t wanted = std::min(file.size, options.readLimit);
-    std::string buffer(std::min(wanted, std::max<std::uint32_t>(piece, 1)), '\0');
+    std::string buffer;
+    std::string& into = whole != nullptr ? *whole : buffer;
+    into.resize(whole != nullptr ? wanted : std::min(wanted, std::max<std::uint32_t>(piece, 1)));
     for (std::uint32_t done = 0; done < wanted;) {
-        const auto want = std::uint32_t(std::min<std::size_t>(wanted - done, buffer.size()));
+        const auto want = std::uint32_t(std::min<std::size_t>(wanted - done, into.size()));
         std::uint32_t moved = 0;
         platform::FileStatus status = St::Ok;
-        files.ReadBlock(in.Handle(), buffer.data(), want, moved, status);
+        files.ReadBlock(in.Handle(), into.data(), want, moved, status);
         if (status == St::Short && options.shortFails) {
             status = St::DeviceError; // not as long as it was a moment ago
         }
         if (status != St::Ok && status != St::Short) {
+            into.clear();
             file.status = status;
             return file;
         }
         const std::uint32_t got = std::min(moved, want);
-        if (!take(std::string_view(buffer.data(), got)) || got < want) {
+        if (whole != nullptr) {
+            into.resize(got);
+            break;
+        }
+        if (!take(std::string_view(into.data(), got)) || got < want) {
             break;
         }
         done += want;
@@ -80,19 +87,21 @@ WholeFile ReadFileInPieces(platform::FileService& files, const std::string& path
     return file;
 }
 
+} // namespace
+
+WholeFile ReadFileInPieces(platform::FileService& files, const std::string& path,
+                           const WholeFileOptions& options, std::uint32_t piece,
+                           const std::function<bool(std::string_view)>& take)
+{
+    return ReadFile(files, path, options, piece, take, nullptr);
+}
+
 WholeFile ReadWholeFile(platform::FileService& files, const std::string& path,
                         const WholeFileOptions& options)
 {
     std::string bytes;
-    WholeFile file =
-        ReadFileInPieces(files, path, options, std::numeric_limits<std::uint32_t>::max(),
-                         [&bytes](std::string_view got) {
-                             bytes.assign(got);
-                             return true;
-                         });
-    if (file.Read()) {
-        file.bytes = std::move(bytes);
-    }
+    WholeFile file = ReadFile(files, path, options, 0, {}, &bytes);
+    file.bytes = std::move(bytes);
     return file;
 }
 
