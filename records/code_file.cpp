@@ -1,7 +1,6 @@
 // The code file NAME.mgr: 37-byte code entries, read into the code list (thinned past 40, the
 // rest kept aside) and written with the codes kept aside.
 #include "console/utilities.h"
-#include "platform/open_file.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -14,11 +13,6 @@
 #include <unordered_set>
 
 namespace records {
-
-namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
-using platform::FileStatus;
 
 namespace {
 

@@ -15,8 +15,6 @@
 namespace records {
 
 namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
 using platform::FileStatus;
 
 namespace {
@@ -197,7 +195,7 @@ SaveResult SaveSet(const Storage& s, const std::vector<PageKeyChange>& pageKeys,
     if (pages.written) {
         const int count = std::min<int>(int(pages.keys.size()), MaxRecords);
         for (int k = 0; k < count; ++k) {
-            m.infoIndex[std::size_t(k + 1)] = pages.keys[std::size_t(k)];
+            m.infoIndex[std::size_t(k) + 1] = pages.keys[std::size_t(k)];
         }
         SetInfoCount(m, count);
         for (const PageKeyChange& change : pages.done) {

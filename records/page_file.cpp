@@ -17,8 +17,6 @@
 namespace records {
 
 namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
 using platform::FileStatus;
 
 namespace {
@@ -414,7 +412,7 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
         return false;
     }
     for (int k = 0; k < picker.count; ++k) {
-        m.infoIndex[std::size_t(k + 1)] = picker.page[std::size_t(k)].key;
+        m.infoIndex[std::size_t(k) + 1] = picker.page[std::size_t(k)].key;
     }
     SetInfoCount(m, picker.count);
     return true;

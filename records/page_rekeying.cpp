@@ -1,7 +1,6 @@
 // Pages following their records' keys: the .inf re-keyed in a save after the name order
 // changed, a page following one changed entry, and the records of find and replace written with
 // the pages that follow them in one commit.
-#include "platform/open_file.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -16,9 +15,6 @@
 namespace records {
 
 namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
-using platform::FileStatus;
 
 namespace {
 

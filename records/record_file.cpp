@@ -1,7 +1,6 @@
 // The record file NAME.cif: 296-byte records, read whole into the table, written anew or at
 // its end, one record written over its copy.
 #include "console/utilities.h"
-#include "platform/open_file.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 #include "records/recovery_journal.h"
@@ -14,7 +13,6 @@ namespace records {
 
 namespace St = platform::Status;
 using platform::FileHandle;
-using platform::FileService;
 using platform::FileStatus;
 
 void EmptyRecords(RecordModel& m)

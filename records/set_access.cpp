@@ -8,8 +8,6 @@
 namespace records {
 
 namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
 using platform::FileStatus;
 
 platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, FileStatus& unmapped)

@@ -10,7 +10,6 @@
 namespace records {
 
 namespace St = platform::Status;
-using platform::FileHandle;
 using platform::FileService;
 using platform::FileStatus;
 

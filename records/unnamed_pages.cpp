@@ -7,11 +7,6 @@
 
 namespace records {
 
-namespace St = platform::Status;
-using platform::FileHandle;
-using platform::FileService;
-using platform::FileStatus;
-
 namespace {
 
 // The info page buffer kept under its own key as a page of a list without a file.
