@@ -10,6 +10,8 @@
 namespace codes {
 
 using console::Colour;
+using records::CodeWidth;
+using records::DescriptionWidth;
 
 namespace {
 
@@ -20,19 +22,6 @@ constexpr int FormColumn = 32;
 enum class FormField { Description, Code };
 
 } // namespace
-
-std::string FormatCodeEntry(std::string_view description, std::string_view code)
-{
-    std::string text = console::Trimmed(description);
-    text.resize(std::min(text.size(), std::size_t(DescriptionWidth)));
-    text.append(std::size_t(DescriptionWidth) - text.size(), '-');
-    text += ' ';
-    std::string word = console::Trimmed(code);
-    word.resize(std::min(word.size(), std::size_t(CodeWidth)));
-    text.append(std::size_t(CodeWidth) - word.size(), ' ');
-    text += word;
-    return text;
-}
 
 int EditCodeEntry(state::Program& p, std::string& description, std::string& code)
 {

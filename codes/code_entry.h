@@ -1,20 +1,14 @@
-// A code list entry and the two-field form that edits one: a description of up to 31
-// characters and a code word of up to five.
+// The two-field form that edits a code list entry (records/code_entry.h): a description of up
+// to 31 characters and a code word of up to five.
 #pragma once
 
+#include "records/code_entry.h"
 #include "state/program.h"
 
 #include <string>
 #include <string_view>
 
 namespace codes {
-
-constexpr int DescriptionWidth = 31;
-constexpr int CodeWidth = 5;
-
-// The 37-character entry: the description trimmed and filled with "-" to 31 characters, a
-// blank, and the code right-aligned in five. Longer parts are cut.
-std::string FormatCodeEntry(std::string_view description, std::string_view code);
 
 // The form inside the add or edit box: the description at row 12 and the code at row 14,
 // column 32. Up goes to the description, Down and Enter to the code, Enter on the code

@@ -33,6 +33,8 @@ using console::CodeListEntry;
 using console::Colour;
 using console::Panel;
 using console::ScreenSlot;
+using records::DescriptionWidth;
+using records::FormatCodeEntry;
 using state::Screen;
 
 namespace {

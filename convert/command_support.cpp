@@ -4,6 +4,7 @@
 #include "platform/file_service.h"
 #include "records/data_files.h"
 #include "records/recovery_replay.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -81,28 +82,18 @@ platform::FileStatus ReadWholeFile(platform::FileService& files, const std::stri
                                    std::string& bytes)
 {
     bytes.clear();
-    platform::FileHandle h = 0;
-    platform::FileStatus status = files.OpenFile(path, platform::Access::Read, 0, h);
-    if (status != platform::Status::Ok) {
-        return status;
+    records::WholeFileOptions options;
+    options.missingFails = true;
+    records::WholeFile file = records::ReadWholeFile(files, path, options);
+    if (!file.Read()) {
+        return file.status;
     }
-    std::uint32_t size = 0;
-    status = files.FileSize(h, size);
-    if (status == platform::Status::Ok && size > 0) {
-        bytes.assign(size, '\0');
-        std::uint32_t moved = 0;
-        files.ReadBlock(h, bytes.data(), size, moved, status);
-        if (status == platform::Status::Ok && moved != size) {
-            status = platform::Status::Short;
-        }
+    if (file.bytes.size() != file.size) {
+        return platform::Status::Short;
     }
-    files.CloseFile(h);
-    if (status != platform::Status::Ok) {
-        bytes.clear();
-    }
-    return status;
+    bytes = std::move(file.bytes);
+    return platform::Status::Ok;
 }
-
 bool ReadServiceFile(Environment& env, const std::string& hostPath, std::string& bytes)
 {
     return ReadWholeFile(env.files, ServicePathOf(env, hostPath), bytes) == platform::Status::Ok;

@@ -1,11 +1,11 @@
 #include "convert/mapping.h"
 
-#include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/code_page.h"
 #include "convert/labelled_lines.h"
 #include "convert/postal.h"
 #include "ordering/name_order.h"
+#include "records/code_entry.h"
 #include "records/data_files.h"
 
 #include <algorithm>
@@ -263,20 +263,20 @@ std::vector<CategoryCode> CodesOfCategories(const std::vector<Contact>& contacts
             if (contact.codeWords.size() == contact.categories.size()) {
                 word = console::UpperCased(ToCodePage437(contact.codeWords[k]).bytes);
                 word.erase(std::remove(word.begin(), word.end(), ' '), word.end());
-                word.resize(std::min<std::size_t>(word.size(), codes::CodeWidth));
+                word.resize(std::min<std::size_t>(word.size(), records::CodeWidth));
             }
             if (word.empty() || taken(word)) {
                 word.clear();
                 for (const char ch : ToCodePage437(category).bytes) {
                     if (platform::IsAsciiLetterOrDigit(ch) &&
-                        word.size() < std::size_t(codes::CodeWidth)) {
+                        word.size() < std::size_t(records::CodeWidth)) {
                         word += console::UpperAscii(ch);
                     }
                 }
                 if (word.empty()) {
                     word = "C";
                 }
-                const std::string stem = word.substr(0, codes::CodeWidth - 2);
+                const std::string stem = word.substr(0, records::CodeWidth - 2);
                 for (int n = 2; taken(word); ++n) {
                     word = stem + std::to_string(n);
                 }

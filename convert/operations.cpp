@@ -1,6 +1,5 @@
 #include "convert/operations.h"
 
-#include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/code_page.h"
 #include "convert/command_support.h"
@@ -11,6 +10,7 @@
 #include "convert/vcard.h"
 #include "platform/file_service.h"
 #include "records/catalogue.h"
+#include "records/code_entry.h"
 #include "records/data_files.h"
 #include "records/file_sets.h"
 #include "records/program_defaults.h"
@@ -82,7 +82,8 @@ NewSet BuildSet(records::RecordModel& m, records::Notices& notices,
     m.codeCount = 0;
     for (const CategoryCode& code : codes) {
         const std::string description = ToCodePage437(code.category).bytes;
-        m.codes[std::size_t(++m.codeCount)].Assign(codes::FormatCodeEntry(description, code.word));
+        m.codes[std::size_t(++m.codeCount)].Assign(
+            records::FormatCodeEntry(description, code.word));
     }
     records::SortCodes(m);
     for (int k = 1; k <= m.codeCount; ++k) {

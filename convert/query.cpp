@@ -9,6 +9,7 @@
 #include "records/file_sets.h"
 #include "records/program_defaults.h"
 #include "records/record_table.h"
+#include "records/whole_file.h"
 
 #include <array>
 #include <cstring>
@@ -34,23 +35,11 @@ constexpr std::array<char, 128> PlainLetters = [] {
 // The bytes of a file through the file service; empty when it cannot be read.
 std::string FileBytes(platform::FileService& files, const std::string& path)
 {
-    std::string bytes;
-    platform::FileHandle h = 0;
-    if (files.OpenFile(path, platform::Access::Read, 0, h) != platform::Status::Ok) {
-        return bytes;
-    }
-    std::uint32_t size = 0;
-    if (files.FileSize(h, size) == platform::Status::Ok && size > 0) {
-        bytes.resize(size);
-        std::uint32_t moved = 0;
-        platform::FileStatus status = platform::Status::Ok;
-        files.ReadBlock(h, bytes.data(), size, moved, status);
-        bytes.resize(status == platform::Status::Ok ? moved : 0);
-    }
-    files.CloseFile(h);
-    return bytes;
+    records::WholeFileOptions options;
+    options.shortFails = true;
+    records::WholeFile file = records::ReadWholeFile(files, path, options);
+    return file.Read() ? std::move(file.bytes) : std::string();
 }
-
 struct Found {
     std::string address;
     std::string name;

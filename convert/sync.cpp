@@ -1,6 +1,5 @@
 #include "convert/sync.h"
 
-#include "codes/code_entry.h"
 #include "console/utilities.h"
 #include "convert/card_update.h"
 #include "convert/code_page.h"
@@ -11,6 +10,7 @@
 #include "convert/vcard.h"
 #include "platform/file_service.h"
 #include "records/catalogue.h"
+#include "records/code_entry.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
@@ -78,7 +78,7 @@ std::vector<records::CodeEntry> WithCodesFor(const std::vector<records::CodeEntr
     for (const CategoryCode& made : CodesOfCategories({set, card}, report)) {
         if (!isKnown(made.category)) {
             added.emplace_back(
-                codes::FormatCodeEntry(ToCodePage437(made.category).bytes, made.word));
+                records::FormatCodeEntry(ToCodePage437(made.category).bytes, made.word));
         }
     }
     if (added.empty()) {

@@ -7,8 +7,10 @@
 #include "records/program_defaults.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace records {
@@ -129,45 +131,29 @@ struct CatalogueImage {
 CatalogueImage ReadCatalogueFile(platform::FileService& files)
 {
     CatalogueImage image;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(CatalogueFileName, platform::Access::Read);
-    if (opened == St::FileNotFound) {
+    WholeFileOptions options;
+    options.readLimit = MaxRecords * CatalogueEntryBytes;
+    const WholeFile file = ReadWholeFile(files, CatalogueFileName, options);
+    if (file.result == WholeFileResult::Missing) {
         return image;
     }
-    auto failed = [&image](FileStatus status) {
-        image = CatalogueImage{};
+    if (!file.Read()) {
         image.outcome = ReadOutcome::Failed;
-        image.status = status;
+        image.status = file.status;
         return image;
-    };
-    if (opened != St::Ok) {
-        return failed(opened);
     }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        return failed(sized);
-    }
-    const std::uint32_t entries = size / CatalogueEntryBytes;
+    const std::uint32_t entries = file.size / CatalogueEntryBytes;
     const std::uint32_t wanted = std::min<std::uint32_t>(entries, MaxRecords);
-    std::uint32_t moved = 0;
-    FileStatus read = St::Ok;
-    files.ReadBlock(in.Handle(), &image.entries[1], wanted * CatalogueEntryBytes, moved, read);
-    in.Close();
-    if (read != St::Ok && read != St::Short) {
-        return failed(read);
-    }
-    const auto got = std::int16_t(std::min<std::uint32_t>(moved, wanted * CatalogueEntryBytes) /
-                                  CatalogueEntryBytes);
     // A piece of an entry that came in before a short read is not an entry.
-    for (int slot = got + 1; slot <= MaxRecords; ++slot) {
-        image.entries[std::size_t(slot)] = CatalogueEntry{};
-    }
+    const auto got =
+        std::int16_t(std::min<std::size_t>(file.bytes.size(), wanted * CatalogueEntryBytes) /
+                     CatalogueEntryBytes);
+    std::memcpy(&image.entries[1], file.bytes.data(), std::size_t(got) * CatalogueEntryBytes);
     image.count = got;
     image.outcome =
         entries > std::uint32_t(MaxRecords) ? ReadOutcome::Overlong : ReadOutcome::Whole;
     return image;
 }
-
 void TakeImage(RecordModel& m, const CatalogueImage& image)
 {
     std::copy(image.entries.begin() + 1, image.entries.end(), m.catalogue.begin() + 1);

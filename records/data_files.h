@@ -16,7 +16,13 @@
 // start on a record boundary, so the records already in a file are never damaged.
 //
 // Each loader takes the path of one file, so a fuzz target can write bytes to a file and
-// call it on fresh tables.
+// call it on fresh tables. Every file is read through records/whole_file.
+//
+// The code is one job a file: the set as a whole in data_files.cpp, each format in its own
+// (record_file, code_file, page_file; the pages of a list without a file in unnamed_pages),
+// the pages that follow their records' keys in page_rekeying, the lock and the open set's
+// access in set_access, the group commit in set_write, and what they share in
+// data_file_parts.h.
 #pragma once
 
 #include "records/catalogue.h"

@@ -8,6 +8,7 @@
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/table_order.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <array>
@@ -56,71 +57,28 @@ struct CodeWords {
 // is reported.
 bool CountCodeWords(const Storage& s, const std::string& path, CodeWords& words)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, platform::Access::Read);
-    if (opened == St::FileNotFound) {
-        return true;
-    }
-    if (opened != St::Ok) {
-        ReportFailure(s, path, opened, Direction::Read);
-        return false;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        in.Close();
-        ReportFailure(s, path, sized, Direction::Read);
-        return false;
-    }
-    const std::uint32_t entries = size / CodeEntryBytes;
-    std::array<CodeEntry, CodePieceEntries> piece;
-    FileStatus status = St::Ok;
-    for (std::uint32_t done = 0; done < entries && status == St::Ok && !words.Full();) {
-        const std::uint32_t want = std::min<std::uint32_t>(entries - done, CodePieceEntries);
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), piece.data(), want * CodeEntryBytes, moved, status);
-        if (status != St::Ok && status != St::Short) {
-            break;
-        }
-        const std::uint32_t got = std::min(moved, want * CodeEntryBytes) / CodeEntryBytes;
-        for (std::uint32_t i = 0; i < got; ++i) {
-            words.Offer(piece[i]);
-        }
-        done += want;
-    }
-    in.Close();
-    if (status != St::Ok && status != St::Short) {
-        ReportFailure(s, path, status, Direction::Read);
-        return false;
-    }
-    return true;
+    const WholeFile file = ReadFileInPieces(
+        s, path, {}, CodePieceEntries * CodeEntryBytes, [&words](std::string_view piece) {
+            for (std::size_t i = 0; i < RecordsIn<CodeEntry>(piece); ++i) {
+                words.Offer(RecordAt<CodeEntry>(piece, i));
+            }
+            return !words.Full();
+        });
+    return file.result != WholeFileResult::Failed;
 }
-
 // Whole records in a .cif (length div 296); a missing file has none. Nullopt after a
 // failure, which is reported.
 std::optional<std::uint32_t> RecordsInFile(const Storage& s, const std::string& path)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, platform::Access::Read);
-    if (opened == St::FileNotFound) {
-        return 0;
-    }
-    if (opened != St::Ok) {
-        ReportFailure(s, path, opened, Direction::Read);
+    WholeFileOptions options;
+    options.readLimit = 0; // the length tells
+    const WholeFile file = ReadWholeFile(s, path, options);
+    if (file.result == WholeFileResult::Failed) {
         return std::nullopt;
     }
-    std::uint32_t size = 0;
-    const FileStatus sized = files.FileSize(in.Handle(), size);
-    in.Close();
-    if (sized != St::Ok) {
-        ReportFailure(s, path, sized, Direction::Read);
-        return std::nullopt;
-    }
-    const std::uint32_t count = size / RecordBytes;
+    const std::uint32_t count = file.size / RecordBytes;
     return count;
 }
-
 // A component of dots only ("." or ".."): a data path names its directory plainly.
 bool HasDotComponent(std::string_view path)
 {
@@ -295,43 +253,16 @@ struct Incoming {
 // of 50 pages; a missing file has none. False after a failure, which is reported.
 bool CopyPagesInto(const Storage& s, const std::string& from, SetWrite& set)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(from, platform::Access::Read);
-    if (opened == St::FileNotFound) {
-        return true;
-    }
-    if (opened != St::Ok) {
-        ReportFailure(s, from, opened, Direction::Read);
-        return false;
-    }
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(in.Handle(), size); sized != St::Ok) {
-        ReportFailure(s, from, sized, Direction::Read);
-        return false;
-    }
-    const std::uint32_t pages = size / InfoRecordBytes;
-    std::array<InfoRecord, InfoPiecePages> piece;
-    for (std::uint32_t done = 0; done < pages; done += InfoPiecePages) {
-        const std::uint32_t want = std::min<std::uint32_t>(pages - done, InfoPiecePages);
-        std::uint32_t moved = 0;
-        FileStatus read = St::Ok;
-        files.ReadBlock(in.Handle(), piece.data(), want * InfoRecordBytes, moved, read);
-        if (read != St::Ok && read != St::Short) {
-            ReportFailure(s, from, read, Direction::Read);
-            return false; // a failed read says nothing of the bytes it moved
-        }
-        const std::uint32_t got = std::min(moved, want * InfoRecordBytes) / InfoRecordBytes;
-        if (!set.Write(piece.data(), got * InfoRecordBytes)) {
-            return false;
-        }
-        if (got < want) {
-            break; // the file ended early
-        }
-    }
-    return true;
+    bool written = true;
+    const WholeFile file = ReadFileInPieces(
+        s, from, {}, InfoPiecePages * InfoRecordBytes, [&](std::string_view piece) {
+            const auto got = std::uint32_t(RecordsIn<InfoRecord>(piece));
+            written = set.Write(piece.data(), got * InfoRecordBytes);
+            return written;
+        });
+    // A failed read says nothing of the bytes it moved.
+    return file.result != WholeFileResult::Failed && written;
 }
-
 // The name in the other form when the orders differ.
 void BringName(ContactRecord& record, NameOrder from, NameOrder to)
 {

@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "platform/open_file.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 #include <string_view>
@@ -199,23 +200,17 @@ std::string FormatEnvelopeSettings(const EnvelopeSettings& s)
 EnvelopeSettings ReadEnvelopeSettings(platform::FileService& files, bool& found)
 {
     found = files.FileExists(PrinterSettingsFileName);
-    platform::OpenFile in(files);
-    if (!found || in.Open(PrinterSettingsFileName, platform::Access::Read) != St::Ok) {
+    if (!found) {
         return EnvelopeSettings{};
     }
-    std::uint32_t size = 0;
-    if (files.FileSize(in.Handle(), size) != St::Ok) {
+    WholeFileOptions options;
+    options.missingFails = true;
+    options.readLimit = MaxSettingsBytes;
+    const WholeFile file = ReadWholeFile(files, PrinterSettingsFileName, options);
+    if (!file.Read()) {
         return EnvelopeSettings{};
     }
-    std::string bytes(std::min(size, MaxSettingsBytes), '\0');
-    std::uint32_t moved = 0;
-    platform::FileStatus status = St::Ok;
-    files.ReadBlock(in.Handle(), bytes.data(), std::uint32_t(bytes.size()), moved, status);
-    if (status != St::Ok && status != St::Short) {
-        return EnvelopeSettings{};
-    }
-    bytes.resize(std::min<std::size_t>(moved, bytes.size()));
-    return ParseEnvelopeSettings(bytes);
+    return ParseEnvelopeSettings(file.bytes);
 }
 
 platform::FileStatus SaveEnvelopeSettings(platform::FileService& files,

@@ -5,6 +5,7 @@
 #include "platform/open_file.h"
 #include "records/catalogue.h"
 #include "records/file_sets.h"
+#include "records/whole_file.h"
 
 #include <limits>
 
@@ -32,29 +33,18 @@ enum class Reading {
 // The defaults as stored.
 Reading ReadDefaultsFile(platform::FileService& files, ProgramDefaults& out)
 {
-    platform::OpenFile in(files);
-    const platform::FileStatus opened = in.Open(DefaultsFileName, platform::Access::Read);
-    if (opened == St::FileNotFound || opened == St::PathNotFound) {
+    WholeFileOptions options;
+    options.noDirectoryIsMissing = true;
+    options.maxSize = MaxDefaultsBytes;
+    options.shortFails = true;
+    const WholeFile file = ReadWholeFile(files, DefaultsFileName, options);
+    if (file.result == WholeFileResult::Failed) {
+        return Reading::Failed;
+    }
+    if (!file.Read() || file.size == 0) {
         return Reading::Missing;
     }
-    if (opened != St::Ok) {
-        return Reading::Failed;
-    }
-    std::uint32_t size = 0;
-    if (files.FileSize(in.Handle(), size) != St::Ok) {
-        return Reading::Failed;
-    }
-    if (size == 0 || size > MaxDefaultsBytes) {
-        return Reading::Missing;
-    }
-    std::string bytes(size, '\0');
-    std::uint32_t moved = 0;
-    platform::FileStatus status = St::Ok;
-    files.ReadBlock(in.Handle(), bytes.data(), size, moved, status);
-    if (status != St::Ok) {
-        return Reading::Failed;
-    }
-    auto parsed = ParseProgramDefaults(bytes);
+    auto parsed = ParseProgramDefaults(file.bytes);
     if (!parsed) {
         return Reading::Missing;
     }

@@ -91,21 +91,6 @@ bool IsInfoEntry(const ContactRecord& record)
     return console::EqualNoCase(record.notes2().View().substr(0, 4), "info");
 }
 
-std::string_view CodeWord(const CodeEntry& entry)
-{
-    std::string_view t = console::TrimmedView(entry.View());
-    if (t.empty()) {
-        return " ";
-    }
-    const std::size_t blank = t.rfind(' ');
-    return blank == std::string_view::npos ? t : t.substr(blank + 1);
-}
-
-bool IsNoCode(const CodeEntry& entry)
-{
-    return console::TrimmedView(entry.View()).empty();
-}
-
 void RemoveNoCodes(RecordModel& model)
 {
     const int count = std::clamp<int>(model.codeCount, 0, MaxRecords);

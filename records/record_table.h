@@ -1,7 +1,8 @@
 // The record table and its companion tables: field access, blanking, removing a slot, the
-// record deletion rule, the information-entry test and the code word of a code entry.
+// record deletion rule and the information-entry test.
 #pragma once
 
+#include "records/code_entry.h"
 #include "records/record_model.h"
 
 #include <algorithm>
@@ -58,14 +59,8 @@ void DeleteRecordAt(RecordModel& model, int slot);
 // A record whose notes2 begins with "info" in any case owns an information page.
 bool IsInfoEntry(const ContactRecord& record);
 
-// The code word of a code entry: its last blank-separated word after trimming, case as
-// stored; a single blank for an empty entry.
-std::string_view CodeWord(const CodeEntry& entry);
-
-// An entry of blanks only: what a list without codes shows in its code list. It is no code:
-// a code file never holds one, and it gives way to the first code added.
-bool IsNoCode(const CodeEntry& entry);
-// Takes every such entry out of CodeList 1..CodeCount, closing up the rest.
+// Takes every entry of blanks only (IsNoCode) out of CodeList 1..CodeCount, closing up the
+// rest.
 void RemoveNoCodes(RecordModel& model);
 
 // PrintCounts of slots 1..RecordCount, or of every slot, to 0.

@@ -3,6 +3,7 @@
 #include "console/utilities.h"
 #include "platform/open_file.h"
 #include "records/data_files.h"
+#include "records/whole_file.h"
 
 #include <array>
 
@@ -235,39 +236,28 @@ void DropRecoveryJournal(const Storage& s)
 
 FileDigest DigestOfFile(const Storage& s, const std::string& path, bool& read)
 {
-    auto& files = s.files;
     FileDigest digest;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, platform::Access::Read);
-    if (opened == St::FileNotFound || opened == St::PathNotFound) {
+    Fnv64 hash;
+    WholeFileOptions options;
+    options.noDirectoryIsMissing = true;
+    options.shortFails = true;
+    const WholeFile file =
+        ReadFileInPieces(s.files, path, options, DigestPiece, [&hash](std::string_view piece) {
+            hash.Add(piece);
+            return true;
+        });
+    if (file.result == WholeFileResult::Missing) {
         return digest;
     }
-    std::uint32_t size = 0;
-    if (opened != St::Ok || files.FileSize(in.Handle(), size) != St::Ok) {
+    if (!file.Read()) {
         read = false;
         return digest;
     }
-    Fnv64 hash;
-    std::array<char, DigestPiece> piece;
-    std::uint32_t done = 0;
-    while (done < size) {
-        const std::uint32_t want = std::min(size - done, DigestPiece);
-        std::uint32_t moved = 0;
-        FileStatus status = St::Ok;
-        files.ReadBlock(in.Handle(), piece.data(), want, moved, status);
-        if (status != St::Ok) {
-            read = false;
-            return FileDigest{};
-        }
-        hash.Add(piece.data(), want);
-        done += want;
-    }
     digest.exists = true;
-    digest.size = size;
+    digest.size = file.size;
     digest.hash = hash.Value();
     return digest;
 }
-
 std::string KeptAsidePath(platform::FileService& files, const std::string& path)
 {
     for (int k = 1; k <= KeptAsideMost; ++k) {

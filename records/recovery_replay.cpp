@@ -6,6 +6,7 @@
 #include "records/record_table.h"
 #include "records/recovery_apply.h"
 #include "records/recovery_journal.h"
+#include "records/whole_file.h"
 
 #include <algorithm>
 
@@ -23,33 +24,22 @@ enum class ReadJournal { Read, Missing, Failed };
 
 ReadJournal ReadWhole(const Storage& s, const std::string& path, std::string& bytes)
 {
-    auto& files = s.files;
-    platform::OpenFile in(files);
-    const FileStatus opened = in.Open(path, platform::Access::Read);
-    if (opened == St::FileNotFound || opened == St::PathNotFound) {
+    WholeFileOptions options;
+    options.noDirectoryIsMissing = true;
+    options.readLimit = JournalMostBytes;
+    WholeFile file = ReadWholeFile(s, path, options);
+    switch (file.result) {
+    case WholeFileResult::Read:
+        bytes = std::move(file.bytes);
+        return ReadJournal::Read;
+    case WholeFileResult::Missing:
         return ReadJournal::Missing;
+    case WholeFileResult::TooLong:
+    case WholeFileResult::Failed:
+        break;
     }
-    std::uint32_t size = 0;
-    FileStatus status = opened;
-    if (status == St::Ok) {
-        status = files.FileSize(in.Handle(), size);
-    }
-    if (status == St::Ok) {
-        bytes.assign(std::min(size, JournalMostBytes), '\0');
-        std::uint32_t moved = 0;
-        files.ReadBlock(in.Handle(), bytes.data(), std::uint32_t(bytes.size()), moved, status);
-        if (status == St::Short) {
-            bytes.resize(std::min<std::size_t>(moved, bytes.size()));
-            status = St::Ok;
-        }
-    }
-    if (status != St::Ok) {
-        ReportFailure(s, path, status, Direction::Read);
-        return ReadJournal::Failed;
-    }
-    return ReadJournal::Read;
+    return ReadJournal::Failed;
 }
-
 // The set's name (upper case) the table was loaded as; empty for the list without a name.
 std::string OpenSetName(const RecordModel& m)
 {

@@ -1,8 +1,8 @@
 // Codes and searching through the command loop: a quick sort from the code panel, list
 // searches that narrow the sort screen, find and replace with each match confirmed, and the
 // whole file back on the edit screen afterwards.
-#include "codes/code_entry.h"
 #include "platform/keyboard.h"
+#include "records/code_entry.h"
 #include "shell/run_program.h"
 #include "support/keys.h"
 #include "support/rig.h"
@@ -38,8 +38,8 @@ const std::vector<std::string> AllNames = {"Anne Archer", "Bob Baker", "Cleo Col
 void WriteMail(Rig& rig)
 {
     testsupport::WriteStartSet(rig, "MAIL", FiveRecords());
-    rig.dir.Write("MAIL.mgr",
-                  codes::FormatCodeEntry("Friends", "FRN") + codes::FormatCodeEntry("Golf", "GLF"));
+    rig.dir.Write("MAIL.mgr", records::FormatCodeEntry("Friends", "FRN") +
+                                  records::FormatCodeEntry("Golf", "GLF"));
 }
 
 std::string Trim(const std::string& text)

@@ -1,5 +1,6 @@
 #include "codes/code_entry.h"
 #include "codes_fixture.h"
+#include "records/code_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(CodeEntryFormat, DescriptionDashesBlankAndRightAlignedCode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description);
-        const std::string entry = codes::FormatCodeEntry(c.description, c.code);
+        const std::string entry = records::FormatCodeEntry(c.description, c.code);
         EXPECT_EQ(entry, c.entry);
         EXPECT_EQ(entry.size(), 37u);
     }

@@ -21,7 +21,7 @@ using codestest::WhiteOnBlue;
 std::string EntryOf(int k)
 {
     const std::string n = (k < 10 ? "0" : "") + std::to_string(k);
-    return codes::FormatCodeEntry("Code " + n, "A" + n);
+    return records::FormatCodeEntry("Code " + n, "A" + n);
 }
 
 // What the window shows after the moves, while the panel still has the keyboard.

@@ -41,7 +41,7 @@ std::vector<std::string> EntriesOf(const std::vector<Code>& list)
 {
     std::vector<std::string> out;
     for (const auto& [description, code] : list) {
-        out.push_back(Trim(codes::FormatCodeEntry(description, code)));
+        out.push_back(Trim(records::FormatCodeEntry(description, code)));
     }
     return out;
 }
@@ -78,9 +78,9 @@ TEST(CodePanelAdd, TheBoxAndTheListKeptInOrder)
     EXPECT_EQ(s.Entries(), EntriesOf({{"Apple", "APL"}, {"Moose", "MOO"}, {"Zoo", "ZOO"}}));
     EXPECT_EQ(s.p.shell.codes.currentIndex, 1) << "the highlight keeps its index";
     EXPECT_EQ(s.p.shell.codes.barRow, 10) << "and its row";
-    EXPECT_EQ(barText, codes::FormatCodeEntry("Apple", "APL"));
+    EXPECT_EQ(barText, records::FormatCodeEntry("Apple", "APL"));
     EXPECT_EQ(barAttribute, BlackOnWhite);
-    EXPECT_EQ(s.WindowRow(12), codes::FormatCodeEntry("Zoo", "ZOO"));
+    EXPECT_EQ(s.WindowRow(12), records::FormatCodeEntry("Zoo", "ZOO"));
     EXPECT_TRUE(s.m.unsavedChanges);
     EXPECT_EQ(s.rig.Text(22, 43, 9), std::string(9, ' ')) << "row 22 blanked";
     EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
@@ -241,8 +241,8 @@ TEST(CodePanelDelete, TheQuestionAndTheFileWrittenAtOnce)
         s.rig.keys.Type({Left});
         s.RunFromList();
 
-        const std::string entry = codes::FormatCodeEntry(three[std::size_t(c.index - 1)].first,
-                                                         three[std::size_t(c.index - 1)].second);
+        const std::string entry = records::FormatCodeEntry(three[std::size_t(c.index - 1)].first,
+                                                           three[std::size_t(c.index - 1)].second);
         std::string upper = entry;
         for (char& ch : upper) {
             ch = char(std::toupper(static_cast<unsigned char>(ch)));
@@ -257,8 +257,9 @@ TEST(CodePanelDelete, TheQuestionAndTheFileWrittenAtOnce)
         EXPECT_EQ(s.p.shell.codes.currentIndex, c.index) << "the highlight keeps its index";
         EXPECT_EQ(barAttribute, BlackOnWhite);
         const bool blank = c.index > int(c.left.size());
-        EXPECT_EQ(barText, blank ? std::string(37, ' ')
-                                 : codes::FormatCodeEntry(c.left[std::size_t(c.index - 1)].first,
+        EXPECT_EQ(barText, blank
+                               ? std::string(37, ' ')
+                               : records::FormatCodeEntry(c.left[std::size_t(c.index - 1)].first,
                                                           c.left[std::size_t(c.index - 1)].second));
         EXPECT_EQ(s.m.codes[c.left.size() + 1].Text(), std::string(37, ' '))
             << "the freed slot is blank";
@@ -358,8 +359,8 @@ TEST(CodePanelDelete, WhicheverCallFailsTheFileIsOldOrNew)
 TEST(CodePanelDelete, AMissingCodeFileIsWrittenByTheNextSave)
 {
     Screen s; // no TEST.mgr
-    s.m.codes[1].Assign(codes::FormatCodeEntry("Apple", "APL"));
-    s.m.codes[2].Assign(codes::FormatCodeEntry("Friends", "FRN"));
+    s.m.codes[1].Assign(records::FormatCodeEntry("Apple", "APL"));
+    s.m.codes[2].Assign(records::FormatCodeEntry("Friends", "FRN"));
     s.m.codeCount = 2;
     s.m.unsavedChanges = false;
     s.rig.keys.Type({"D", "Y", Left});

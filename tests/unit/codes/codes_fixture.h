@@ -7,6 +7,7 @@
 #include "codes/code_panel.h"
 #include "platform/headless.h"
 #include "platform/keyboard.h"
+#include "records/code_entry.h"
 #include "records/data_files.h"
 #include "records/record_model.h"
 #include "state/program.h"
@@ -32,7 +33,7 @@ inline std::string CodeBytes(const std::vector<Code>& list)
 {
     std::string bytes;
     for (const auto& [description, code] : list) {
-        bytes += codes::FormatCodeEntry(description, code);
+        bytes += records::FormatCodeEntry(description, code);
     }
     return bytes;
 }

@@ -22,7 +22,7 @@ TEST(CodePanelAdd, TheFirstCodeTakesThePlaceOfTheBlankEntry)
         s.rig.keys.Type({Left});
         s.RunFromList();
         EXPECT_EQ(s.m.codeCount, 1);
-        EXPECT_EQ(s.m.codes[1].Text(), codes::FormatCodeEntry("Friends", "FRN"));
+        EXPECT_EQ(s.m.codes[1].Text(), records::FormatCodeEntry("Friends", "FRN"));
         ASSERT_TRUE(records::RewriteCodeFile(s.p.Store(), "TEST", true));
         EXPECT_EQ(s.rig.dir.Read("TEST.mgr"), CodeBytes({{"Friends", "FRN"}}));
     }
