@@ -10,6 +10,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/name_prompt.h"
+#include "files/sort_view.h"
 #include "manual/help_viewer.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -188,7 +189,7 @@ void InsertCode(state::Program& p)
 bool QuickSort(state::Program& p)
 {
     p.shell.pickedCode = CurrentCode(p);
-    if (!EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         p.shell.pickedCode.clear();
         return false;
     }
@@ -366,27 +367,6 @@ void RunCodePanel(state::Program& p)
         }
     }
     views::ShowCodeList(p);
-}
-
-bool EnterSortView(state::Program& p)
-{
-    auto& m = p.model;
-    // On the sort screen the table already is a search result: nothing is saved or moves.
-    if (p.shell.screen != Screen::Sort) {
-        // Pending changes are saved first; a list without a name asks the save question.
-        if (m.unsavedChanges && !files::GoesOn(files::SaveOpenFile(p))) {
-            return false; // told or cancelled; the changes stay in memory on this screen
-        }
-        // The open file becomes the source of the result; a list without a name has none.
-        m.sourceFile = console::Trimmed(m.currentFile);
-        p.shell.savedCurrentFile = m.sourceFile;
-        m.currentFile.clear();
-    }
-    records::ClearPrintCounts(m);
-    // Both kinds of sort pass through here; each caller turns the manual to its place's page.
-    p.shell.helpTopic = state::HelpTopic::SortView;
-    p.shell.screen = Screen::Sort;
-    return true;
 }
 
 } // namespace codes

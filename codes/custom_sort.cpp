@@ -8,6 +8,7 @@
 #include "console/menu_panel.h"
 #include "console/screen_writer.h"
 #include "console/utilities.h"
+#include "files/sort_view.h"
 #include "printer/printer_check.h"
 #include "printing/custom_report.h"
 #include "records/data_files.h"
@@ -185,7 +186,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
     const bool fromFile =
         !console::TrimmedView(m.currentFile).empty() ||
         (p.shell.screen == state::Screen::Sort && !console::TrimmedView(m.sourceFile).empty());
-    if (!EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         // Told (or the save question was left); nothing has run.
         EndSelection(p, selection);
         views::ShowCodeList(p);

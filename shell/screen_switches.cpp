@@ -5,6 +5,7 @@
 #include "console/utilities.h"
 #include "editor/open_file.h"
 #include "files/name_prompt.h"
+#include "files/sort_view.h"
 #include "printing/report_fields.h"
 #include "records/record_table.h"
 #include "state/command_table.h"
@@ -48,7 +49,7 @@ files::SaveOutcome SaveIfChanged(state::Program& p)
 bool EditToSort(state::Program& p)
 {
     p.shell.pickedCode.clear();
-    if (!codes::EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         return false;
     }
     p.shell.categoryListShown = false;
