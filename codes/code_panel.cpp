@@ -211,7 +211,7 @@ enum class Turn { Stay, Leave };
 Turn LeavePanel(state::Program& p, CustomSelection& selection)
 {
     p.shell.pickedCode.clear();
-    if (p.con.customSortActive) {
+    if (p.shell.customSortActive) {
         DropSelection(p, selection);
     }
     RedrawCurrentPlain(p);
@@ -230,7 +230,7 @@ template <void (*Move)(state::Program&)> Turn MoveKey(state::Program& p, CustomS
 // F1: the manual at the page of the panel, or of the selection while one is made.
 Turn ManualKey(state::Program& p, CustomSelection&)
 {
-    p.shell.helpTopic = state::PageOf(state::CodePanelPlace(p.con.customSortActive));
+    p.shell.helpTopic = state::PageOf(state::CodePanelPlace(p.shell.customSortActive));
     manual::ShowManual(p);
     return Turn::Stay;
 }
@@ -284,7 +284,7 @@ Turn UseCodeKey(state::Program& p, CustomSelection& selection)
         return Turn::Leave;
     }
     if (from == CodeListEntry::FromList && (screen == Screen::Edit || screen == Screen::Sort)) {
-        if (p.con.customSortActive) {
+        if (p.shell.customSortActive) {
             RunCustomSort(p, selection);
         } else if (QuickSort(p)) {
             return Turn::Leave;
@@ -339,7 +339,7 @@ Turn Act(state::Program& p, CustomSelection& selection, const std::string& keyTe
         return Turn::Stay;
     }
     const state::CommandRow* row =
-        state::FindCommand(state::CodePanelPlace(p.con.customSortActive), *key);
+        state::FindCommand(state::CodePanelPlace(p.shell.customSortActive), *key);
     const KeyAction action = row == nullptr ? nullptr : ActionOf(row->command);
     return action == nullptr ? Turn::Stay : action(p, selection);
 }
@@ -356,7 +356,7 @@ void RunCodePanel(state::Program& p)
     auto& con = p.con;
     ClearCodeMarks(p);
     views::ShowPanel(p, Panel::Codes);
-    con.customSortActive = false;
+    SetSelecting(p, false);
     CustomSelection selection;
     views::HighlightCode(p);
     for (;;) {

@@ -86,16 +86,16 @@ void EndSelection(state::Program& p, CustomSelection& selection)
     selection.items.clear();
     selection.displayColumn = 3;
     ClearCodeMarks(p);
-    p.con.customSortActive = false;
+    SetSelecting(p, false);
 }
 
 // A normal-sized box while a selection is active: the question boxes of a run.
 void ShowNormalBox(state::Program& p, console::MessageText& box)
 {
     auto& con = p.con;
-    con.customSortActive = false;
+    con.messagePanelAtLeft = false;
     console::MessageBox(con, box, QuestionRow, console::MessageMode::NoWait);
-    con.customSortActive = true;
+    con.messagePanelAtLeft = true;
 }
 
 struct SummaryChoice {
@@ -128,13 +128,19 @@ SummaryChoice AskSummary(state::Program& p)
 
 } // namespace
 
+void SetSelecting(state::Program& p, bool on)
+{
+    p.shell.customSortActive = on;
+    p.con.messagePanelAtLeft = on;
+}
+
 void BeginSelection(state::Program& p, CustomSelection& selection)
 {
     views::ShowPanel(p, console::Panel::CustomSort);
     // A second C draws the box again over the screen saved by the first, so that closing it
     // still brings back the screen as it was before the selection.
-    const bool again = p.con.customSortActive;
-    p.con.customSortActive = true;
+    const bool again = p.shell.customSortActive;
+    SetSelecting(p, true);
     if (!again) {
         console::SaveScreen(p.con, ScreenSlot::Message);
     }

@@ -171,7 +171,7 @@ int AskReportHeading(console::Console& con, std::string_view title, std::string_
     box.title = title;
     box.line[3] = question;
     {
-        const state::ScopedChange<bool> normalForm(con.customSortActive, false);
+        const state::ScopedChange<bool> normalForm(con.messagePanelAtLeft, false);
         console::MessageBox(con, box, views::BoxRow, console::MessageMode::NoWait);
     }
     const int white = con.C(Colour::BrightWhite);
