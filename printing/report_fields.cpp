@@ -2,6 +2,7 @@
 
 #include "console/menu_panel.h"
 #include "console/screen_writer.h"
+#include "lists/list_moves.h"
 #include "printing/custom_report.h"
 #include "records/record_table.h"
 #include "state/command_table.h"
@@ -66,7 +67,7 @@ void ToggleReportField(state::Program& p)
 
 void ReportBarDown(state::Program& p)
 {
-    views::LabelBarDown(p, ReportFields);
+    lists::LabelBarDown(p, ReportFields);
 }
 
 void CloseReportFieldList(state::Program& p)

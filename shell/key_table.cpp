@@ -4,6 +4,7 @@
 #include "editor/record_commands.h"
 #include "files/file_screen.h"
 #include "files/name_prompt.h"
+#include "lists/list_moves.h"
 #include "manual/help_viewer.h"
 #include "printing/label_count.h"
 #include "printing/labels.h"
@@ -74,11 +75,11 @@ constexpr Binding Bindings[] = {
     // Every screen of the loop.
     {Command::Manual, manual::ShowManual},
     {Command::MemoryBox, ShowMemoryBox},
-    {Command::BarUp, views::BarUp},
-    {Command::BarDown, views::BarDown},
-    {Command::PageDown, views::PageDown},
-    {Command::PageUp, views::PageUp},
-    {Command::LabelBarUp, views::LabelBarUp},
+    {Command::BarUp, lists::BarUp},
+    {Command::BarDown, lists::BarDown},
+    {Command::PageDown, lists::PageDown},
+    {Command::PageUp, lists::PageUp},
+    {Command::LabelBarUp, lists::LabelBarUp},
     {Command::CodePanel, EnterCodePanel},
     // The edit screen.
     {Command::EditRecord, editor::EditRecord},
