@@ -6,7 +6,7 @@
 #include "editor/open_file.h"
 #include "files/name_prompt.h"
 #include "files/sort_view.h"
-#include "printing/report_fields.h"
+#include "print_screen/report_fields.h"
 #include "records/record_table.h"
 #include "state/command_table.h"
 #include "state/scoped_change.h"

@@ -4,8 +4,8 @@
 #include "editor/record_editor.h"
 #include "manual/help_file.h"
 #include "platform/keyboard.h"
-#include "printing/labels.h"
-#include "printing/printer_defaults.h"
+#include "print_screen/labels.h"
+#include "print_screen/printer_defaults.h"
 #include "shell/key_table.h"
 #include "support/rig.h"
 

@@ -1,11 +1,11 @@
-#include "printing/first_label.h"
+#include "print_screen/first_label.h"
 
 #include "console/boxes.h"
 #include "console/line_editor.h"
 #include "console/screen_writer.h"
 #include "manual/help_viewer.h"
 #include "platform/keyboard.h"
-#include "printing/label_count.h"
+#include "print_screen/label_count.h"
 #include "views/layout.h"
 
 #include <string>

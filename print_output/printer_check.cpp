@@ -1,4 +1,4 @@
-#include "printer/printer_check.h"
+#include "print_output/printer_check.h"
 
 #include "console/boxes.h"
 #include "console/keys.h"

@@ -1,6 +1,6 @@
 // The label columns dialog and the envelope dialog: their texts and fields, the keys that
 // move between fields, ESC, and what the envelope dialog keeps in mlstfn.prn.
-#include "printing/printer_defaults.h"
+#include "print_screen/printer_defaults.h"
 #include "printing_fixture.h"
 #include "records/notices.h"
 #include "support/faulty_io.h"

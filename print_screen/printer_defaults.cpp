@@ -1,4 +1,4 @@
-#include "printing/printer_defaults.h"
+#include "print_screen/printer_defaults.h"
 
 #include "console/boxes.h"
 #include "console/line_editor.h"
@@ -7,7 +7,7 @@
 #include "editor/record_editor.h"
 #include "manual/help_viewer.h"
 #include "platform/keyboard.h"
-#include "printing/label_count.h"
+#include "print_screen/label_count.h"
 #include "state/scoped_change.h"
 #include "views/layout.h"
 #include "views/record_detail.h"

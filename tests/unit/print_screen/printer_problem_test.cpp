@@ -4,7 +4,7 @@
 #include "platform/print/printer_cups.h"
 #include "platform/print_helper.h"
 #include "platform/printer_queue.h"
-#include "printer/printer_check.h"
+#include "print_output/printer_check.h"
 #include "support/rig.h"
 #include "support/silent_server.h"
 

@@ -6,7 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/print/local_printing.h"
 #include "platform/printer_pdf.h"
-#include "printing/labels.h"
+#include "print_screen/labels.h"
 #include "printing_fixture.h"
 #include "support/pdf_reader.h"
 

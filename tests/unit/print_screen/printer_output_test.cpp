@@ -1,6 +1,6 @@
 // The printer output conventions: columns, blanks, control codes, the line width, and a
 // printer that refuses what it is sent.
-#include "printer/printer_output.h"
+#include "print_output/printer_output.h"
 #include "printing_fixture.h"
 
 #include <deque>

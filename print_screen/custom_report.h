@@ -4,7 +4,7 @@
 // top of each.
 #pragma once
 
-#include "printer/printer_output.h"
+#include "print_output/printer_output.h"
 #include "state/program.h"
 
 #include <string>

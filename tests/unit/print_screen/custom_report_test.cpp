@@ -1,7 +1,7 @@
 // The custom report and the summary report blocks: what reaches the printer, line by line,
 // with the page filling at 66 lines and the heading at the top of each page.
-#include "printing/custom_report.h"
-#include "printing/report_fields.h"
+#include "print_screen/custom_report.h"
+#include "print_screen/report_fields.h"
 #include "records/data_files.h"
 #include "support/rig.h"
 

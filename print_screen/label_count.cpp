@@ -1,4 +1,4 @@
-#include "printing/label_count.h"
+#include "print_screen/label_count.h"
 
 #include "console/boxes.h"
 #include "console/line_editor.h"

@@ -1,6 +1,6 @@
 // The byte stream of each label format, the run over the quantities, and the printer check
 // before and during a run.
-#include "printing/labels.h"
+#include "print_screen/labels.h"
 #include "printing_fixture.h"
 
 #include <algorithm>

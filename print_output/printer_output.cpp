@@ -1,6 +1,6 @@
-#include "printer/printer_output.h"
+#include "print_output/printer_output.h"
 
-#include "printer/printer_check.h"
+#include "print_output/printer_check.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "printing/report_fields.h"
+#include "print_screen/report_fields.h"
 
 #include "console/menu_panel.h"
 #include "console/screen_writer.h"
 #include "lists/list_moves.h"
-#include "printing/custom_report.h"
+#include "print_screen/custom_report.h"
 #include "records/record_table.h"
 #include "state/command_table.h"
 #include "views/layout.h"

@@ -1,4 +1,4 @@
-#include "printing/custom_report.h"
+#include "print_screen/custom_report.h"
 
 #include "console/boxes.h"
 #include "console/line_editor.h"
@@ -6,7 +6,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "editor/info_panel.h"
-#include "printer/printer_check.h"
+#include "print_output/printer_check.h"
 #include "records/record_table.h"
 #include "state/scoped_change.h"
 #include "views/layout.h"
