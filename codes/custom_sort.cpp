@@ -119,7 +119,7 @@ SummaryChoice AskSummary(state::Program& p)
         console::RestoreScreen(con, ScreenSlot::Message);
         console::SaveScreen(con, ScreenSlot::Message);
         choice.headingLeftWithEsc =
-            printing::AskReportHeading(con, HeadingTitle, HeadingQuestion, choice.heading) ==
+            print_screen::AskReportHeading(con, HeadingTitle, HeadingQuestion, choice.heading) ==
             console::ExitCode::Escape;
     }
     console::RestoreScreen(con, ScreenSlot::Message);
@@ -204,12 +204,12 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
     const auto wholeCount = m.recordCount;
     p.shell.categoryListShown = false;
 
-    std::optional<printing::ReportPage> page;
+    std::optional<print_screen::ReportPage> page;
     if (summary.on) {
         bool ready = false;
         int abort = 0;
-        printing::PrinterCheck(con, ready, abort);
-        if (abort == printing::AbortCode) {
+        print_output::PrinterCheck(con, ready, abort);
+        if (abort == print_output::AbortCode) {
             summary.on = false;
         } else {
             console::MenuPanel::Clear(con);
@@ -219,7 +219,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
             } else if (console::TrimmedView(summary.heading).empty()) {
                 summary.on = false;
             } else {
-                printing::PrintSummaryHeader(*page);
+                print_screen::PrintSummaryHeader(*page);
             }
         }
     }
@@ -236,7 +236,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
             }
             p.shell.pickedCode.clear();
             if (summary.on) {
-                printing::PrintSummarySeparator(*page);
+                print_screen::PrintSummarySeparator(*page);
             }
             continue;
         }
@@ -244,7 +244,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
         search::SearchRecords(p, search::CodesCategory);
         p.shell.pickedCode.clear();
         if (summary.on) {
-            printing::PrintSummarySection(p, *page, item, before);
+            print_screen::PrintSummarySection(p, *page, item, before);
         }
     }
     if (page) {

@@ -302,12 +302,12 @@ void HelpViewer::PrintManual()
     PageCount(total);
     const PageBuffer shown = page_;
     const int topic = Topic();
-    printing::PrinterOutput out(p_);
+    print_output::PrinterOutput out(p_);
     for (int page = 1; page <= total; ++page) {
         bool ready = false;
         int abort = 0;
-        printing::PrinterCheck(p_.con, ready, abort);
-        if (abort == printing::AbortCode) {
+        print_output::PrinterCheck(p_.con, ready, abort);
+        if (abort == print_output::AbortCode) {
             break;
         }
         ReadPage(page, HelpFileName);

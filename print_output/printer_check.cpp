@@ -8,7 +8,7 @@
 #include "records/record_table.h"
 #include "views/layout.h"
 
-namespace printing {
+namespace print_output {
 
 constexpr int PrinterPortNumber = 1;
 // The box's free line under its title, where it says what is wrong when the port can tell.
@@ -116,4 +116,4 @@ void LoadPrintFields(state::Program& p, int index)
     }
 }
 
-} // namespace printing
+} // namespace print_output

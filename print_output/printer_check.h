@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-namespace printing {
+namespace print_output {
 
 // The code `abort` is given when the user gives up printing.
 constexpr int AbortCode = 27;
@@ -30,4 +30,4 @@ bool AskPrinterRetry(console::Console& con);
 // natural order in a last-name-first file. A slot outside the table gives empty texts.
 void LoadPrintFields(state::Program& p, int index);
 
-} // namespace printing
+} // namespace print_output

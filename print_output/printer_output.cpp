@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace printing {
+namespace print_output {
 
 namespace {
 
@@ -136,4 +136,4 @@ void PrinterOutput::Finish()
     }
 }
 
-} // namespace printing
+} // namespace print_output

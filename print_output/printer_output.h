@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace printing {
+namespace print_output {
 
 // Printer control codes: ESC SI, DC2, ESC E, ESC F.
 namespace PrinterCode {
@@ -77,4 +77,4 @@ private:
     bool gaveUp_ = false;
 };
 
-} // namespace printing
+} // namespace print_output

@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace printing {
+namespace print_screen {
 
 using console::Colour;
 using state::ReportFlag;
@@ -57,7 +57,7 @@ const std::string& PrintField(const state::Program& p, int field)
 // The entry of one record: the fields switched on, its page, the blank lines after it.
 void PrintEntry(state::Program& p, ReportPage& page, int index)
 {
-    LoadPrintFields(p, index);
+    print_output::LoadPrintFields(p, index);
     const std::string& name = PrintField(p, records::PrimaryName);
     const std::string& phone = PrintField(p, records::Phone);
     if (On(p, NameField) && !name.empty()) {
@@ -192,9 +192,9 @@ void PrintCustomReport(state::Program& p)
     bool ready = false;
     int abort = 0;
     if (exit != console::ExitCode::Escape) {
-        PrinterCheck(con, ready, abort);
+        print_output::PrinterCheck(con, ready, abort);
     }
-    if (exit == console::ExitCode::Escape || abort == AbortCode) {
+    if (exit == console::ExitCode::Escape || abort == print_output::AbortCode) {
         views::DrawHeader(p);
         return;
     }
@@ -210,8 +210,8 @@ void PrintCustomReport(state::Program& p)
     const int count = std::clamp<int>(m.recordCount, 0, records::MaxRecords);
     for (int i = 1; i <= count; ++i) {
         PrintEntry(p, page, i);
-        PrinterCheck(con, ready, abort);
-        if (abort == AbortCode || page.Output().GaveUp()) {
+        print_output::PrinterCheck(con, ready, abort);
+        if (abort == print_output::AbortCode || page.Output().GaveUp()) {
             break;
         }
     }
@@ -270,4 +270,4 @@ void PrintSummarySection(state::Program& p, ReportPage& page, std::string_view i
     }
 }
 
-} // namespace printing
+} // namespace print_screen

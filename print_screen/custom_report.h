@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace printing {
+namespace print_screen {
 
 constexpr int PageLines = 66;
 // An entry or block that ends past this line fills the page.
@@ -29,10 +29,10 @@ public:
     // Blank lines to the end of the page, then the heading on the next.
     void FillPage();
     int Counter() const { return counter_; }
-    PrinterOutput& Output() { return out_; }
+    print_output::PrinterOutput& Output() { return out_; }
 
 private:
-    PrinterOutput out_;
+    print_output::PrinterOutput out_;
     std::string heading_;
     int counter_ = 0;
 };
@@ -64,4 +64,4 @@ void PrintSummarySeparator(ReportPage& page);
 void PrintSummarySection(state::Program& p, ReportPage& page, std::string_view item,
                          int countBefore);
 
-} // namespace printing
+} // namespace print_screen

@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace printing {
+namespace print_screen {
 
 namespace {
 
@@ -59,4 +59,4 @@ std::optional<int> AskFirstLabel(state::Program& p, int labels)
     return first;
 }
 
-} // namespace printing
+} // namespace print_screen

@@ -6,10 +6,10 @@
 
 #include <optional>
 
-namespace printing {
+namespace print_screen {
 
 // The " First Label " box: the label of the sheet, 1..`labels`, the run starts at (1 is
 // offered). Nothing when the user gave up with ESC.
 std::optional<int> AskFirstLabel(state::Program& p, int labels);
 
-} // namespace printing
+} // namespace print_screen

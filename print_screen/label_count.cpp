@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-namespace printing {
+namespace print_screen {
 
 namespace {
 
@@ -113,4 +113,4 @@ void AskLabelCount(state::Program& p)
     views::ShowPlace(p, console::Panel::PrintMode);
 }
 
-} // namespace printing
+} // namespace print_screen

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace printing {
+namespace print_screen {
 
 // Enter on the print screen.
 void AskLabelCount(state::Program& p);
@@ -21,4 +21,4 @@ void ShowFillCountBox(console::Console& con);
 // at the first character that is not a digit; 0 when there is none.
 long LeadingNumber(const std::string& text);
 
-} // namespace printing
+} // namespace print_screen

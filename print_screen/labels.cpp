@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-namespace printing {
+namespace print_screen {
 
 namespace {
 
@@ -71,7 +71,7 @@ AddressBlock BlockOf(const std::string& first, const std::string& line2, const s
 
 class LabelRun {
 public:
-    LabelRun(state::Program& p, PrinterOutput& out) : p_(p), out_(out) {}
+    LabelRun(state::Program& p, print_output::PrinterOutput& out) : p_(p), out_(out) {}
 
     // The menu and the run; returns when PrintLabels ends.
     void Run();
@@ -99,7 +99,7 @@ private:
     }
 
     state::Program& p_;
-    PrinterOutput& out_;
+    print_output::PrinterOutput& out_;
     Style style_ = Style::List;
     bool rotaryCards_ = false;
     bool quit_ = false;
@@ -138,8 +138,8 @@ std::optional<char> LabelRun::ChooseFormat()
         }
         bool ready = false;
         int abort = 0;
-        PrinterCheck(p_.con, ready, abort);
-        if (!ready && abort == AbortCode) {
+        print_output::PrinterCheck(p_.con, ready, abort);
+        if (!ready && abort == print_output::AbortCode) {
             return std::nullopt;
         }
         if (key != 'P') {
@@ -157,23 +157,23 @@ void LabelRun::Run()
     }
     switch (*key) {
     case '2':
-        out_.PrintCode(PrinterCode::CondensedOn);
+        out_.PrintCode(print_output::PrinterCode::CondensedOn);
         out_.SetLineWidth(CondensedWidth);
         out_.BlankLines(1);
         break;
     case '3':
         style_ = Style::Sheet;
-        out_.PrintCode(PrinterCode::CondensedOn);
+        out_.PrintCode(print_output::PrinterCode::CondensedOn);
         out_.SetLineWidth(SheetWidth);
         out_.BlankLines(1);
         break;
     case '4':
-        out_.PrintCode(PrinterCode::EmphasizedOn);
+        out_.PrintCode(print_output::PrinterCode::EmphasizedOn);
         rotaryCards_ = true;
         break;
     case '5':
         style_ = Style::Envelope;
-        out_.PrintCode(PrinterCode::EmphasizedOn);
+        out_.PrintCode(print_output::PrinterCode::EmphasizedOn);
         if (auto settings = AskEnvelopeSettings(p_)) {
             envelope_ = *settings;
         } else {
@@ -201,8 +201,8 @@ void LabelRun::Run()
     }
     bool ready = false;
     int abort = 0;
-    PrinterCheck(p_.con, ready, abort);
-    if (abort == AbortCode) {
+    print_output::PrinterCheck(p_.con, ready, abort);
+    if (abort == print_output::AbortCode) {
         return;
     }
     PrintRecords();
@@ -221,7 +221,7 @@ void LabelRun::PrintRecords()
         }
         p_.shell.list.currentIndex = std::int16_t(i);
         editor::ShowRecordDetail(p_);
-        LoadPrintFields(p_, i);
+        print_output::LoadPrintFields(p_, i);
         PrintRecord(quantity);
         state::ClearEditBuffers(p_);
         if (out_.GaveUp()) {
@@ -229,15 +229,15 @@ void LabelRun::PrintRecords()
         }
         bool ready = false;
         int abort = 0;
-        PrinterCheck(con, ready, abort);
-        if (abort == AbortCode) {
+        print_output::PrinterCheck(con, ready, abort);
+        if (abort == print_output::AbortCode) {
             break; // after this record
         }
     }
     console::RestoreScreen(con, console::ScreenSlot::Message);
     p_.shell.list.currentIndex = remembered;
-    out_.PrintCode(PrinterCode::CondensedOff);
-    out_.PrintCode(PrinterCode::EmphasizedOff);
+    out_.PrintCode(print_output::PrinterCode::CondensedOff);
+    out_.PrintCode(print_output::PrinterCode::EmphasizedOff);
 }
 
 void LabelRun::PrintRecord(int quantity)
@@ -418,7 +418,7 @@ std::string TitleText(const std::string& attention)
 
 void PrintLabels(state::Program& p)
 {
-    PrinterOutput out(p);
+    print_output::PrinterOutput out(p);
     LabelRun run(p, out);
     run.Run();
     out.Finish();
@@ -440,4 +440,4 @@ void PrintFromPrintScreen(state::Program& p)
     p.shell.helpTopic = state::PageOf(console::Panel::PrintMode);
 }
 
-} // namespace printing
+} // namespace print_screen

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace printing {
+namespace print_screen {
 
 // The label menu and at most one print run. Every record whose quantity is not 0 is
 // printed, in table order, as many times as its quantity says; the quantities stay.
@@ -22,4 +22,4 @@ void PrintFromPrintScreen(state::Program& p);
 bool IsTitleForm(const std::string& attention);
 std::string TitleText(const std::string& attention);
 
-} // namespace printing
+} // namespace print_screen

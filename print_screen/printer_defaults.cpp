@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <string>
 
-namespace printing {
+namespace print_screen {
 
 namespace {
 
@@ -242,4 +242,4 @@ std::optional<records::EnvelopeSettings> AskEnvelopeSettings(state::Program& p)
     return s;
 }
 
-} // namespace printing
+} // namespace print_screen

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace printing {
+namespace print_screen {
 
 // The " Printer Defaults " box for the label columns: the second column tab and the label
 // offset. Enter on the offset saves them (the third column at twice the second); ESC keeps
@@ -20,4 +20,4 @@ void EditLabelColumns(state::Program& p);
 // "mlstfn.prn" (a write that failed is told through the notices once the dialog is gone).
 std::optional<records::EnvelopeSettings> AskEnvelopeSettings(state::Program& p);
 
-} // namespace printing
+} // namespace print_screen

@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <string>
 
-namespace printing {
+namespace print_screen {
 
 using console::Colour;
 using state::ReportFlag;
@@ -92,4 +92,4 @@ void PrintReport(state::Program& p)
     p.shell.fieldListShown = false;
 }
 
-} // namespace printing
+} // namespace print_screen

@@ -4,7 +4,7 @@
 
 #include "state/program.h"
 
-namespace printing {
+namespace print_screen {
 
 // C on the print screen (also in the list: drawn afresh, label counts cleared).
 void OpenReportFieldList(state::Program& p);
@@ -19,4 +19,4 @@ void PrintReport(state::Program& p);
 // Every flag to `flag`.
 void SetAllReportFlags(state::Program& p, state::ReportFlag flag);
 
-} // namespace printing
+} // namespace print_screen

@@ -82,7 +82,7 @@ bool EditToPrint(state::Program& p)
     p.shell.helpTopic = state::PageOf(Panel::Main, state::Key::P);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
-    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    print_screen::SetAllReportFlags(p, state::ReportFlag::Off);
     p.shell.screen = Screen::Print;
     views::ShowPanel(p, Panel::PrintMode);
     RedrawList(p);
@@ -96,7 +96,7 @@ void SortToPrint(state::Program& p)
     views::ShowPlace(p, Panel::PrintMode);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
-    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    print_screen::SetAllReportFlags(p, state::ReportFlag::Off);
     RedrawList(p);
 }
 

@@ -64,7 +64,7 @@ struct Report {
     {
         rig.keys.TypeText(heading);
         rig.keys.Type({Enter});
-        printing::PrintCustomReport(p);
+        print_screen::PrintCustomReport(p);
     }
     // What the printer received, one entry per line (CR LF taken off).
     std::vector<std::string> Lines() const
@@ -194,7 +194,7 @@ TEST(CustomReport, EscAtTheHeadingOrAtThePrinterPrintsNothing)
         r.Add({"Ann Lee"});
         r.On({Name});
         r.rig.keys.Type({Esc});
-        printing::PrintCustomReport(r.p);
+        print_screen::PrintCustomReport(r.p);
         EXPECT_EQ(r.rig.printer.output, "");
         EXPECT_EQ(r.m.currentFile, "TEST");
     }
@@ -207,7 +207,7 @@ TEST(CustomReport, EscAtTheHeadingOrAtThePrinterPrintsNothing)
         std::string box;
         r.rig.keys.Check([&] { box = testsupport::DumpScreen(r.rig.machine->video.cells, false); });
         r.rig.keys.Type({Esc});
-        printing::PrintCustomReport(r.p);
+        print_screen::PrintCustomReport(r.p);
         EXPECT_NE(box.find(" Printer Not Ready "), std::string::npos);
         EXPECT_EQ(r.rig.printer.output, "");
         EXPECT_TRUE(r.rig.printer.jobEnds.empty());
@@ -225,7 +225,7 @@ TEST(CustomReport, EscAtThePrinterBetweenEntriesStopsAfterTheCurrentOne)
     r.rig.printer.readyAnswers = {true, true, false};
     r.rig.keys.Type({Enter});
     r.rig.keys.Type({Esc});
-    printing::PrintCustomReport(r.p);
+    print_screen::PrintCustomReport(r.p);
     EXPECT_EQ(r.Lines(), (std::vector<std::string>{"Ann Lee", "Bob Ray"}));
     EXPECT_EQ(r.rig.printer.jobEnds.size(), 1u) << "what was printed ends its run";
 }
@@ -250,14 +250,14 @@ TEST(CustomReport, ASearchResultReadsItsSourcesPagesAndKeepsItsEmptyName)
 
 TEST(SummaryReport, NumbersAndPercentages)
 {
-    EXPECT_EQ(printing::PrintedNumber(5), " 5 ");
-    EXPECT_EQ(printing::PrintedNumber(-3), "-3 ");
+    EXPECT_EQ(print_screen::PrintedNumber(5), " 5 ");
+    EXPECT_EQ(print_screen::PrintedNumber(-3), "-3 ");
     const std::pair<std::pair<int, int>, const char*> cases[] = {
         {{5, 20}, "25"},   {{1, 3}, "33.33"}, {{1, 8}, "12.5"}, {{7, 7}, "100"},
         {{2, 3}, "66.66"}, {{0, 0}, "0"},     {{1, 40}, "2.5"}, {{0, 9}, "0"},
     };
     for (const auto& [counts, text] : cases) {
-        EXPECT_EQ(printing::PercentText(counts.first, counts.second), text)
+        EXPECT_EQ(print_screen::PercentText(counts.first, counts.second), text)
             << counts.first << " of " << counts.second;
     }
 }
@@ -272,14 +272,14 @@ TEST(SummaryReport, HeaderSectionsAndSeparators)
     r.Add({"Bob Ray"});
     const std::string underline(76, '_');
     {
-        printing::ReportPage page(r.p, "  Club  ");
-        printing::PrintSummaryHeader(page);
+        print_screen::ReportPage page(r.p, "  Club  ");
+        print_screen::PrintSummaryHeader(page);
         EXPECT_EQ(page.Counter(), 4);
-        printing::PrintSummarySection(r.p, page, "FRN", 8);
-        printing::PrintSummarySeparator(page);
-        printing::PrintSummarySection(r.p, page, "! WK", 2);
+        print_screen::PrintSummarySection(r.p, page, "FRN", 8);
+        print_screen::PrintSummarySeparator(page);
+        print_screen::PrintSummarySection(r.p, page, "! WK", 2);
         r.m.recordCount = 0;
-        printing::PrintSummarySection(r.p, page, "XYZ", 0);
+        print_screen::PrintSummarySection(r.p, page, "XYZ", 0);
         page.Output().Finish();
     }
     const std::string ann = "Ann Lee" + std::string(30, ' ');
@@ -307,10 +307,10 @@ TEST(SummaryReport, ANameThatWouldBeLine54StartsANewPage)
     for (int k = 1; k <= 40; ++k) {
         r.Add({"N" + std::to_string(k)});
     }
-    printing::ReportPage page(r.p, "H");
-    printing::PrintSummaryHeader(page);
+    print_screen::ReportPage page(r.p, "H");
+    print_screen::PrintSummaryHeader(page);
     page.BlankLines(20);
-    printing::PrintSummarySection(r.p, page, "FRN", 40);
+    print_screen::PrintSummarySection(r.p, page, "FRN", 40);
     page.Output().Finish();
     const auto lines = r.Lines();
     // The header's 4 lines, 20 blank ones and the section's 2: N1 is line 27, N27 line 53.

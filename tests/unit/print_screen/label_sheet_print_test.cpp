@@ -75,7 +75,7 @@ TEST(LabelSheetPrinting, TheWholeListOnAvery5160PutsEachAddressOnItsOwnLabel)
         s.Add({"Name" + Two(n), Two(n) + " Main Street", "", "Springfield, IL 627" + Two(n)});
     }
     s.Keys({"1"});
-    printing::PrintLabels(s.p);
+    print_screen::PrintLabels(s.p);
 
     ASSERT_EQ(sheet.documents->size(), 1u);
     testsupport::TempDir dir;
@@ -140,7 +140,7 @@ TEST(LabelSheetPrinting, EveryFormatMarksWhereEachOfItsLabelsBegins)
         if (std::string(c.key) == "5") {
             s.PressEnter(5 + 1 + 6);
         }
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         ASSERT_EQ(s.printer.marks.size(), c.marks.size());
         const std::size_t unit = s.printer.output.size() - Closing.size();
         for (std::size_t k = 0; k < c.marks.size(); ++k) {
@@ -180,7 +180,7 @@ TEST(LabelSheetPrinting, AHalfUsedSheetIsAskedWhereToStart)
         std::string shown;
         s.rig.keys.Check([&] { shown = s.rig.Row(9) + s.rig.Row(12) + s.rig.Row(14); });
         s.Keys(c.keys);
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         EXPECT_NE(shown.find(" First Label "), std::string::npos) << shown;
         EXPECT_NE(shown.find(" 1 To 30, Across and Down From the Top Left "), std::string::npos)
             << shown;
@@ -201,7 +201,7 @@ TEST(LabelSheetPrinting, AHalfUsedSheetIsAskedWhereToStart)
     s.Add({"Ann"});
     s.Keys({"5"});
     s.PressEnter(5 + 1 + 6);
-    printing::PrintLabels(s.p);
+    print_screen::PrintLabels(s.p);
     ASSERT_EQ(s.printer.marks.size(), 1u);
     EXPECT_EQ(s.printer.marks[0].second.kind, PrintMark::Kind::Envelope);
 }
@@ -217,7 +217,7 @@ TEST(LabelSheetPrinting, WhereNothingFeedsPaperThereAreNoPausesButTheBoxesShow)
         if (std::string(key) == "5") {
             s.PressEnter(5 + 1 + 6);
         }
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         EXPECT_EQ(s.Ticks(), 0u);
         const std::string words =
             std::string(key) == "5" ? " Printing Envelope Number " : " Printing Address Number ";
@@ -251,7 +251,7 @@ TEST(LabelSheetPrinting, TheLabelsCutAreToldWhenTheRunEnds)
             }
         });
         s.Keys({" "});
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         ASSERT_EQ(rows.size(), 10u);
         EXPECT_NE(rows[0].find("Labels Cut ]"), std::string::npos)
             << platform::Cp437ToUtf8(rows[0]);
@@ -263,7 +263,7 @@ TEST(LabelSheetPrinting, TheLabelsCutAreToldWhenTheRunEnds)
     PrintScreen s;
     s.Add({"Ann Lee"});
     s.Keys({"1"});
-    printing::PrintLabels(s.p);
+    print_screen::PrintLabels(s.p);
     EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
 }
 
@@ -277,7 +277,7 @@ TEST(LabelSheetPrinting, TheNotReadyBoxSaysWhyWhenThePrinterCan)
     std::string box;
     s.rig.keys.Check([&] { box = s.rig.Row(9) + s.rig.Row(12) + s.rig.Row(14); });
     s.Keys({Esc});
-    printing::PrintLabels(s.p);
+    print_screen::PrintLabels(s.p);
     EXPECT_NE(box.find("Printer Not Ready"), std::string::npos) << box;
     EXPECT_NE(box.find(" tessaly.ini: no label sheet of that name is known. "), std::string::npos)
         << box;

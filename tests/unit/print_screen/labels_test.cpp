@@ -93,7 +93,7 @@ TEST_F(LabelsTest, OneAcrossFormatsPrintEveryLabelAtItsHeight)
         s.p.shell.labelOffset = c.offset;
         s.m.nameOrder = c.lastNameFirst ? records::NameOrder::Last : records::NameOrder::First;
         s.Keys({c.key});
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         EXPECT_EQ(s.printer.output, c.expected + Closing);
         EXPECT_EQ(s.printer.jobEnds, std::vector<std::size_t>{s.printer.output.size()})
             << "one run, one job";
@@ -108,7 +108,7 @@ TEST_F(LabelsTest, QuantitiesSayHowManyLabelsAndTheCounterCountsThem)
     p.shell.list.currentIndex = 2;
     Keys({"1"});
 
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
 
     const std::string ann = L("Ann") + Blank(5);
     EXPECT_EQ(printer.output,
@@ -190,7 +190,7 @@ TEST_F(LabelsTest, SheetRowsPrintEachLabelThreeAcross)
         s.p.shell.secondColumnTab = c.second;
         s.p.shell.thirdColumnTab = c.third;
         s.Keys({"3"});
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         EXPECT_EQ(s.printer.output, open + c.rows + Closing);
         EXPECT_EQ(s.p.shell.printerLineWidth, 154);
     }
@@ -201,14 +201,14 @@ TEST_F(LabelsTest, TheLineWidthLastsUntilAFormatSetsAnother)
     Add({"Ann"});
     p.shell.labelOffset = 100;
     Keys({"1"});
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
     // Before any condensed format the line is 80 wide: column 100 is column 20.
     EXPECT_EQ(printer.output, L(Sp(19) + "Ann") + Blank(5) + Closing);
 
     printer.output.clear();
     Keys({"2", "1"});
-    printing::PrintLabels(p);
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
+    print_screen::PrintLabels(p);
     const std::string label = L(Sp(99) + "Ann") + Blank(5);
     EXPECT_EQ(printer.output, "\x1b\x0f" + Blank(1) + label + Closing + label + Closing);
     EXPECT_EQ(p.shell.printerLineWidth, 128);
@@ -252,7 +252,7 @@ TEST_F(LabelsTest, EnvelopesPrintTheReturnAddressTheMailingAddressAndTheTrailer)
             s.rig.keys.Check([&] { pauseBoxes.push_back(s.rig.Row(9) + s.rig.Row(14)); });
             s.Keys({" "});
         }
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
 
         std::string expected = "\x1b"
                                "E";
@@ -299,7 +299,7 @@ TEST_F(LabelsTest, QuitAndGivingUpPrintNothing)
         s.Add({"Ann"});
         s.Keys(c.keys);
         s.printer.readyAnswers = c.readyAnswers;
-        printing::PrintLabels(s.p);
+        print_screen::PrintLabels(s.p);
         EXPECT_EQ(s.printer.output, c.expected);
         EXPECT_EQ(s.printer.jobEnds.size(), c.expected.empty() ? 0u : 1u);
         EXPECT_FALSE(s.rig.dir.Exists("mlstfn.prn"));
@@ -319,7 +319,7 @@ TEST_F(LabelsTest, ANotReadyPrinterIsAskedAgainUntilItIsReady)
     });
     Keys({" ", platform::ExtendedKey(platform::Scan::F1)}); // an extended key counts too
 
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
 
     ASSERT_EQ(box.size(), 4u);
     EXPECT_NE(box[0].find(" Printer Not Ready "), std::string::npos) << box[0];
@@ -354,7 +354,7 @@ TEST_F(LabelsTest, EscDuringTheRunStopsAfterTheRecordAndStillCloses)
         return kept;
     };
 
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
 
     const std::string card = L("Ann") + Blank(5) + L("") + L("") + L("") + Blank(4);
     EXPECT_EQ(printer.output, "\x1b"
@@ -379,7 +379,7 @@ TEST_F(LabelsTest, PInTheMenuChangesTheColumnsAndShowsTheMenuAgain)
     rig.keys.Check([&] { menuRow7 = At(7, 53, 27); });
     Keys({"3"});
 
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
 
     EXPECT_EQ(menuRow7, "(P)rinter Defaults         ");
     EXPECT_EQ(p.shell.secondColumnTab, 26);
@@ -402,7 +402,7 @@ TEST_F(LabelsTest, TheLabelMenu)
         }
     });
     Keys({"q"});
-    printing::PrintLabels(p);
+    print_screen::PrintLabels(p);
     const std::vector<std::string> expected = {
         "(1) List (4X1:    1-Across) ", "(2) List (3.5X1:  1-Across) ",
         "(3) Sheet (2.5X1: 3-Across) ", "(4) Rotary File Cards       ",
@@ -423,7 +423,7 @@ TEST_F(LabelsTest, PAfterTheRunGivesThePrintScreenBack)
     Add({"Bob"}, 1);
     p.shell.helpTopic = state::HelpTopic::PrintFromEditScreen;
     Keys({"1"});
-    printing::PrintFromPrintScreen(p);
+    print_screen::PrintFromPrintScreen(p);
     EXPECT_EQ(At(2, 53, 27), "(P)rint Labels             ");
     EXPECT_EQ(m.printCounts[1], 0);
     EXPECT_EQ(m.printCounts[2], 0);

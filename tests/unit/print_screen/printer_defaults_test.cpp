@@ -26,7 +26,7 @@ TEST_F(LabelColumnsTest, TheBoxShowsTheTabAndTheOffset)
     });
     Keys({Esc});
     const platform::CellArray before = rig.machine->video.cells;
-    printing::EditLabelColumns(p);
+    print_screen::EditLabelColumns(p);
 
     ASSERT_EQ(rows.size(), 5u);
     EXPECT_NE(rows[0].find(" Printer Defaults "), std::string::npos);
@@ -67,7 +67,7 @@ TEST_F(LabelColumnsTest, EnterOnTheOffsetSavesAndEscKeepsTheOldValues)
         SCOPED_TRACE(c.what);
         PrintScreen s;
         s.Keys(c.keys);
-        printing::EditLabelColumns(s.p);
+        print_screen::EditLabelColumns(s.p);
         EXPECT_EQ(s.p.shell.secondColumnTab, c.tab);
         EXPECT_EQ(s.p.shell.labelOffset, c.offset);
         EXPECT_EQ(s.p.shell.thirdColumnTab, c.third);
@@ -101,7 +101,7 @@ TEST_F(EnvelopeDialogTest, AFirstUseShowsTheDefaultsAndWritesThem)
     });
     PressEnter(6);
 
-    const auto done = printing::AskEnvelopeSettings(p);
+    const auto done = print_screen::AskEnvelopeSettings(p);
 
     ASSERT_TRUE(done.has_value());
     EXPECT_EQ(*done, records::EnvelopeSettings{});
@@ -142,7 +142,7 @@ TEST_F(EnvelopeDialogTest, TheFileGivesTheReturnAddressAndTheSettings)
     rig.keys.Check([&] { trailerRow = At(13, 12, 56); });
     PressEnter(1 + 6);
 
-    const auto done = printing::AskEnvelopeSettings(p);
+    const auto done = print_screen::AskEnvelopeSettings(p);
 
     EXPECT_EQ(detail,
               (std::vector<std::string>{" Acme Ltd     ", " 2 Side St    ", "              ",
@@ -199,7 +199,7 @@ TEST_F(EnvelopeDialogTest, TypedSettingsAndThePause)
         PrintScreen s;
         s.PressEnter(5 + 1);
         s.Keys(c.keys);
-        const auto done = printing::AskEnvelopeSettings(s.p);
+        const auto done = print_screen::AskEnvelopeSettings(s.p);
         ASSERT_EQ(done.has_value(), c.completed);
         EXPECT_EQ(s.rig.dir.Exists("mlstfn.prn"), c.completed) << "written only when completed";
         if (done) {
@@ -217,7 +217,7 @@ TEST_F(EnvelopeDialogTest, EscInTheReturnAddressCancelsButNotInTheTrailer)
         s.rig.dir.Write("mlstfn.prn", "\"Old\",\"\",\"\",\"\",\"\",\"\",0,40,6,19,\"N\",5\r\n");
         s.Keys({Enter, Esc});
         const platform::CellArray before = s.rig.machine->video.cells;
-        EXPECT_FALSE(printing::AskEnvelopeSettings(s.p).has_value());
+        EXPECT_FALSE(print_screen::AskEnvelopeSettings(s.p).has_value());
         EXPECT_EQ(s.rig.dir.Read("mlstfn.prn"),
                   "\"Old\",\"\",\"\",\"\",\"\",\"\",0,40,6,19,\"N\",5\r\n");
         EXPECT_TRUE(s.rig.machine->video.cells == before) << "the screen is restored";
@@ -228,7 +228,7 @@ TEST_F(EnvelopeDialogTest, EscInTheReturnAddressCancelsButNotInTheTrailer)
         s.Text("Bye");
         s.Keys({Esc});
         s.PressEnter(6);
-        const auto done = printing::AskEnvelopeSettings(s.p);
+        const auto done = print_screen::AskEnvelopeSettings(s.p);
         ASSERT_TRUE(done.has_value());
         EXPECT_EQ(done->trailer, "Bye");
     }
@@ -239,7 +239,7 @@ TEST_F(EnvelopeDialogTest, TheReturnAddressIsNotPutInNameOrder)
     m.nameOrder = records::NameOrder::Last;
     Text("Acme Trading");
     PressEnter(5 + 1 + 6);
-    const auto done = printing::AskEnvelopeSettings(p);
+    const auto done = print_screen::AskEnvelopeSettings(p);
     ASSERT_TRUE(done.has_value());
     EXPECT_EQ(done->returnAddress[0], "Acme Trading");
     EXPECT_EQ(m.nameOrder, records::NameOrder::Last) << "the order comes back";
@@ -252,7 +252,7 @@ TEST_F(EnvelopeDialogTest, ADoubleQuoteCannotBeTyped)
     PressEnter(5);
     Text("Say \"hi\"");
     PressEnter(1 + 6);
-    const auto done = printing::AskEnvelopeSettings(p);
+    const auto done = print_screen::AskEnvelopeSettings(p);
     ASSERT_TRUE(done.has_value());
     EXPECT_EQ(done->returnAddress[0], "Acme Best");
     EXPECT_EQ(done->trailer, "Say hi");
@@ -276,7 +276,7 @@ TEST(EnvelopeDialogWriteTest, AFailedWriteIsToldAndTheOldFileStays)
     s.Text("New");
     s.PressEnter(5 + 1 + 6);
 
-    const auto done = printing::AskEnvelopeSettings(s.p);
+    const auto done = print_screen::AskEnvelopeSettings(s.p);
 
     ASSERT_TRUE(done.has_value()) << "the envelopes still print with what was typed";
     EXPECT_EQ(done->returnAddress[0], "New") << "typed over the old line";

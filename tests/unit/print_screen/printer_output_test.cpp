@@ -8,7 +8,7 @@
 namespace printingtest {
 namespace {
 
-using printing::PrinterOutput;
+using print_output::PrinterOutput;
 
 TEST(PrinterOutputTest, ColumnsBlanksCodesAndTheLineWidth)
 {
@@ -61,12 +61,12 @@ TEST(PrinterOutputTest, ColumnsBlanksCodesAndTheLineWidth)
          L(Sp(4) + "a")},
         {"control codes take no column and do not end the line", 80,
          [](PrinterOutput& o) {
-             o.PrintCode(printing::PrinterCode::EmphasizedOn);
+             o.PrintCode(print_output::PrinterCode::EmphasizedOn);
              o.MoveToColumn(3);
              o.Print("a");
-             o.PrintCode(printing::PrinterCode::CondensedOn);
-             o.PrintCode(printing::PrinterCode::CondensedOff);
-             o.PrintCode(printing::PrinterCode::EmphasizedOff);
+             o.PrintCode(print_output::PrinterCode::CondensedOn);
+             o.PrintCode(print_output::PrinterCode::CondensedOff);
+             o.PrintCode(print_output::PrinterCode::EmphasizedOff);
          },
          "\x1b"
          "E" +

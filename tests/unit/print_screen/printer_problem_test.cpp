@@ -44,9 +44,9 @@ std::vector<std::string> CheckAndGiveUp(testsupport::Rig& rig)
     rig.keys.Type({Esc});
     bool ready = true;
     int abort = 0;
-    printing::PrinterCheck(rig.con(), ready, abort);
+    print_output::PrinterCheck(rig.con(), ready, abort);
     EXPECT_FALSE(ready);
-    EXPECT_EQ(abort, printing::AbortCode);
+    EXPECT_EQ(abort, print_output::AbortCode);
     EXPECT_EQ(rig.keys.StepsLeft(), 0u);
     return box;
 }
@@ -89,7 +89,7 @@ TEST(PrinterProblemBox, TheProblemTheDestinationTellsIsOnALineOfItsOwn)
     // Every problem has its words, and they fit in the box.
     for (int k = int(PrinterProblem::SettingNotADevice);
          k <= int(PrinterProblem::PrintProgramOtherVersion); ++k) {
-        const std::string_view text = printing::ProblemText(PrinterProblem(k));
+        const std::string_view text = print_output::ProblemText(PrinterProblem(k));
         EXPECT_FALSE(text.empty()) << k;
         EXPECT_LE(text.size(), 58u) << text;
     }
