@@ -87,10 +87,19 @@ bool AskPrinterRetry(console::Console& con)
     return !key.empty() && key != "\x1b";
 }
 
+bool PrinterReady(console::Console& con, int port)
+{
+    if (port < 1 || port > 3) {
+        return false;
+    }
+    const platform::PrinterStatus status = con.machine.printer.Status(port);
+    return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
+}
+
 void PrinterCheck(console::Console& con, bool& ready, int& abort)
 {
     for (;;) {
-        ready = console::PrinterReady(con, PrinterPortNumber);
+        ready = PrinterReady(con, PrinterPortNumber);
         if (ready) {
             return;
         }

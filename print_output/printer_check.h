@@ -12,6 +12,10 @@ namespace print_output {
 // The code `abort` is given when the user gives up printing.
 constexpr int AbortCode = 27;
 
+// True when the printer on the port (1..3) is selected and reports no time-out, I/O error
+// or lack of paper; false for any other port without asking.
+bool PrinterReady(console::Console& con, int port);
+
 // Asks printer port 1 until it is ready or the user gives up with ESC at the
 // " Printer Not Ready " box. `ready` tells the last answer of the printer; `abort` becomes
 // AbortCode when the user gave up and is left as it was otherwise.
