@@ -20,6 +20,8 @@
 #include "platform/terminal/cell_look.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/screen_encoder.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/video.h"
 
 #include <algorithm>
@@ -51,61 +53,6 @@ constexpr auto PauseFrameInterval = std::chrono::milliseconds(15);
 
 constexpr std::string_view NoticeFirst = "Tessaly needs a terminal of at least 80 x 25;";
 
-// What the signal, terminate and exit handlers need to put the terminal back. Written
-// before `active` is set; read by the handlers only while it is.
-struct RestoreRecord {
-    volatile std::sig_atomic_t active = 0;
-    int ttyFd = -1;
-    int outFd = -1;
-    termios saved{};
-    std::array<char, 256> reset{};
-    std::size_t resetLength = 0;
-};
-
-RestoreRecord g_restore;
-volatile std::sig_atomic_t g_stopRequested = 0; // SIGINT, SIGTERM or SIGHUP came
-volatile std::sig_atomic_t g_resized = 0;       // SIGWINCH came
-volatile std::sig_atomic_t g_suspend = 0;       // SIGTSTP came
-volatile int g_wakeFd = -1;                     // the pipe's write end
-std::terminate_handler g_previousTerminate = nullptr;
-
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void WakeLoop()
-{
-    int fd = g_wakeFd;
-    if (fd >= 0) {
-        char byte = 1;
-        ssize_t ignored = write(fd, &byte, 1); // a full pipe is awake already
-        (void)ignored;
-    }
-}
-
-extern "C" void OnStopSignal(int)
-{
-    int savedErrno = errno;
-    g_stopRequested = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
-extern "C" void OnResizeSignal(int)
-{
-    int savedErrno = errno;
-    g_resized = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
-extern "C" void OnSuspendSignal(int)
-{
-    int savedErrno = errno;
-    g_suspend = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
 // Writes the whole text to the descriptor, or as much as it takes before an error.
 void WriteAll(int fd, std::string_view text)
 {
@@ -117,131 +64,6 @@ void WriteAll(int fd, std::string_view text)
         }
         done += n > 0 ? std::size_t(n) : 0;
     }
-}
-
-// Async-signal-safe: the saved modes and the precomputed reset strings only.
-void RestoreInHaste()
-{
-    if (!g_restore.active) {
-        return;
-    }
-    tcsetattr(g_restore.ttyFd, TCSANOW, &g_restore.saved);
-    std::size_t done = 0;
-    while (done < g_restore.resetLength) {
-        ssize_t n =
-            write(g_restore.outFd, g_restore.reset.data() + done, g_restore.resetLength - done);
-        if (n <= 0 && errno != EINTR) {
-            break;
-        }
-        done += n > 0 ? std::size_t(n) : 0;
-    }
-}
-
-extern "C" void OnCrashSignal(int sig)
-{
-    RestoreInHaste();
-    g_restore.active = 0;
-    // The handler was reset to the default on entry (SA_RESETHAND): the signal raised
-    // again is delivered with its default action once this handler returns.
-    raise(sig);
-}
-
-void OnTerminate()
-{
-    RestoreInHaste();
-    g_restore.active = 0;
-    if (g_previousTerminate) {
-        g_previousTerminate();
-    }
-    std::abort();
-}
-
-// A terminfo string, or nullptr when the terminal has none.
-const char* StringCapability(const char* name)
-{
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-        return nullptr;
-    }
-    return value;
-}
-
-// Appends a terminfo string without its padding marks ($<5>).
-void AppendWithoutPadding(std::string& out, const char* text)
-{
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = std::strchr(p, '>');
-            if (end != nullptr) {
-                p = end;
-                continue;
-            }
-        }
-        out += *p;
-    }
-}
-
-// What gives the terminal its own cursor shape back: its Se string, else shape 0 (the
-// terminal's default) through Ss; empty when it has no cursor-shape control.
-std::string ShapeResetString()
-{
-    std::string out;
-    const char* set = StringCapability("Ss");
-    if (set == nullptr) {
-        return out;
-    }
-    if (const char* reset = StringCapability("Se")) {
-        AppendWithoutPadding(out, reset);
-    } else if (const char* zero = tiparm(set, 0)) {
-        AppendWithoutPadding(out, zero);
-    }
-    return out;
-}
-
-std::string Plain(const char* name)
-{
-    std::string out;
-    if (const char* value = StringCapability(name)) {
-        AppendWithoutPadding(out, value);
-    }
-    return out;
-}
-
-// What puts the screen back after a crash: attributes off, the cursor shown in the
-// terminal's own shape, the normal screen in place of the alternate one.
-std::string ResetStrings()
-{
-    std::string out = Plain("sgr0");
-    if (out.empty()) {
-        out = "\x1b[m";
-    }
-    const std::string cnorm = Plain("cnorm");
-    out += cnorm.empty() ? "\x1b[?25h" : cnorm;
-    out += ShapeResetString();
-    out += Plain("rmcup");
-    return out;
-}
-
-// Reads the description of the terminal type (nullptr: $TERM) and keeps it as the current
-// one; nullptr, with the reason, when it is unknown or cannot place the cursor anywhere (a
-// full screen drawn on such a terminal would never show).
-TERMINAL* LoadTerminalType(const char* term, int outFd, std::string& error)
-{
-    const char* name = term ? term : std::getenv("TERM");
-    const std::string quoted = std::string("\"") + (name ? name : "") + "\"";
-    TERMINAL* before = cur_term;
-    int status = 0;
-    if (setupterm(const_cast<char*>(term), outFd, &status) != 0) {
-        error = "cannot use the terminal type " + quoted;
-        return nullptr;
-    }
-    if (StringCapability("cup") == nullptr) {
-        error = "the terminal type " + quoted +
-                " cannot place the cursor; Tessaly needs a full-screen terminal such as xterm";
-        del_curterm(set_curterm(before));
-        return nullptr;
-    }
-    return cur_term;
 }
 
 long long MillisecondsUntil(Clock::time_point when, Clock::time_point now)
@@ -666,15 +488,6 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool forceMonochrome, std
 }
 
 namespace {
-
-void Install(int signal, void (*handler)(int), int flags, struct sigaction* previous)
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, previous);
-}
 
 // The terminal's size: what the terminal says, else its description's.
 void SizeOf(int fd, int& widthCells, int& heightCells)
