@@ -504,6 +504,106 @@ void SizeOf(int fd, int& widthCells, int& heightCells)
 
 } // namespace
 
+namespace {
+
+// The restore record filled in, and the handlers of the stop, resize, suspend and crash
+// signals and of an uncaught exception installed; the earlier ones are kept in the state.
+void TakeSignals(TerminalSession::State& state, int ttyFd, int outFd, const termios& saved)
+{
+    g_restore.ttyFd = ttyFd;
+    g_restore.outFd = outFd;
+    g_restore.saved = saved;
+    std::string reset = ResetStrings();
+    std::size_t length = std::min(reset.size(), g_restore.reset.size());
+    std::memcpy(g_restore.reset.data(), reset.data(), length);
+    g_restore.resetLength = length;
+
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        struct sigaction previous {};
+        sigaction(StopSignals[i], nullptr, &previous);
+        state.previousStop[i] = previous;
+        if (previous.sa_handler == SIG_IGN) {
+            continue; // started with the signal ignored (nohup): it stays ignored
+        }
+        Install(StopSignals[i], OnStopSignal, SA_RESTART, nullptr);
+        state.stopInstalled[i] = true;
+    }
+    Install(SIGWINCH, OnResizeSignal, SA_RESTART, &state.previousResize);
+    sigaction(SIGTSTP, nullptr, &state.previousSuspend);
+    if (state.previousSuspend.sa_handler != SIG_IGN) {
+        Install(SIGTSTP, OnSuspendSignal, SA_RESTART, nullptr);
+        state.suspendInstalled = true;
+    }
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
+        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state.previousCrash[i]);
+    }
+    g_previousTerminate = std::set_terminate(OnTerminate);
+    static bool exitHookRegistered = false;
+    if (!exitHookRegistered) {
+        std::atexit(CloseAtExit);
+        exitHookRegistered = true;
+    }
+}
+
+termios ProgramModes(const termios& saved)
+{
+    // Raw as the program needs it: no flow control (Ctrl-S, Ctrl-Q), no signals from keys,
+    // no literal-next (Ctrl-V), CR as CR, all eight bits, no echo. The eight bits are meta
+    // mode as far as the line discipline goes; the terminal's own meta string (smm) is not
+    // sent, because it makes xterm send Alt as a set high bit, which clashes with UTF-8
+    // input, and its counterpart at exit would change the user's xterm. Output is sent as
+    // it is (LF as a line feed, CR as a carriage return): the screen's cursor moves count on
+    // it.
+    termios modes = saved;
+    modes.c_oflag &= ~tcflag_t(ONLCR | OCRNL | ONLRET);
+    modes.c_iflag &=
+        ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+    modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+// The bytes that take the screen and give it back. True when the terminal is to be asked
+// whether it has left and right margins (the query is among the bytes).
+bool MakeScreenBytes(TerminalSession::State& state, int heightCells)
+{
+    // The alternate screen, the whole screen as the scroll region, no insert mode, no cursor;
+    // at the end the normal screen again, or on a terminal without one the cursor on its last
+    // line.
+    state.enterBytes = Plain("smcup");
+    if (const char* region = StringCapability("csr")) {
+        AppendWithoutPadding(state.enterBytes, tiparm(region, 0, std::max(heightCells, 1) - 1));
+    }
+    state.enterBytes += Plain("rmir") + Plain("sgr0") + Plain("civis");
+    state.exitBytes = Plain("rmcup");
+    if (state.exitBytes.empty()) {
+        AppendWithoutPadding(state.exitBytes,
+                             tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
+    }
+    // Left and right margins only where the terminal confirms them.
+    const bool askMargins = StringCapability("smglr") != nullptr;
+    if (askMargins) {
+        state.enterBytes += "\x1b[?69$p";
+    }
+    return askMargins;
+}
+
+// The colours the terminal's description offers, or none.
+ColourLevel ChosenColourLevel(bool forceMonochrome)
+{
+    const int colourCount = tigetnum(const_cast<char*>("colors"));
+    const int pairCount = tigetnum(const_cast<char*>("pairs"));
+    const bool colours = !forceMonochrome && colourCount > 0 && pairCount > 0 &&
+                         StringCapability("setaf") != nullptr &&
+                         StringCapability("setab") != nullptr;
+    return ChooseColourLevel(colours, colours ? colourCount : 0, colours ? pairCount : 0,
+                             forceMonochrome);
+}
+
+} // namespace
+
 std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, const char* term,
                                                          bool forceMonochrome, std::string& error)
 {
@@ -546,87 +646,15 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
     g_resized = 0;
     g_suspend = 0;
 
-    g_restore.ttyFd = inFd;
-    g_restore.outFd = outFd;
-    g_restore.saved = saved;
-    std::string reset = ResetStrings();
-    std::size_t length = std::min(reset.size(), g_restore.reset.size());
-    std::memcpy(g_restore.reset.data(), reset.data(), length);
-    g_restore.resetLength = length;
-
-    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-        struct sigaction previous {};
-        sigaction(StopSignals[i], nullptr, &previous);
-        state->previousStop[i] = previous;
-        if (previous.sa_handler == SIG_IGN) {
-            continue; // started with the signal ignored (nohup): it stays ignored
-        }
-        Install(StopSignals[i], OnStopSignal, SA_RESTART, nullptr);
-        state->stopInstalled[i] = true;
-    }
-    Install(SIGWINCH, OnResizeSignal, SA_RESTART, &state->previousResize);
-    sigaction(SIGTSTP, nullptr, &state->previousSuspend);
-    if (state->previousSuspend.sa_handler != SIG_IGN) {
-        Install(SIGTSTP, OnSuspendSignal, SA_RESTART, nullptr);
-        state->suspendInstalled = true;
-    }
-    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state->previousCrash[i]);
-    }
-    g_previousTerminate = std::set_terminate(OnTerminate);
-    static bool exitHookRegistered = false;
-    if (!exitHookRegistered) {
-        std::atexit(CloseAtExit);
-        exitHookRegistered = true;
-    }
-
-    // Raw as the program needs it: no flow control (Ctrl-S, Ctrl-Q), no signals from keys,
-    // no literal-next (Ctrl-V), CR as CR, all eight bits, no echo. The eight bits are meta
-    // mode as far as the line discipline goes; the terminal's own meta string (smm) is not
-    // sent, because it makes xterm send Alt as a set high bit, which clashes with UTF-8
-    // input, and its counterpart at exit would change the user's xterm. Output is sent as
-    // it is (LF as a line feed, CR as a carriage return): the screen's cursor moves count on
-    // it.
-    termios modes = saved;
-    modes.c_oflag &= ~tcflag_t(ONLCR | OCRNL | ONLRET);
-    modes.c_iflag &=
-        ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-    modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-    modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    state->programModes = modes;
+    TakeSignals(*state, inFd, outFd, saved);
+    state->programModes = ProgramModes(saved);
 
     int widthCells = 0;
     int heightCells = 0;
     SizeOf(outFd, widthCells, heightCells);
-    // The alternate screen, the whole screen as the scroll region, no insert mode, no cursor;
-    // at the end the normal screen again, or on a terminal without one the cursor on its last
-    // line.
-    state->enterBytes = Plain("smcup");
-    if (const char* region = StringCapability("csr")) {
-        AppendWithoutPadding(state->enterBytes, tiparm(region, 0, std::max(heightCells, 1) - 1));
-    }
-    state->enterBytes += Plain("rmir") + Plain("sgr0") + Plain("civis");
-    state->exitBytes = Plain("rmcup");
-    if (state->exitBytes.empty()) {
-        AppendWithoutPadding(state->exitBytes,
-                             tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
-    }
-    // Left and right margins only where the terminal confirms them.
-    const bool askMargins = StringCapability("smglr") != nullptr;
-    if (askMargins) {
-        state->enterBytes += "\x1b[?69$p";
-    }
-
-    const int colourCount = tigetnum(const_cast<char*>("colors"));
-    const int pairCount = tigetnum(const_cast<char*>("pairs"));
-    const bool colours = !forceMonochrome && colourCount > 0 && pairCount > 0 &&
-                         StringCapability("setaf") != nullptr &&
-                         StringCapability("setab") != nullptr;
-    ColourLevel level = ChooseColourLevel(colours, colours ? colourCount : 0,
-                                          colours ? pairCount : 0, forceMonochrome);
-    state->display.Start(level, unicode, widthCells, heightCells, askMargins);
+    const bool askMargins = MakeScreenBytes(*state, heightCells);
+    state->display.Start(ChosenColourLevel(forceMonochrome), unicode, widthCells, heightCells,
+                         askMargins);
 
     for (const TerminfoKey& key : TerminfoKeys()) {
         if (const char* bytes = StringCapability(key.capability.c_str())) {
