@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csv.h>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace convert {
@@ -20,7 +21,8 @@ int AddressGroup(const std::string& prefix)
     return it == groups.end() ? 0 : it->second;
 }
 
-ColumnUse Recognise(const std::string& header)
+// The text a header is known by: trimmed, in small letters.
+std::string HeaderKey(const std::string& header)
 {
     std::string h = console::LowerCased(Trim(header));
     // Accented capitals the ASCII lowering leaves: the few the headers of Outlook begin with.
@@ -30,291 +32,309 @@ ColumnUse Recognise(const std::string& header)
             h.replace(at, 2, lower);
         }
     }
-    static const std::map<std::string, Column> plain = {
-        {"name", Column::Name},
-        {"display name", Column::Name},
-        {"full name", Column::Name},
-        {"formatted name", Column::Name},
-        {"given name", Column::Given},
-        {"first name", Column::Given},
-        {"additional name", Column::Middle},
-        {"middle name", Column::Middle},
-        {"family name", Column::Family},
-        {"last name", Column::Family},
-        {"surname", Column::Family},
-        {"organization 1 - name", Column::Organisation},
-        {"organization name", Column::Organisation},
-        {"organization", Column::Organisation},
-        {"organisation", Column::Organisation},
-        {"company", Column::Organisation},
-        {"organization 1 - title", Column::Title},
-        {"organization title", Column::Title},
-        {"job title", Column::Title},
-        {"title", Column::Title},
-        {"notes", Column::Note},
-        {"note", Column::Note},
-        {"group membership", Column::Categories},
-        {"labels", Column::Categories},
-        {"categories", Column::Categories},
-        {"groups", Column::Categories},
-        {"phone", Column::Phone},
-        {"telephone", Column::Phone},
-        {"street", Column::Street},
-        {"address", Column::Street},
-        {"city", Column::Locality},
-        {"state", Column::Region},
-        {"zip", Column::Postcode},
-        {"zip code", Column::Postcode},
-        {"postal code", Column::Postcode},
-        {"postcode", Column::Postcode},
-        {"country", Column::Country},
-        {"e-mail", Column::Email},
-        {"email", Column::Email},
-        {"e-mail address", Column::Email},
-        {"email address", Column::Email},
-        {"e-mail 2 address", Column::Email},
-        {"e-mail 3 address", Column::Email},
-        {"primary email", Column::Email},
-        {"secondary email", Column::Email},
-        {"mail", Column::Email},
-        {"nickname", Column::Nickname},
-        {"birthday", Column::Birthday},
-        {"web page", Column::Web},
-        {"web page 1", Column::Web},
-        {"web page 2", Column::Web},
-        {"website", Column::Web},
-        {"web site", Column::Web},
-        {"url", Column::Web},
-        {"home page", Column::Web},
-        {"e-mail type", Column::Known},
-        {"e-mail 2 type", Column::Known},
-        {"e-mail 3 type", Column::Known},
-        {"e-mail display name", Column::Known},
-        {"e-mail 2 display name", Column::Known},
-        {"e-mail 3 display name", Column::Known},
-        {"street 2", Column::Street},
-        {"street 3", Column::Street},
-        {"address 2", Column::Street},
-        {"address line 1", Column::Street},
-        {"address line 2", Column::Street},
-        {"street address", Column::Street},
-        // Outlook in German, French and Spanish.
-        {"vorname", Column::Given},
-        {"weitere vornamen", Column::Middle},
-        {"nachname", Column::Family},
-        {"firma", Column::Organisation},
-        {"position", Column::Title},
-        {"notizen", Column::Note},
-        {"kategorien", Column::Categories},
-        {"geburtstag", Column::Birthday},
-        {"webseite", Column::Web},
-        {"e-mail-adresse", Column::Email},
-        {"e-mail 2: adresse", Column::Email},
-        {"e-mail 3: adresse", Column::Email},
-        {"e-mail-typ", Column::Known},
-        {"e-mail: angezeigter name", Column::Known},
-        {"pr\xC3\xA9nom", Column::Given},
-        {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
-        {"nom", Column::Family},
-        {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
-        {"fonction", Column::Title},
-        {"cat\xC3\xA9gories", Column::Categories},
-        {"anniversaire", Column::Birthday},
-        {"page web", Column::Web},
-        {"adresse de messagerie", Column::Email},
-        {"adresse de messagerie 2", Column::Email},
-        {"adresse de messagerie 3", Column::Email},
-        {"type de messagerie", Column::Known},
-        {"nombre", Column::Given},
-        {"segundo nombre", Column::Middle},
-        {"apellidos", Column::Family},
-        {"organizaci\xC3\xB3n", Column::Organisation},
-        {"compa\xC3\xB1\xC3\xAD"
-         "a",
-         Column::Organisation},
-        {"puesto", Column::Title},
-        {"notas", Column::Note},
-        {"categor\xC3\xAD"
-         "as",
-         Column::Categories},
-        {"cumplea\xC3\xB1os", Column::Birthday},
-        {"p\xC3\xA1gina web", Column::Web},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
-        {"tipo de correo electr\xC3\xB3nico", Column::Known},
-    };
-    if (const auto it = plain.find(h); it != plain.end()) {
-        const Column c = it->second;
-        const bool address = c == Column::Street || c == Column::Locality || c == Column::Region ||
-                             c == Column::Postcode || c == Column::Country;
-        return {c, address ? 1 : 0};
+    return h;
+}
+
+// The headers that name a column whatever their place, each once.
+constexpr std::pair<std::string_view, Column> PlainHeaders[] = {
+    {"name", Column::Name},
+    {"display name", Column::Name},
+    {"full name", Column::Name},
+    {"formatted name", Column::Name},
+    {"given name", Column::Given},
+    {"first name", Column::Given},
+    {"additional name", Column::Middle},
+    {"middle name", Column::Middle},
+    {"family name", Column::Family},
+    {"last name", Column::Family},
+    {"surname", Column::Family},
+    {"organization 1 - name", Column::Organisation},
+    {"organization name", Column::Organisation},
+    {"organization", Column::Organisation},
+    {"organisation", Column::Organisation},
+    {"company", Column::Organisation},
+    {"organization 1 - title", Column::Title},
+    {"organization title", Column::Title},
+    {"job title", Column::Title},
+    {"title", Column::Title},
+    {"notes", Column::Note},
+    {"note", Column::Note},
+    {"group membership", Column::Categories},
+    {"labels", Column::Categories},
+    {"categories", Column::Categories},
+    {"groups", Column::Categories},
+    {"phone", Column::Phone},
+    {"telephone", Column::Phone},
+    {"street", Column::Street},
+    {"address", Column::Street},
+    {"city", Column::Locality},
+    {"state", Column::Region},
+    {"zip", Column::Postcode},
+    {"zip code", Column::Postcode},
+    {"postal code", Column::Postcode},
+    {"postcode", Column::Postcode},
+    {"country", Column::Country},
+    {"e-mail", Column::Email},
+    {"email", Column::Email},
+    {"e-mail address", Column::Email},
+    {"email address", Column::Email},
+    {"e-mail 2 address", Column::Email},
+    {"e-mail 3 address", Column::Email},
+    {"primary email", Column::Email},
+    {"secondary email", Column::Email},
+    {"mail", Column::Email},
+    {"nickname", Column::Nickname},
+    {"birthday", Column::Birthday},
+    {"web page", Column::Web},
+    {"web page 1", Column::Web},
+    {"web page 2", Column::Web},
+    {"website", Column::Web},
+    {"web site", Column::Web},
+    {"url", Column::Web},
+    {"home page", Column::Web},
+    {"e-mail type", Column::Known},
+    {"e-mail 2 type", Column::Known},
+    {"e-mail 3 type", Column::Known},
+    {"e-mail display name", Column::Known},
+    {"e-mail 2 display name", Column::Known},
+    {"e-mail 3 display name", Column::Known},
+    {"street 2", Column::Street},
+    {"street 3", Column::Street},
+    {"address 2", Column::Street},
+    {"address line 1", Column::Street},
+    {"address line 2", Column::Street},
+    {"street address", Column::Street},
+    // Outlook in German, French and Spanish.
+    {"vorname", Column::Given},
+    {"weitere vornamen", Column::Middle},
+    {"nachname", Column::Family},
+    {"firma", Column::Organisation},
+    {"position", Column::Title},
+    {"notizen", Column::Note},
+    {"kategorien", Column::Categories},
+    {"geburtstag", Column::Birthday},
+    {"webseite", Column::Web},
+    {"e-mail-adresse", Column::Email},
+    {"e-mail 2: adresse", Column::Email},
+    {"e-mail 3: adresse", Column::Email},
+    {"e-mail-typ", Column::Known},
+    {"e-mail: angezeigter name", Column::Known},
+    {"pr\xC3\xA9nom", Column::Given},
+    {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
+    {"nom", Column::Family},
+    {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
+    {"fonction", Column::Title},
+    {"cat\xC3\xA9gories", Column::Categories},
+    {"anniversaire", Column::Birthday},
+    {"page web", Column::Web},
+    {"adresse de messagerie", Column::Email},
+    {"adresse de messagerie 2", Column::Email},
+    {"adresse de messagerie 3", Column::Email},
+    {"type de messagerie", Column::Known},
+    {"nombre", Column::Given},
+    {"segundo nombre", Column::Middle},
+    {"apellidos", Column::Family},
+    {"organizaci\xC3\xB3n", Column::Organisation},
+    {"compa\xC3\xB1\xC3\xAD"
+     "a",
+     Column::Organisation},
+    {"puesto", Column::Title},
+    {"notas", Column::Note},
+    {"categor\xC3\xAD"
+     "as",
+     Column::Categories},
+    {"cumplea\xC3\xB1os", Column::Birthday},
+    {"p\xC3\xA1gina web", Column::Web},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
+    {"tipo de correo electr\xC3\xB3nico", Column::Known},
+};
+
+// Outlook's addresses and telephones in German, French and Spanish.
+struct Localised {
+    const char* header;
+    Column column;
+    int group;
+    PhoneKind kind;
+};
+constexpr Localised LocalisedHeaders[] = {
+    {"stra\xC3\x9f"
+     "e privat",
+     Column::Street,
+     1,
+     {}},
+    {"stra\xC3\x9f"
+     "e privat 2",
+     Column::Street,
+     1,
+     {}},
+    {"stra\xC3\x9f"
+     "e privat 3",
+     Column::Street,
+     1,
+     {}},
+    {"ort privat", Column::Locality, 1, {}},
+    {"bundesland/kanton privat", Column::Region, 1, {}},
+    {"postleitzahl privat", Column::Postcode, 1, {}},
+    {"land/region privat", Column::Country, 1, {}},
+    {"stra\xC3\x9f"
+     "e gesch\xC3\xA4"
+     "ftlich",
+     Column::Street,
+     2,
+     {}},
+    {"stra\xC3\x9f"
+     "e gesch\xC3\xA4"
+     "ftlich 2",
+     Column::Street,
+     2,
+     {}},
+    {"ort gesch\xC3\xA4"
+     "ftlich",
+     Column::Locality,
+     2,
+     {}},
+    {"region gesch\xC3\xA4"
+     "ftlich",
+     Column::Region,
+     2,
+     {}},
+    {"postleitzahl gesch\xC3\xA4"
+     "ftlich",
+     Column::Postcode,
+     2,
+     {}},
+    {"land/region gesch\xC3\xA4"
+     "ftlich",
+     Column::Country,
+     2,
+     {}},
+    {"telefon privat", Column::Phone, 0, PhoneKind::Home},
+    {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
+    {"telefon gesch\xC3\xA4"
+     "ftlich",
+     Column::Phone, 0, PhoneKind::Work},
+    {"telefon gesch\xC3\xA4"
+     "ftlich 2",
+     Column::Phone, 0, PhoneKind::Work},
+    {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
+    {"fax gesch\xC3\xA4"
+     "ftlich",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"fax privat", Column::Phone, 0, PhoneKind::Fax},
+    {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
+    {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
+    {"rue (domicile)", Column::Street, 1, {}},
+    {"rue (domicile) 2", Column::Street, 1, {}},
+    {"ville (domicile)", Column::Locality, 1, {}},
+    {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
+    {"code postal (domicile)", Column::Postcode, 1, {}},
+    {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
+    {"rue (bureau)", Column::Street, 2, {}},
+    {"rue (bureau) 2", Column::Street, 2, {}},
+    {"ville (bureau)", Column::Locality, 2, {}},
+    {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
+    {"code postal (bureau)", Column::Postcode, 2, {}},
+    {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
+    {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
+    {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
+    {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
+    {"t\xC3\xA9l\xC3\xA9"
+     "copie (bureau)",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"t\xC3\xA9l\xC3\xA9"
+     "copie (domicile)",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
+    {"calle del domicilio", Column::Street, 1, {}},
+    {"calle del domicilio 2", Column::Street, 1, {}},
+    {"ciudad de residencia", Column::Locality, 1, {}},
+    {"provincia o estado de residencia", Column::Region, 1, {}},
+    {"c\xC3\xB3"
+     "digo postal de residencia",
+     Column::Postcode,
+     1,
+     {}},
+    {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
+    {"calle del trabajo", Column::Street, 2, {}},
+    {"calle del trabajo 2", Column::Street, 2, {}},
+    {"ciudad de trabajo", Column::Locality, 2, {}},
+    {"provincia o estado de trabajo", Column::Region, 2, {}},
+    {"c\xC3\xB3"
+     "digo postal del trabajo",
+     Column::Postcode,
+     2,
+     {}},
+    {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
+    {"particular", Column::Phone, 0, PhoneKind::Home},
+    {"tel\xC3\xA9"
+     "fono del trabajo",
+     Column::Phone, 0, PhoneKind::Work},
+    {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
+    {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
+    {"fax particular", Column::Phone, 0, PhoneKind::Fax},
+    {"tel\xC3\xA9"
+     "fono principal",
+     Column::Phone, 0, PhoneKind::Plain},
+};
+
+std::optional<ColumnUse> NamedUse(const std::string& h)
+{
+    for (const auto& [header, c] : PlainHeaders) {
+        if (h == header) {
+            const bool address = c == Column::Street || c == Column::Locality ||
+                                 c == Column::Region || c == Column::Postcode ||
+                                 c == Column::Country;
+            return ColumnUse{c, address ? 1 : 0};
+        }
     }
-    // Outlook's addresses and telephones in German, French and Spanish.
-    struct Localised {
-        const char* header;
-        Column column;
-        int group;
-        PhoneKind kind;
-    };
-    static const Localised localised[] = {
-        {"stra\xC3\x9f"
-         "e privat",
-         Column::Street,
-         1,
-         {}},
-        {"stra\xC3\x9f"
-         "e privat 2",
-         Column::Street,
-         1,
-         {}},
-        {"stra\xC3\x9f"
-         "e privat 3",
-         Column::Street,
-         1,
-         {}},
-        {"ort privat", Column::Locality, 1, {}},
-        {"bundesland/kanton privat", Column::Region, 1, {}},
-        {"postleitzahl privat", Column::Postcode, 1, {}},
-        {"land/region privat", Column::Country, 1, {}},
-        {"stra\xC3\x9f"
-         "e gesch\xC3\xA4"
-         "ftlich",
-         Column::Street,
-         2,
-         {}},
-        {"stra\xC3\x9f"
-         "e gesch\xC3\xA4"
-         "ftlich 2",
-         Column::Street,
-         2,
-         {}},
-        {"ort gesch\xC3\xA4"
-         "ftlich",
-         Column::Locality,
-         2,
-         {}},
-        {"region gesch\xC3\xA4"
-         "ftlich",
-         Column::Region,
-         2,
-         {}},
-        {"postleitzahl gesch\xC3\xA4"
-         "ftlich",
-         Column::Postcode,
-         2,
-         {}},
-        {"land/region gesch\xC3\xA4"
-         "ftlich",
-         Column::Country,
-         2,
-         {}},
-        {"telefon privat", Column::Phone, 0, PhoneKind::Home},
-        {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
-        {"telefon gesch\xC3\xA4"
-         "ftlich",
-         Column::Phone, 0, PhoneKind::Work},
-        {"telefon gesch\xC3\xA4"
-         "ftlich 2",
-         Column::Phone, 0, PhoneKind::Work},
-        {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
-        {"fax gesch\xC3\xA4"
-         "ftlich",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"fax privat", Column::Phone, 0, PhoneKind::Fax},
-        {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
-        {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
-        {"rue (domicile)", Column::Street, 1, {}},
-        {"rue (domicile) 2", Column::Street, 1, {}},
-        {"ville (domicile)", Column::Locality, 1, {}},
-        {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
-        {"code postal (domicile)", Column::Postcode, 1, {}},
-        {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
-        {"rue (bureau)", Column::Street, 2, {}},
-        {"rue (bureau) 2", Column::Street, 2, {}},
-        {"ville (bureau)", Column::Locality, 2, {}},
-        {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
-        {"code postal (bureau)", Column::Postcode, 2, {}},
-        {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
-        {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
-        {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
-        {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
-        {"t\xC3\xA9l\xC3\xA9"
-         "copie (bureau)",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"t\xC3\xA9l\xC3\xA9"
-         "copie (domicile)",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
-        {"calle del domicilio", Column::Street, 1, {}},
-        {"calle del domicilio 2", Column::Street, 1, {}},
-        {"ciudad de residencia", Column::Locality, 1, {}},
-        {"provincia o estado de residencia", Column::Region, 1, {}},
-        {"c\xC3\xB3"
-         "digo postal de residencia",
-         Column::Postcode,
-         1,
-         {}},
-        {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
-        {"calle del trabajo", Column::Street, 2, {}},
-        {"calle del trabajo 2", Column::Street, 2, {}},
-        {"ciudad de trabajo", Column::Locality, 2, {}},
-        {"provincia o estado de trabajo", Column::Region, 2, {}},
-        {"c\xC3\xB3"
-         "digo postal del trabajo",
-         Column::Postcode,
-         2,
-         {}},
-        {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
-        {"particular", Column::Phone, 0, PhoneKind::Home},
-        {"tel\xC3\xA9"
-         "fono del trabajo",
-         Column::Phone, 0, PhoneKind::Work},
-        {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
-        {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
-        {"fax particular", Column::Phone, 0, PhoneKind::Fax},
-        {"tel\xC3\xA9"
-         "fono principal",
-         Column::Phone, 0, PhoneKind::Plain},
-    };
-    for (const Localised& l : localised) {
+    for (const Localised& l : LocalisedHeaders) {
         if (h == l.header) {
             ColumnUse use{l.column, l.group};
             use.kind = l.kind;
             return use;
         }
     }
-    // Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
-    // "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+    return std::nullopt;
+}
+
+// Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
+// "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+std::optional<ColumnUse> PhoneUse(const std::string& h)
+{
     if (h.rfind("phone ", 0) == 0) {
         const auto dash = h.find(" - ");
         const int pair = dash == std::string::npos ? 0 : std::atoi(h.substr(6, dash - 6).c_str());
         const std::string part = dash == std::string::npos ? "" : h.substr(dash + 3);
         if (pair > 0 && part == "value") {
-            return {Column::Phone, 0, pair};
+            return ColumnUse{Column::Phone, 0, pair};
         }
         if (pair > 0 && (part == "type" || part == "label")) {
-            return {Column::PhoneType, 0, pair};
+            return ColumnUse{Column::PhoneType, 0, pair};
         }
     }
-    {
-        std::string base = h;
-        if (base.size() > 2 && base[base.size() - 2] == ' ' &&
-            std::isdigit(static_cast<unsigned char>(base.back()))) {
-            base.resize(base.size() - 2);
-        }
-        const auto endsWith = [&base](std::string_view end) {
-            return base.size() >= end.size() &&
-                   base.compare(base.size() - end.size(), end.size(), end) == 0;
-        };
-        if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
-            base == "fax" || base == "mobile") {
-            ColumnUse use{Column::Phone};
-            use.kind = PhoneKindOfLabel(base);
-            return use;
-        }
+    std::string base = h;
+    if (base.size() > 2 && base[base.size() - 2] == ' ' &&
+        std::isdigit(static_cast<unsigned char>(base.back()))) {
+        base.resize(base.size() - 2);
     }
-    // Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+    const auto endsWith = [&base](std::string_view end) {
+        return base.size() >= end.size() &&
+               base.compare(base.size() - end.size(), end.size(), end) == 0;
+    };
+    if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
+        base == "fax" || base == "mobile") {
+        ColumnUse use{Column::Phone};
+        use.kind = PhoneKindOfLabel(base);
+        return use;
+    }
+    return std::nullopt;
+}
+
+// Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+std::optional<ColumnUse> PairedUse(const std::string& h)
+{
     for (const auto& [prefix, value, type] :
          {std::tuple{std::string_view("e-mail "), Column::Email, Column::EmailType},
           std::tuple{std::string_view("website "), Column::Web, Column::Known}}) {
@@ -328,32 +348,39 @@ ColumnUse Recognise(const std::string& header)
         const int pair = std::atoi(h.substr(prefix.size(), dash - prefix.size()).c_str());
         const std::string part = h.substr(dash + 3);
         if (pair > 0 && part == "value") {
-            return {value, 0, pair};
+            return ColumnUse{value, 0, pair};
         }
         if (pair > 0 && (part == "type" || part == "label")) {
-            return {type, 0, pair};
+            return ColumnUse{type, 0, pair};
         }
     }
-    // Google: "Address 2 - City".
-    if (h.rfind("address ", 0) == 0) {
-        const auto dash = h.find(" - ");
-        if (dash != std::string::npos) {
-            const int group = std::atoi(h.substr(8, dash - 8).c_str());
-            const std::string part = h.substr(dash + 3);
-            static const std::map<std::string, Column> parts = {
-                {"street", Column::Street},   {"extended address", Column::Street},
-                {"po box", Column::Street},   {"city", Column::Locality},
-                {"region", Column::Region},   {"postal code", Column::Postcode},
-                {"country", Column::Country}, {"formatted", Column::Known},
-                {"type", Column::Known},      {"label", Column::Known}};
-            if (const auto it = parts.find(part); it != parts.end() && group > 0) {
-                return {it->second, it->second == Column::Known ? 0 : group};
-            }
+    return std::nullopt;
+}
+
+// Google: "Address 2 - City".
+ColumnUse NumberedAddressUse(const std::string& h)
+{
+    const auto dash = h.find(" - ");
+    if (dash != std::string::npos) {
+        const int group = std::atoi(h.substr(8, dash - 8).c_str());
+        const std::string part = h.substr(dash + 3);
+        static const std::map<std::string, Column> parts = {
+            {"street", Column::Street},   {"extended address", Column::Street},
+            {"po box", Column::Street},   {"city", Column::Locality},
+            {"region", Column::Region},   {"postal code", Column::Postcode},
+            {"country", Column::Country}, {"formatted", Column::Known},
+            {"type", Column::Known},      {"label", Column::Known}};
+        if (const auto it = parts.find(part); it != parts.end() && group > 0) {
+            return {it->second, it->second == Column::Known ? 0 : group};
         }
-        return {};
     }
-    // Outlook "Home Street 2", "Business Postal Code"; Thunderbird "Work Address 2",
-    // "Home ZipCode".
+    return {};
+}
+
+// Outlook "Home Street 2", "Business Postal Code"; Thunderbird "Work Address 2",
+// "Home ZipCode".
+ColumnUse KindAddressUse(const std::string& h)
+{
     const auto blank = h.find(' ');
     if (blank != std::string::npos) {
         const int group = AddressGroup(h.substr(0, blank));
@@ -370,6 +397,24 @@ ColumnUse Recognise(const std::string& header)
         }
     }
     return {};
+}
+
+ColumnUse Recognise(const std::string& header)
+{
+    const std::string h = HeaderKey(header);
+    if (const auto use = NamedUse(h)) {
+        return *use;
+    }
+    if (const auto use = PhoneUse(h)) {
+        return *use;
+    }
+    if (const auto use = PairedUse(h)) {
+        return *use;
+    }
+    if (h.rfind("address ", 0) == 0) {
+        return NumberedAddressUse(h);
+    }
+    return KindAddressUse(h);
 }
 
 std::vector<std::string> SplitOn(const std::string& text, std::string_view separator)
