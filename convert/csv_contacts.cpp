@@ -541,31 +541,167 @@ bool MappingHasName(const std::vector<ColumnUse>& uses)
     });
 }
 
-Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
-                       const std::vector<std::string>& header, int rowNumber)
+namespace {
+
+// The first address group that has anything in this row.
+int RowAddressGroup(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses)
 {
-    Contact c;
-    c.where = "row " + std::to_string(rowNumber);
-    // The first address group that has anything in this row.
     int group = 0;
     for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
         if (uses[k].group > 0 && !Trim(row[k]).empty() && (group == 0 || uses[k].group < group)) {
             group = uses[k].group;
         }
     }
-    // The kinds the type columns give the telephones and e-mail addresses of their pairs.
-    std::map<int, PhoneKind> phoneKinds;
-    std::map<int, EmailKind> emailKinds;
+    return group;
+}
+
+// The kinds the type columns give the telephones and e-mail addresses of their pairs.
+struct PairKinds {
+    std::map<int, PhoneKind> phones;
+    std::map<int, EmailKind> emails;
+};
+
+PairKinds KindsOfPairs(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses)
+{
+    PairKinds kinds;
     for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
         if (uses[k].column == Column::PhoneType) {
-            phoneKinds[uses[k].pair] = PhoneKindOfLabel(row[k]);
+            kinds.phones[uses[k].pair] = PhoneKindOfLabel(row[k]);
         } else if (uses[k].column == Column::EmailType) {
             const PhoneKind kind = PhoneKindOfLabel(row[k]);
-            emailKinds[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
-                                       : kind == PhoneKind::Home ? EmailKind::Home
-                                                                 : EmailKind::Plain;
+            kinds.emails[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
+                                         : kind == PhoneKind::Home ? EmailKind::Home
+                                                                   : EmailKind::Plain;
         }
     }
+    return kinds;
+}
+
+// Each part of the value between the separators that is not empty.
+void AddParts(std::vector<std::string>& to, const std::string& value, std::string_view separator)
+{
+    for (const auto& part : SplitOn(value, separator)) {
+        if (!part.empty()) {
+            to.push_back(part);
+        }
+    }
+}
+
+void AddPhones(Contact& c, const std::string& value, PhoneKind kind)
+{
+    for (const auto& number : SplitOn(value, ":::")) {
+        // A number given twice ("Primary Phone" and "Business Phone") is one telephone
+        // of the kind the second tells.
+        const auto same = std::find_if(c.phones.begin(), c.phones.end(),
+                                       [&number](const Phone& p) { return p.number == number; });
+        if (same != c.phones.end()) {
+            if (same->kind == PhoneKind::Plain) {
+                same->kind = kind;
+            }
+        } else if (!number.empty()) {
+            c.phones.push_back({number, kind});
+        }
+    }
+}
+
+void AddCategories(Contact& c, const std::string& value)
+{
+    // Google joins labels with " ::: " and marks its own with "*"; Outlook uses ";".
+    std::string text = value;
+    for (const char* sep : {";", ","}) {
+        for (std::size_t at = 0; (at = text.find(sep, at)) != std::string::npos;) {
+            text.replace(at, 1, ":::");
+        }
+    }
+    for (const auto& cat : SplitOn(text, ":::")) {
+        if (!cat.empty() && cat[0] != '*') {
+            c.categories.push_back(cat);
+        }
+    }
+}
+
+// What the value of a column of a known use gives the contact.
+void TakeValue(Contact& c, const ColumnUse& use, const std::string& value, EmailKind emailKind)
+{
+    auto add = [](std::string& to, const std::string& text) {
+        to += (to.empty() ? "" : " ") + text;
+    };
+    switch (use.column) {
+    case Column::Ignored:
+    case Column::Known:
+    case Column::EmailType:
+    case Column::PhoneType:
+        break;
+    case Column::Email:
+        for (const auto& address : SplitOn(value, ":::")) {
+            if (!address.empty()) {
+                c.emails.push_back({address, emailKind});
+            }
+        }
+        break;
+    case Column::Web:
+        AddParts(c.urls, value, ":::");
+        break;
+    case Column::Birthday:
+        c.birthday = value;
+        break;
+    case Column::Nickname:
+        add(c.nickname, value);
+        break;
+    case Column::Name:
+        add(c.formattedName, value);
+        break;
+    case Column::Given:
+        add(c.givenName, value);
+        break;
+    case Column::Middle:
+        add(c.additionalNames, value);
+        break;
+    case Column::Family:
+        add(c.familyName, value);
+        break;
+    case Column::Street:
+        AddParts(c.streetLines, value, "\n");
+        break;
+    case Column::Locality:
+        add(c.locality, value);
+        break;
+    case Column::Region:
+        add(c.region, value);
+        break;
+    case Column::Postcode:
+        add(c.postcode, value);
+        break;
+    case Column::Country:
+        add(c.country, value);
+        break;
+    case Column::Organisation:
+        add(c.organisation, value);
+        break;
+    case Column::Title:
+        add(c.title, value);
+        break;
+    case Column::Phone:
+        AddPhones(c, value, use.kind);
+        break;
+    case Column::Note:
+        c.note += (c.note.empty() ? "" : "\n") + value;
+        break;
+    case Column::Categories:
+        AddCategories(c, value);
+        break;
+    }
+}
+
+} // namespace
+
+Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
+                       const std::vector<std::string>& header, int rowNumber)
+{
+    Contact c;
+    c.where = "row " + std::to_string(rowNumber);
+    const int group = RowAddressGroup(row, uses);
+    PairKinds kinds = KindsOfPairs(row, uses);
     for (std::size_t k = 0; k < row.size(); ++k) {
         const std::string value = Trim(row[k]);
         if (value.empty()) {
@@ -573,119 +709,21 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
         }
         ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
         if (use.column == Column::Phone && use.pair > 0) {
-            use.kind = phoneKinds[use.pair];
+            use.kind = kinds.phones[use.pair];
         }
         if (use.group > 0 && use.group != group) {
             continue; // another address of the contact
         }
-        auto add = [](std::string& to, const std::string& text) {
-            to += (to.empty() ? "" : " ") + text;
-        };
-        switch (use.column) {
-        case Column::Ignored:
+        if (use.column == Column::Ignored) {
             c.leftOut.push_back((k < header.size() && !Trim(header[k]).empty()
                                      ? Trim(header[k])
                                      : "column " + std::to_string(k + 1)) +
                                 ": " + value);
-            break;
-        case Column::Known:
-        case Column::EmailType:
-            break;
-        case Column::Email:
-            for (const auto& address : SplitOn(value, ":::")) {
-                if (!address.empty()) {
-                    c.emails.push_back(
-                        {address, use.pair > 0 ? emailKinds[use.pair] : EmailKind::Plain});
-                }
-            }
-            break;
-        case Column::Web:
-            for (const auto& url : SplitOn(value, ":::")) {
-                if (!url.empty()) {
-                    c.urls.push_back(url);
-                }
-            }
-            break;
-        case Column::Birthday:
-            c.birthday = value;
-            break;
-        case Column::Nickname:
-            add(c.nickname, value);
-            break;
-        case Column::Name:
-            add(c.formattedName, value);
-            break;
-        case Column::Given:
-            add(c.givenName, value);
-            break;
-        case Column::Middle:
-            add(c.additionalNames, value);
-            break;
-        case Column::Family:
-            add(c.familyName, value);
-            break;
-        case Column::Street:
-            for (const auto& line : SplitOn(value, "\n")) {
-                if (!line.empty()) {
-                    c.streetLines.push_back(line);
-                }
-            }
-            break;
-        case Column::Locality:
-            add(c.locality, value);
-            break;
-        case Column::Region:
-            add(c.region, value);
-            break;
-        case Column::Postcode:
-            add(c.postcode, value);
-            break;
-        case Column::Country:
-            add(c.country, value);
-            break;
-        case Column::Organisation:
-            add(c.organisation, value);
-            break;
-        case Column::Title:
-            add(c.title, value);
-            break;
-        case Column::Phone:
-            for (const auto& number : SplitOn(value, ":::")) {
-                // A number given twice ("Primary Phone" and "Business Phone") is one telephone
-                // of the kind the second tells.
-                const auto same =
-                    std::find_if(c.phones.begin(), c.phones.end(),
-                                 [&number](const Phone& p) { return p.number == number; });
-                if (same != c.phones.end()) {
-                    if (same->kind == PhoneKind::Plain) {
-                        same->kind = use.kind;
-                    }
-                } else if (!number.empty()) {
-                    c.phones.push_back({number, use.kind});
-                }
-            }
-            break;
-        case Column::PhoneType:
-            break;
-        case Column::Note:
-            c.note += (c.note.empty() ? "" : "\n") + value;
-            break;
-        case Column::Categories: {
-            // Google joins labels with " ::: " and marks its own with "*"; Outlook uses ";".
-            std::string text = value;
-            for (const char* sep : {";", ","}) {
-                for (std::size_t at = 0; (at = text.find(sep, at)) != std::string::npos;) {
-                    text.replace(at, 1, ":::");
-                }
-            }
-            for (const auto& cat : SplitOn(text, ":::")) {
-                if (!cat.empty() && cat[0] != '*') {
-                    c.categories.push_back(cat);
-                }
-            }
-            break;
+            continue;
         }
-        }
+        const EmailKind emailKind =
+            use.column == Column::Email && use.pair > 0 ? kinds.emails[use.pair] : EmailKind::Plain;
+        TakeValue(c, use, value, emailKind);
     }
     return c;
 }
