@@ -119,7 +119,8 @@ void Syncer::ReadRecords()
 // Each remembered pair finds its card (by UID, else by file name) and its record (unchanged,
 // else by its name and attention, else, renamed, by the rest); what no pair finds is paired by
 // the identity the export gives a card.
-void Syncer::Link()
+// Each pair of the state with its card: by UID, else by file. The card of each pair, or -1.
+std::vector<int> Syncer::LinkCards()
 {
     const auto linkCard = [&](std::size_t e, Card& c) { c.entry = int(e); };
     std::map<std::string, std::size_t> byUid;
@@ -131,7 +132,6 @@ void Syncer::Link()
         byFile.emplace(pairs_[e].file, e);
     }
     std::vector<int> entryCard(pairs_.size(), -1);
-    std::vector<int> entryRecord(pairs_.size(), -1);
     for (std::size_t j = 0; j < cards_.size(); ++j) {
         const auto at = byUid.find(cards_[j].contact.uid);
         if (!cards_[j].contact.uid.empty() && at != byUid.end() && entryCard[at->second] < 0) {
@@ -146,6 +146,14 @@ void Syncer::Link()
             linkCard(at->second, cards_[j]);
         }
     }
+    return entryCard;
+}
+
+// Each pair of the state with its record: unchanged, by identity, or renamed. The record of
+// each pair, or -1.
+std::vector<int> Syncer::LinkRecords()
+{
+    std::vector<int> entryRecord(pairs_.size(), -1);
     const auto linkRecord = [&](std::size_t e, Rec& r) {
         entryRecord[e] = int(&r - recs_.data());
         r.entry = int(e);
@@ -195,7 +203,12 @@ void Syncer::Link()
             linkRecord(std::size_t(chosen), r);
         }
     }
-    // What no pair knows: a card of the record's UID, else of its identity.
+    return entryRecord;
+}
+
+// What no pair knows: a card of the record's UID, else of its identity.
+void Syncer::MatchUnpaired()
+{
     for (const bool byId : {false, true}) {
         for (Rec& r : recs_) {
             if (r.entry >= 0 || r.card >= 0) {
@@ -212,6 +225,13 @@ void Syncer::Link()
             }
         }
     }
+}
+
+void Syncer::Link()
+{
+    const std::vector<int> entryCard = LinkCards();
+    const std::vector<int> entryRecord = LinkRecords();
+    MatchUnpaired();
     // The items: each pair with what it found, then the pairs of a first sync, then what is
     // new on either side.
     for (std::size_t e = 0; e < pairs_.size(); ++e) {
@@ -238,108 +258,122 @@ void Syncer::Link()
     }
 }
 
+// A contact that changed on both sides, or that one side deleted and the other changed: the
+// side preferred wins; without one, both are left as they are and listed.
+void Syncer::Conflict(Item& item, std::string why, Do tessalyWins, Do vdirWins) const
+{
+    const bool tessaly = o_.prefer == Prefer::Tessaly;
+    const bool vdir = o_.prefer == Prefer::Vdir;
+    if (tessaly || vdir) {
+        item.action = tessaly ? tessalyWins : vdirWins;
+        if (item.action == Do::Nothing) {
+            // The side preferred deleted the contact: that needs --delete.
+            item.end = End::Left;
+            item.deletedKept = true;
+        }
+        return;
+    }
+    item.end = item.entry >= 0 ? End::Left : End::Forgotten;
+    item.conflict = std::move(why);
+}
+
+// A record and its card, both there: with a pair of an earlier sync, or without.
+void Syncer::DecideBoth(Item& item, const Rec& r, const Card& c, const SyncPair* e)
+{
+    if (e != nullptr) {
+        const bool recordChanged = r.digest != e->recordDigest;
+        const bool cardChanged = c.digest != e->cardDigest;
+        if (!recordChanged && !cardChanged) {
+            item.action = Do::Nothing;
+        } else if (!cardChanged) {
+            item.action = Do::CardFollows;
+        } else if (!recordChanged) {
+            item.action = Do::RecordFollows;
+        } else if (r.digest == c.digest) {
+            item.action = Do::Nothing; // the same change on both sides
+        } else {
+            Conflict(item, "changed on both sides since the last sync", Do::CardTakesTessaly,
+                     Do::RecordFollows);
+        }
+        return;
+    }
+    // No earlier sync: the digest the export wrote on the card tells which side changed.
+    if (r.digest == c.digest) {
+        item.action = Do::Nothing;
+    } else if (!c.written.empty() && c.written == RecordDigest(r.contact)) {
+        item.action = Do::RecordFollows;
+    } else if (!c.written.empty() &&
+               c.written == RecordDigest(ContactThroughRecord(c.contact, set_.order, set_.codes))) {
+        item.action = Do::CardFollows;
+    } else {
+        Conflict(item,
+                 c.written.empty() ? "they differ, and no earlier sync tells which side changed"
+                                   : "changed on both sides since the card was written",
+                 Do::CardTakesTessaly, Do::RecordFollows);
+    }
+}
+
+// A pair whose card went from the folder.
+void Syncer::DecideCardGone(Item& item, const Rec& r, const SyncPair& e)
+{
+    if (r.digest == e.recordDigest) {
+        if (o_.deleteGone) {
+            item.action = Do::DeleteRecord;
+            item.end = End::Forgotten;
+        } else {
+            item.end = End::Left;
+            item.deletedKept = true;
+        }
+        return;
+    }
+    Conflict(item, "changed in " + set_.name + " since the last sync, deleted in the vdir",
+             Do::NewCard, o_.deleteGone ? Do::DeleteRecord : Do::Nothing);
+    if (item.action == Do::DeleteRecord) {
+        item.end = End::Forgotten;
+    }
+}
+
+// A pair whose record went from the set.
+void Syncer::DecideRecordGone(Item& item, const Card& c, const SyncPair& e)
+{
+    if (c.digest == e.cardDigest) {
+        if (o_.deleteGone) {
+            item.action = Do::DeleteCard;
+            item.end = End::Forgotten;
+        } else {
+            item.end = End::Left;
+            item.deletedKept = true;
+        }
+        return;
+    }
+    Conflict(item, "deleted in " + set_.name + ", changed in the vdir since the last sync",
+             o_.deleteGone ? Do::DeleteCard : Do::Nothing, Do::NewRecord);
+    if (item.action == Do::DeleteCard) {
+        item.end = End::Forgotten;
+    }
+}
+
 void Syncer::DecidePair(Item& item)
 {
     const Rec* r = item.record >= 0 ? &recs_[std::size_t(item.record)] : nullptr;
     const Card* c = item.card >= 0 ? &cards_[std::size_t(item.card)] : nullptr;
     const SyncPair* e = item.entry >= 0 ? &pairs_[std::size_t(item.entry)] : nullptr;
-    const bool tessaly = o_.prefer == Prefer::Tessaly;
-    const bool vdir = o_.prefer == Prefer::Vdir;
-    const auto conflict = [&](std::string why, Do tessalyWins, Do vdirWins) {
-        if (tessaly || vdir) {
-            item.action = tessaly ? tessalyWins : vdirWins;
-            if (item.action == Do::Nothing) {
-                // The side preferred deleted the contact: that needs --delete.
-                item.end = End::Left;
-                item.deletedKept = true;
-            }
-            return;
-        }
-        item.end = e != nullptr ? End::Left : End::Forgotten;
-        item.conflict = std::move(why);
-    };
     if (e != nullptr && c == nullptr &&
         (passedFiles_.count(e->file) || (!e->uid.empty() && passedUids_.count(e->uid)))) {
         item.end = End::Left; // its card is there, but left alone
         return;
     }
     if (r != nullptr && c != nullptr) {
-        if (e != nullptr) {
-            const bool recordChanged = r->digest != e->recordDigest;
-            const bool cardChanged = c->digest != e->cardDigest;
-            if (!recordChanged && !cardChanged) {
-                item.action = Do::Nothing;
-            } else if (!cardChanged) {
-                item.action = Do::CardFollows;
-            } else if (!recordChanged) {
-                item.action = Do::RecordFollows;
-            } else if (r->digest == c->digest) {
-                item.action = Do::Nothing; // the same change on both sides
-            } else {
-                conflict("changed on both sides since the last sync", Do::CardTakesTessaly,
-                         Do::RecordFollows);
-            }
-            return;
-        }
-        // No earlier sync: the digest the export wrote on the card tells which side changed.
-        if (r->digest == c->digest) {
-            item.action = Do::Nothing;
-        } else if (!c->written.empty() && c->written == RecordDigest(r->contact)) {
-            item.action = Do::RecordFollows;
-        } else if (!c->written.empty() && c->written == RecordDigest(ContactThroughRecord(
-                                                            c->contact, set_.order, set_.codes))) {
-            item.action = Do::CardFollows;
-        } else {
-            conflict(c->written.empty()
-                         ? "they differ, and no earlier sync tells which side changed"
-                         : "changed on both sides since the card was written",
-                     Do::CardTakesTessaly, Do::RecordFollows);
-        }
-        return;
-    }
-    if (r != nullptr && e != nullptr) {
-        // Its card went from the folder.
-        if (r->digest == e->recordDigest) {
-            if (o_.deleteGone) {
-                item.action = Do::DeleteRecord;
-                item.end = End::Forgotten;
-            } else {
-                item.end = End::Left;
-                item.deletedKept = true;
-            }
-        } else {
-            conflict("changed in " + set_.name + " since the last sync, deleted in the vdir",
-                     Do::NewCard, o_.deleteGone ? Do::DeleteRecord : Do::Nothing);
-            if (item.action == Do::DeleteRecord) {
-                item.end = End::Forgotten;
-            }
-        }
-        return;
-    }
-    if (c != nullptr && e != nullptr) {
-        // Its record went from the set.
-        if (c->digest == e->cardDigest) {
-            if (o_.deleteGone) {
-                item.action = Do::DeleteCard;
-                item.end = End::Forgotten;
-            } else {
-                item.end = End::Left;
-                item.deletedKept = true;
-            }
-        } else {
-            conflict("deleted in " + set_.name + ", changed in the vdir since the last sync",
-                     o_.deleteGone ? Do::DeleteCard : Do::Nothing, Do::NewRecord);
-            if (item.action == Do::DeleteCard) {
-                item.end = End::Forgotten;
-            }
-        }
-        return;
-    }
-    if (e != nullptr) {
+        DecideBoth(item, *r, *c, e);
+    } else if (r != nullptr && e != nullptr) {
+        DecideCardGone(item, *r, *e);
+    } else if (c != nullptr && e != nullptr) {
+        DecideRecordGone(item, *c, *e);
+    } else if (e != nullptr) {
         item.end = End::Forgotten; // gone from both sides
-        return;
+    } else {
+        item.action = r != nullptr ? Do::NewCard : Do::NewRecord;
     }
-    item.action = r != nullptr ? Do::NewCard : Do::NewRecord;
 }
 
 void Syncer::Decide()

@@ -136,8 +136,15 @@ private:
     bool ReadFolder();
     void ReadRecords();
     void Link();
+    std::vector<int> LinkCards();
+    std::vector<int> LinkRecords();
+    void MatchUnpaired();
     void Decide();
     void DecidePair(Item& item);
+    void DecideBoth(Item& item, const Rec& r, const Card& c, const SyncPair* e);
+    void DecideCardGone(Item& item, const Rec& r, const SyncPair& e);
+    void DecideRecordGone(Item& item, const Card& c, const SyncPair& e);
+    void Conflict(Item& item, std::string why, Do tessalyWins, Do vdirWins) const;
     void BuildSet();
     bool WriteFolder();
     void Remember();
