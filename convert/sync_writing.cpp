@@ -29,28 +29,9 @@ namespace fs = std::filesystem;
 using records::MaxRecords;
 
 // The records, codes and pages the set has after the sync, in memory.
-void Syncer::BuildSet()
+// Records made anew while the data file has room for them; the others are listed.
+void Syncer::KeepRoom(const std::map<std::size_t, Item*>& bySlot, const std::vector<Item*>& added)
 {
-    finalCodes_ = set_.codes;
-    std::vector<Item*> deleted;
-    std::map<std::size_t, Item*> bySlot; // records that follow their cards
-    std::vector<Item*> added;
-    for (Item& item : items_) {
-        if (item.action == Do::DeleteRecord) {
-            bySlot[recs_[std::size_t(item.record)].slot] = &item;
-        } else if (item.action == Do::RecordFollows) {
-            bySlot[recs_[std::size_t(item.record)].slot] = &item;
-        } else if (item.action == Do::NewRecord) {
-            added.push_back(&item);
-        }
-    }
-    // The codes of the cards' categories, in the order of the cards.
-    std::vector<Item*> fromCards;
-    for (Item& item : items_) {
-        if (item.action == Do::RecordFollows || item.action == Do::NewRecord) {
-            fromCards.push_back(&item);
-        }
-    }
     std::size_t room = std::size_t(MaxRecords);
     std::size_t count = set_.records.size();
     for (const auto& [slot, item] : bySlot) {
@@ -66,6 +47,12 @@ void Syncer::BuildSet()
             ++count;
         }
     }
+}
+
+// The codes of the cards' categories, in the order of the cards, with the set's; sorted as
+// the program keeps them when any were added.
+void Syncer::AddCodes(const std::vector<Item*>& fromCards)
+{
     for (Item* item : fromCards) {
         if (item->action == Do::Nothing) {
             continue;
@@ -88,8 +75,13 @@ void Syncer::BuildSet()
         finalCodes_.assign(t.model.codes.begin() + 1,
                            t.model.codes.begin() + 1 + t.model.codeCount);
     }
-    // Each record in its place: as it was, made anew from its card, or gone; the new ones at
-    // the end.
+}
+
+// Each record in its place: as it was, made anew from its card, or gone; the new ones at
+// the end. The pages of the file that a record keeps or a new page replaces.
+std::set<int> Syncer::PlaceRecords(const std::map<std::size_t, Item*>& bySlot,
+                                   const std::vector<Item*>& added)
+{
     std::set<int> usedPages;
     for (std::size_t slot = 0; slot < set_.records.size(); ++slot) {
         const records::ContactRecord& old = set_.records[slot];
@@ -133,8 +125,13 @@ void Syncer::BuildSet()
         finals_.push_back({made.record, made.page, true});
         item->finalRecord = int(finals_.size() - 1);
     }
-    // The information file: the pages of the records in their order (one for each key),
-    // then the pages no record has, as they were.
+    return usedPages;
+}
+
+// The information file: the pages of the records in their order (one for each key),
+// then the pages no record has, as they were.
+void Syncer::BuildPages(const std::set<int>& usedPages)
+{
     const bool anyMade =
         std::any_of(finals_.begin(), finals_.end(), [](const FinalRecord& f) { return f.made; });
     if (!anyMade) {
@@ -164,6 +161,31 @@ void Syncer::BuildSet()
         }
         finalPages_.append(set_.pages, whole * records::InfoRecordBytes);
     }
+}
+
+void Syncer::BuildSet()
+{
+    finalCodes_ = set_.codes;
+    std::map<std::size_t, Item*> bySlot; // records that follow their cards
+    std::vector<Item*> added;
+    for (Item& item : items_) {
+        if (item.action == Do::DeleteRecord) {
+            bySlot[recs_[std::size_t(item.record)].slot] = &item;
+        } else if (item.action == Do::RecordFollows) {
+            bySlot[recs_[std::size_t(item.record)].slot] = &item;
+        } else if (item.action == Do::NewRecord) {
+            added.push_back(&item);
+        }
+    }
+    std::vector<Item*> fromCards;
+    for (Item& item : items_) {
+        if (item.action == Do::RecordFollows || item.action == Do::NewRecord) {
+            fromCards.push_back(&item);
+        }
+    }
+    KeepRoom(bySlot, added);
+    AddCodes(fromCards);
+    BuildPages(PlaceRecords(bySlot, added));
     finalSet_.name = set_.name;
     finalSet_.order = set_.order;
     finalSet_.codes = finalCodes_;
@@ -177,14 +199,9 @@ void Syncer::BuildSet()
 
 // The cards: made, changed in place, deleted; each file written whole through the safe
 // replace. False when one could not be written: then nothing of the set is written.
-bool Syncer::WriteFolder()
+// The changes the cards of the folder take, by file and by place in the file.
+std::map<std::string, std::map<std::size_t, Syncer::CardEdit>> Syncer::CardEdits()
 {
-    finalTexts_ = texts_;
-    struct CardEdit {
-        Item* item;
-        bool remove;
-        ListValues lists;
-    };
     std::map<std::string, std::map<std::size_t, CardEdit>> edits;
     for (Item& item : items_) {
         switch (item.action) {
@@ -209,72 +226,83 @@ bool Syncer::WriteFolder()
             item.finalIndex = cards_[std::size_t(item.card)].index;
         }
     }
-    const std::string now = RevisionNow();
-    for (auto& [file, changes] : edits) {
-        const fs::path path = fs::path(o_.vdir) / file;
-        std::string text = texts_[file];
-        const VcardText parsed = ParseVcards(text);
-        std::size_t removed = 0;
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
-            const Vcard& card = parsed.cards[it->first];
-            if (it->second.remove) {
-                text.erase(card.begin, card.end - card.begin);
-                ++removed;
-                continue;
-            }
-            const Item& item = *it->second.item;
-            text = UpdatedCard(text, card, cards_[std::size_t(item.card)].through,
-                               recs_[std::size_t(item.record)].contact, now, it->second.lists);
+    return edits;
+}
+
+// One file of the folder with its cards changed or removed, written whole (deleted when
+// no card is left). False when it could not be written.
+bool Syncer::WriteEditedFile(const std::string& file, std::map<std::size_t, CardEdit>& changes,
+                             const std::string& now)
+{
+    const fs::path path = fs::path(o_.vdir) / file;
+    std::string text = texts_[file];
+    const VcardText parsed = ParseVcards(text);
+    std::size_t removed = 0;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const Vcard& card = parsed.cards[it->first];
+        if (it->second.remove) {
+            text.erase(card.begin, card.end - card.begin);
+            ++removed;
+            continue;
         }
-        // A card removed from a file of several moves the places of those after it.
-        if (removed > 0 && removed < parsed.cards.size()) {
-            for (Item& item : items_) {
-                if (item.card >= 0 && item.finalFile == file && item.action != Do::DeleteCard) {
-                    std::size_t before = 0;
-                    for (const auto& [index, change] : changes) {
-                        before += change.remove && index < item.finalIndex ? 1 : 0;
-                    }
-                    item.finalIndex -= before;
+        const Item& item = *it->second.item;
+        text = UpdatedCard(text, card, cards_[std::size_t(item.card)].through,
+                           recs_[std::size_t(item.record)].contact, now, it->second.lists);
+    }
+    // A card removed from a file of several moves the places of those after it.
+    if (removed > 0 && removed < parsed.cards.size()) {
+        for (Item& item : items_) {
+            if (item.card >= 0 && item.finalFile == file && item.action != Do::DeleteCard) {
+                std::size_t before = 0;
+                for (const auto& [index, change] : changes) {
+                    before += change.remove && index < item.finalIndex ? 1 : 0;
                 }
-            }
-        }
-        if (text == texts_[file]) {
-            continue;
-        }
-        if (!IsRegularCard(path)) {
-            for (auto& [index, change] : changes) {
-                (void)index;
-                change.item->action = Do::Nothing;
-                change.item->end = change.item->entry >= 0 ? End::Left : End::Forgotten;
-                change.item->notWritten = true;
-            }
-            notWritten_.push_back(file + ": no longer a regular file");
-            continue;
-        }
-        if (removed == parsed.cards.size()) {
-            const std::string p = ServicePathOf(env_, path.string());
-            const platform::FileStatus status = env_.files.DeleteFile(p);
-            if (status != platform::FileStatus::Ok) {
-                env_.notices.FileError(p, status, records::Direction::Write);
-                return false;
-            }
-            finalTexts_.erase(file);
-        } else {
-            if (!WriteHostFile(env_, path.string(), text)) {
-                return false;
-            }
-            finalTexts_[file] = text;
-        }
-        for (const auto& [index, change] : changes) {
-            (void)index;
-            if (change.remove) {
-                ++cardsDeleted_;
-            } else {
-                ++cardsChanged_;
+                item.finalIndex -= before;
             }
         }
     }
-    // The cards made anew, each in a file of its own.
+    if (text == texts_[file]) {
+        return true;
+    }
+    if (!IsRegularCard(path)) {
+        for (auto& [index, change] : changes) {
+            (void)index;
+            change.item->action = Do::Nothing;
+            change.item->end = change.item->entry >= 0 ? End::Left : End::Forgotten;
+            change.item->notWritten = true;
+        }
+        notWritten_.push_back(file + ": no longer a regular file");
+        return true;
+    }
+    if (removed == parsed.cards.size()) {
+        const std::string p = ServicePathOf(env_, path.string());
+        const platform::FileStatus status = env_.files.DeleteFile(p);
+        if (status != platform::FileStatus::Ok) {
+            env_.notices.FileError(p, status, records::Direction::Write);
+            return false;
+        }
+        finalTexts_.erase(file);
+    } else {
+        if (!WriteHostFile(env_, path.string(), text)) {
+            return false;
+        }
+        finalTexts_[file] = text;
+    }
+    for (const auto& [index, change] : changes) {
+        (void)index;
+        if (change.remove) {
+            ++cardsDeleted_;
+        } else {
+            ++cardsChanged_;
+        }
+    }
+
+    return true;
+}
+
+// The cards made anew, each in a file of its own. False when one could not be written.
+bool Syncer::WriteNewCards()
+{
     for (Item& item : items_) {
         if (item.action != Do::NewCard) {
             continue;
@@ -302,6 +330,19 @@ bool Syncer::WriteFolder()
         ++cardsNew_;
     }
     return true;
+}
+
+bool Syncer::WriteFolder()
+{
+    finalTexts_ = texts_;
+    auto edits = CardEdits();
+    const std::string now = RevisionNow();
+    for (auto& [file, changes] : edits) {
+        if (!WriteEditedFile(file, changes, now)) {
+            return false;
+        }
+    }
+    return WriteNewCards();
 }
 
 // The pairs in step after the sync, each from the final record and the final card.

@@ -146,7 +146,21 @@ private:
     void DecideRecordGone(Item& item, const Card& c, const SyncPair& e);
     void Conflict(Item& item, std::string why, Do tessalyWins, Do vdirWins) const;
     void BuildSet();
+    void KeepRoom(const std::map<std::size_t, Item*>& bySlot, const std::vector<Item*>& added);
+    void AddCodes(const std::vector<Item*>& fromCards);
+    std::set<int> PlaceRecords(const std::map<std::size_t, Item*>& bySlot,
+                               const std::vector<Item*>& added);
+    void BuildPages(const std::set<int>& usedPages);
     bool WriteFolder();
+    struct CardEdit {
+        Item* item;
+        bool remove;
+        ListValues lists;
+    };
+    std::map<std::string, std::map<std::size_t, CardEdit>> CardEdits();
+    bool WriteEditedFile(const std::string& file, std::map<std::size_t, CardEdit>& changes,
+                         const std::string& now);
+    bool WriteNewCards();
     void Remember();
     bool Commit();
     void Tell();
