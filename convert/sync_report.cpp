@@ -1,20 +1,5 @@
 #include "convert/sync_report.h"
 
-#include "codes/code_entry.h"
-#include "console/utilities.h"
-#include "convert/card_update.h"
-#include "convert/code_page.h"
-#include "convert/command_support.h"
-#include "convert/mapping.h"
-#include "convert/set_contents.h"
-#include "convert/sync_state.h"
-#include "convert/vcard.h"
-#include "platform/file_service.h"
-#include "records/catalogue.h"
-#include "records/data_files.h"
-#include "records/record_table.h"
-#include "records/table_order.h"
-
 #include <algorithm>
 #include <cstring>
 #include <filesystem>

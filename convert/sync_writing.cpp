@@ -1,18 +1,4 @@
-#include "codes/code_entry.h"
-#include "console/utilities.h"
-#include "convert/card_update.h"
-#include "convert/code_page.h"
-#include "convert/command_support.h"
-#include "convert/mapping.h"
-#include "convert/set_contents.h"
-#include "convert/sync_state.h"
 #include "convert/syncer.h"
-#include "convert/vcard.h"
-#include "platform/file_service.h"
-#include "records/catalogue.h"
-#include "records/data_files.h"
-#include "records/record_table.h"
-#include "records/table_order.h"
 
 #include <algorithm>
 #include <cstring>
