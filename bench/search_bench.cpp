@@ -100,7 +100,8 @@ public:
         m.sourceFile = "FULL";
         m.currentFile.clear();
         program->shell.screen = state::Screen::Sort;
-        program->con.customSortActive = true;
+        program->shell.customSortActive = true;
+        program->con.messagePanelAtLeft = true;
         loaded = m.records;
     }
     ~Bench()

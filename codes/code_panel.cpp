@@ -10,6 +10,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/name_prompt.h"
+#include "files/sort_view.h"
 #include "manual/help_viewer.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -191,7 +192,7 @@ void InsertCode(state::Program& p)
 bool QuickSort(state::Program& p)
 {
     p.shell.pickedCode = CurrentCode(p);
-    if (!EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         p.shell.pickedCode.clear();
         return false;
     }
@@ -213,7 +214,7 @@ enum class Turn { Stay, Leave };
 Turn LeavePanel(state::Program& p, CustomSelection& selection)
 {
     p.shell.pickedCode.clear();
-    if (p.con.customSortActive) {
+    if (p.shell.customSortActive) {
         DropSelection(p, selection);
     }
     RedrawCurrentPlain(p);
@@ -232,7 +233,7 @@ template <void (*Move)(state::Program&)> Turn MoveKey(state::Program& p, CustomS
 // F1: the manual at the page of the panel, or of the selection while one is made.
 Turn ManualKey(state::Program& p, CustomSelection&)
 {
-    p.shell.helpTopic = state::PageOf(state::CodePanelPlace(p.con.customSortActive));
+    p.shell.helpTopic = state::PageOf(state::CodePanelPlace(p.shell.customSortActive));
     manual::ShowManual(p);
     return Turn::Stay;
 }
@@ -286,7 +287,7 @@ Turn UseCodeKey(state::Program& p, CustomSelection& selection)
         return Turn::Leave;
     }
     if (from == CodeListEntry::FromList && (screen == Screen::Edit || screen == Screen::Sort)) {
-        if (p.con.customSortActive) {
+        if (p.shell.customSortActive) {
             RunCustomSort(p, selection);
         } else if (QuickSort(p)) {
             return Turn::Leave;
@@ -341,7 +342,7 @@ Turn Act(state::Program& p, CustomSelection& selection, const std::string& keyTe
         return Turn::Stay;
     }
     const state::CommandRow* row =
-        state::FindCommand(state::CodePanelPlace(p.con.customSortActive), *key);
+        state::FindCommand(state::CodePanelPlace(p.shell.customSortActive), *key);
     const KeyAction action = row == nullptr ? nullptr : ActionOf(row->command);
     return action == nullptr ? Turn::Stay : action(p, selection);
 }
@@ -358,7 +359,7 @@ void RunCodePanel(state::Program& p)
     auto& con = p.con;
     ClearCodeMarks(p);
     views::ShowPanel(p, Panel::Codes);
-    con.customSortActive = false;
+    SetSelecting(p, false);
     CustomSelection selection;
     views::HighlightCode(p);
     for (;;) {
@@ -369,25 +370,6 @@ void RunCodePanel(state::Program& p)
         }
     }
     views::ShowCodeList(p);
-}
-
-bool EnterSortView(state::Program& p)
-{
-    auto& m = p.model;
-    // On the sort screen the table already is a search result: nothing is saved or moves.
-    if (p.shell.screen != Screen::Sort) {
-        // Pending changes are saved first; a list without a name asks the save question.
-        if (m.unsavedChanges && !files::GoesOn(files::SaveOpenFile(p))) {
-            return false; // told or cancelled; the changes stay in memory on this screen
-        }
-        // The open file becomes the source of the result; a list without a name has none.
-        records::BeginSearchResult(m);
-    }
-    records::ClearPrintCounts(m);
-    // Both kinds of sort pass through here; each caller turns the manual to its place's page.
-    p.shell.helpTopic = state::HelpTopic::SortView;
-    p.shell.screen = Screen::Sort;
-    return true;
 }
 
 } // namespace codes

@@ -16,10 +16,4 @@ void RunCodePanel(state::Program& p);
 // Whether the panel serves a command of the command table (those of its two places).
 bool ServesCommand(state::Command command);
 
-// The switch to the sort view that both kinds of sort use: pending changes saved, the open
-// file parked as the source of a search result, label counts cleared. A list without a name
-// asks the save question first. A failed save or ESC at the question stops it: false, nothing
-// switched, so the changes are never dropped by the reload that ends the sort view.
-[[nodiscard]] bool EnterSortView(state::Program& p);
-
 } // namespace codes

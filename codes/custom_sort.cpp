@@ -8,8 +8,9 @@
 #include "console/menu_panel.h"
 #include "console/screen_writer.h"
 #include "console/utilities.h"
-#include "printer/printer_check.h"
-#include "printing/custom_report.h"
+#include "files/sort_view.h"
+#include "print_output/printer_check.h"
+#include "print_screen/custom_report.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/search_result.h"
@@ -86,16 +87,16 @@ void EndSelection(state::Program& p, CustomSelection& selection)
     selection.items.clear();
     selection.displayColumn = 3;
     ClearCodeMarks(p);
-    p.con.customSortActive = false;
+    SetSelecting(p, false);
 }
 
 // A normal-sized box while a selection is active: the question boxes of a run.
 void ShowNormalBox(state::Program& p, console::MessageText& box)
 {
     auto& con = p.con;
-    con.customSortActive = false;
+    con.messagePanelAtLeft = false;
     console::MessageBox(con, box, QuestionRow, console::MessageMode::NoWait);
-    con.customSortActive = true;
+    con.messagePanelAtLeft = true;
 }
 
 struct SummaryChoice {
@@ -119,7 +120,7 @@ SummaryChoice AskSummary(state::Program& p)
         console::RestoreScreen(con, ScreenSlot::Message);
         console::SaveScreen(con, ScreenSlot::Message);
         choice.headingLeftWithEsc =
-            printing::AskReportHeading(con, HeadingTitle, HeadingQuestion, choice.heading) ==
+            print_screen::AskReportHeading(con, HeadingTitle, HeadingQuestion, choice.heading) ==
             console::ExitCode::Escape;
     }
     console::RestoreScreen(con, ScreenSlot::Message);
@@ -128,13 +129,19 @@ SummaryChoice AskSummary(state::Program& p)
 
 } // namespace
 
+void SetSelecting(state::Program& p, bool on)
+{
+    p.shell.customSortActive = on;
+    p.con.messagePanelAtLeft = on;
+}
+
 void BeginSelection(state::Program& p, CustomSelection& selection)
 {
     views::ShowPanel(p, console::Panel::CustomSort);
     // A second C draws the box again over the screen saved by the first, so that closing it
     // still brings back the screen as it was before the selection.
-    const bool again = p.con.customSortActive;
-    p.con.customSortActive = true;
+    const bool again = p.shell.customSortActive;
+    SetSelecting(p, true);
     if (!again) {
         console::SaveScreen(p.con, ScreenSlot::Message);
     }
@@ -186,7 +193,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
     const bool fromFile =
         !records::HoldsSearchResult(m) ||
         (p.shell.screen == state::Screen::Sort && !console::TrimmedView(m.sourceFile).empty());
-    if (!EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         // Told (or the save question was left); nothing has run.
         EndSelection(p, selection);
         views::ShowCodeList(p);
@@ -198,12 +205,12 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
     const auto wholeCount = m.recordCount;
     p.shell.categoryListShown = false;
 
-    std::optional<printing::ReportPage> page;
+    std::optional<print_screen::ReportPage> page;
     if (summary.on) {
         bool ready = false;
         int abort = 0;
-        printing::PrinterCheck(con, ready, abort);
-        if (abort == printing::AbortCode) {
+        print_output::PrinterCheck(con, ready, abort);
+        if (abort == print_output::AbortCode) {
             summary.on = false;
         } else {
             console::MenuPanel::Clear(con);
@@ -213,7 +220,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
             } else if (console::TrimmedView(summary.heading).empty()) {
                 summary.on = false;
             } else {
-                printing::PrintSummaryHeader(*page);
+                print_screen::PrintSummaryHeader(*page);
             }
         }
     }
@@ -230,7 +237,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
             }
             p.shell.pickedCode.clear();
             if (summary.on) {
-                printing::PrintSummarySeparator(*page);
+                print_screen::PrintSummarySeparator(*page);
             }
             continue;
         }
@@ -238,7 +245,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
         search::SearchRecords(p, search::CodesCategory);
         p.shell.pickedCode.clear();
         if (summary.on) {
-            printing::PrintSummarySection(p, *page, item, before);
+            print_screen::PrintSummarySection(p, *page, item, before);
         }
     }
     if (page) {

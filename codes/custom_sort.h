@@ -18,6 +18,9 @@ struct CustomSelection {
     int displayColumn = 2;          // where the first 20 items are shown: 2, then 3
 };
 
+// A selection begins (true) or ends (false): the shell's flag, and the message boxes shown as
+// the tall panel on the left while it lasts.
+void SetSelecting(state::Program& p, bool on);
 // C: the custom sort menu and the selection box (drawn again on a second C, the items kept).
 void BeginSelection(state::Program& p, CustomSelection& selection);
 // Space (exclusive false) or "!" and "1" (exclusive true): the highlighted code as a step.

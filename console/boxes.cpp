@@ -181,7 +181,7 @@ void MessageBox(Console& con, MessageText& text, int row, MessageMode mode)
     const int foreground = con.C(Colour::BrightWhite);
 
     PopupFrame box;
-    if (con.customSortActive) {
+    if (con.messagePanelAtLeft) {
         box.top = row;
         box.left = 2;
         box.bottom = row + 21;

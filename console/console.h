@@ -44,7 +44,8 @@ struct Console {
     platform::Machine& machine;
     std::array<std::uint8_t, 16> colourTable{};
     std::array<platform::CellArray, 3> slots{};
-    bool customSortActive = false; // while a custom sort selection is made
+    // Message boxes as a tall panel on the left, beside a custom sort's selection.
+    bool messagePanelAtLeft = false;
 };
 
 } // namespace console

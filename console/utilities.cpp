@@ -13,15 +13,6 @@ std::uint8_t FoldUpper(std::uint8_t byte)
 
 } // namespace
 
-bool PrinterReady(Console& con, int port)
-{
-    if (port < 1 || port > 3) {
-        return false;
-    }
-    const platform::PrinterStatus status = con.machine.printer.Status(port);
-    return status.selected && !status.timeOut && !status.ioError && !status.outOfPaper;
-}
-
 std::string Trimmed(std::string_view text)
 {
     return std::string(TrimmedView(text));

@@ -1,4 +1,4 @@
-// Small shared routines: the printer ready test and in-place text utilities. Texts are
+// Small shared routines: in-place text utilities. Texts are
 // code page 437 byte strings.
 #pragma once
 
@@ -12,10 +12,6 @@
 #include <string_view>
 
 namespace console {
-
-// True when the printer on the port (1..3) is selected and reports no time-out, I/O error
-// or lack of paper; false for any other port without asking.
-bool PrinterReady(Console& con, int port);
 
 enum class TrimSides { Leading = 1, Trailing = 2, Both = 3 };
 

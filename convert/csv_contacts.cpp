@@ -5,42 +5,12 @@
 #include <algorithm>
 #include <csv.h>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace convert {
 
-// The row being read, its fields' storage kept from one row to the next.
-struct CsvRowReader::Fields {
-    CsvRowSink& sink;
-    std::vector<std::string> row;
-    std::size_t used = 0;
-    bool stopped = false;
-};
-
 namespace {
-
-void OnField(void* data, std::size_t size, void* context)
-{
-    auto* f = static_cast<CsvRowReader::Fields*>(context);
-    const char* bytes = static_cast<const char*>(data);
-    const std::size_t length = data ? size : 0;
-    if (f->used < f->row.size()) {
-        f->row[f->used].assign(bytes, length);
-    } else {
-        f->row.emplace_back(bytes, length);
-    }
-    ++f->used;
-}
-
-void OnRow(int, void* context)
-{
-    auto* f = static_cast<CsvRowReader::Fields*>(context);
-    f->row.resize(f->used);
-    f->used = 0;
-    if (!f->stopped && !f->sink.Row(f->row)) {
-        f->stopped = true;
-    }
-}
 
 // The address kinds of the common layouts, as groups: the first is used when it has a value.
 int AddressGroup(const std::string& prefix)
@@ -51,7 +21,8 @@ int AddressGroup(const std::string& prefix)
     return it == groups.end() ? 0 : it->second;
 }
 
-ColumnUse Recognise(const std::string& header)
+// The text a header is known by: trimmed, in small letters.
+std::string HeaderKey(const std::string& header)
 {
     std::string h = console::LowerCased(Trim(header));
     // Accented capitals the ASCII lowering leaves: the few the headers of Outlook begin with.
@@ -61,291 +32,309 @@ ColumnUse Recognise(const std::string& header)
             h.replace(at, 2, lower);
         }
     }
-    static const std::map<std::string, Column> plain = {
-        {"name", Column::Name},
-        {"display name", Column::Name},
-        {"full name", Column::Name},
-        {"formatted name", Column::Name},
-        {"given name", Column::Given},
-        {"first name", Column::Given},
-        {"additional name", Column::Middle},
-        {"middle name", Column::Middle},
-        {"family name", Column::Family},
-        {"last name", Column::Family},
-        {"surname", Column::Family},
-        {"organization 1 - name", Column::Organisation},
-        {"organization name", Column::Organisation},
-        {"organization", Column::Organisation},
-        {"organisation", Column::Organisation},
-        {"company", Column::Organisation},
-        {"organization 1 - title", Column::Title},
-        {"organization title", Column::Title},
-        {"job title", Column::Title},
-        {"title", Column::Title},
-        {"notes", Column::Note},
-        {"note", Column::Note},
-        {"group membership", Column::Categories},
-        {"labels", Column::Categories},
-        {"categories", Column::Categories},
-        {"groups", Column::Categories},
-        {"phone", Column::Phone},
-        {"telephone", Column::Phone},
-        {"street", Column::Street},
-        {"address", Column::Street},
-        {"city", Column::Locality},
-        {"state", Column::Region},
-        {"zip", Column::Postcode},
-        {"zip code", Column::Postcode},
-        {"postal code", Column::Postcode},
-        {"postcode", Column::Postcode},
-        {"country", Column::Country},
-        {"e-mail", Column::Email},
-        {"email", Column::Email},
-        {"e-mail address", Column::Email},
-        {"email address", Column::Email},
-        {"e-mail 2 address", Column::Email},
-        {"e-mail 3 address", Column::Email},
-        {"primary email", Column::Email},
-        {"secondary email", Column::Email},
-        {"mail", Column::Email},
-        {"nickname", Column::Nickname},
-        {"birthday", Column::Birthday},
-        {"web page", Column::Web},
-        {"web page 1", Column::Web},
-        {"web page 2", Column::Web},
-        {"website", Column::Web},
-        {"web site", Column::Web},
-        {"url", Column::Web},
-        {"home page", Column::Web},
-        {"e-mail type", Column::Known},
-        {"e-mail 2 type", Column::Known},
-        {"e-mail 3 type", Column::Known},
-        {"e-mail display name", Column::Known},
-        {"e-mail 2 display name", Column::Known},
-        {"e-mail 3 display name", Column::Known},
-        {"street 2", Column::Street},
-        {"street 3", Column::Street},
-        {"address 2", Column::Street},
-        {"address line 1", Column::Street},
-        {"address line 2", Column::Street},
-        {"street address", Column::Street},
-        // Outlook in German, French and Spanish.
-        {"vorname", Column::Given},
-        {"weitere vornamen", Column::Middle},
-        {"nachname", Column::Family},
-        {"firma", Column::Organisation},
-        {"position", Column::Title},
-        {"notizen", Column::Note},
-        {"kategorien", Column::Categories},
-        {"geburtstag", Column::Birthday},
-        {"webseite", Column::Web},
-        {"e-mail-adresse", Column::Email},
-        {"e-mail 2: adresse", Column::Email},
-        {"e-mail 3: adresse", Column::Email},
-        {"e-mail-typ", Column::Known},
-        {"e-mail: angezeigter name", Column::Known},
-        {"pr\xC3\xA9nom", Column::Given},
-        {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
-        {"nom", Column::Family},
-        {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
-        {"fonction", Column::Title},
-        {"cat\xC3\xA9gories", Column::Categories},
-        {"anniversaire", Column::Birthday},
-        {"page web", Column::Web},
-        {"adresse de messagerie", Column::Email},
-        {"adresse de messagerie 2", Column::Email},
-        {"adresse de messagerie 3", Column::Email},
-        {"type de messagerie", Column::Known},
-        {"nombre", Column::Given},
-        {"segundo nombre", Column::Middle},
-        {"apellidos", Column::Family},
-        {"organizaci\xC3\xB3n", Column::Organisation},
-        {"compa\xC3\xB1\xC3\xAD"
-         "a",
-         Column::Organisation},
-        {"puesto", Column::Title},
-        {"notas", Column::Note},
-        {"categor\xC3\xAD"
-         "as",
-         Column::Categories},
-        {"cumplea\xC3\xB1os", Column::Birthday},
-        {"p\xC3\xA1gina web", Column::Web},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
-        {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
-        {"tipo de correo electr\xC3\xB3nico", Column::Known},
-    };
-    if (const auto it = plain.find(h); it != plain.end()) {
-        const Column c = it->second;
-        const bool address = c == Column::Street || c == Column::Locality || c == Column::Region ||
-                             c == Column::Postcode || c == Column::Country;
-        return {c, address ? 1 : 0};
+    return h;
+}
+
+// The headers that name a column whatever their place, each once.
+constexpr std::pair<std::string_view, Column> PlainHeaders[] = {
+    {"name", Column::Name},
+    {"display name", Column::Name},
+    {"full name", Column::Name},
+    {"formatted name", Column::Name},
+    {"given name", Column::Given},
+    {"first name", Column::Given},
+    {"additional name", Column::Middle},
+    {"middle name", Column::Middle},
+    {"family name", Column::Family},
+    {"last name", Column::Family},
+    {"surname", Column::Family},
+    {"organization 1 - name", Column::Organisation},
+    {"organization name", Column::Organisation},
+    {"organization", Column::Organisation},
+    {"organisation", Column::Organisation},
+    {"company", Column::Organisation},
+    {"organization 1 - title", Column::Title},
+    {"organization title", Column::Title},
+    {"job title", Column::Title},
+    {"title", Column::Title},
+    {"notes", Column::Note},
+    {"note", Column::Note},
+    {"group membership", Column::Categories},
+    {"labels", Column::Categories},
+    {"categories", Column::Categories},
+    {"groups", Column::Categories},
+    {"phone", Column::Phone},
+    {"telephone", Column::Phone},
+    {"street", Column::Street},
+    {"address", Column::Street},
+    {"city", Column::Locality},
+    {"state", Column::Region},
+    {"zip", Column::Postcode},
+    {"zip code", Column::Postcode},
+    {"postal code", Column::Postcode},
+    {"postcode", Column::Postcode},
+    {"country", Column::Country},
+    {"e-mail", Column::Email},
+    {"email", Column::Email},
+    {"e-mail address", Column::Email},
+    {"email address", Column::Email},
+    {"e-mail 2 address", Column::Email},
+    {"e-mail 3 address", Column::Email},
+    {"primary email", Column::Email},
+    {"secondary email", Column::Email},
+    {"mail", Column::Email},
+    {"nickname", Column::Nickname},
+    {"birthday", Column::Birthday},
+    {"web page", Column::Web},
+    {"web page 1", Column::Web},
+    {"web page 2", Column::Web},
+    {"website", Column::Web},
+    {"web site", Column::Web},
+    {"url", Column::Web},
+    {"home page", Column::Web},
+    {"e-mail type", Column::Known},
+    {"e-mail 2 type", Column::Known},
+    {"e-mail 3 type", Column::Known},
+    {"e-mail display name", Column::Known},
+    {"e-mail 2 display name", Column::Known},
+    {"e-mail 3 display name", Column::Known},
+    {"street 2", Column::Street},
+    {"street 3", Column::Street},
+    {"address 2", Column::Street},
+    {"address line 1", Column::Street},
+    {"address line 2", Column::Street},
+    {"street address", Column::Street},
+    // Outlook in German, French and Spanish.
+    {"vorname", Column::Given},
+    {"weitere vornamen", Column::Middle},
+    {"nachname", Column::Family},
+    {"firma", Column::Organisation},
+    {"position", Column::Title},
+    {"notizen", Column::Note},
+    {"kategorien", Column::Categories},
+    {"geburtstag", Column::Birthday},
+    {"webseite", Column::Web},
+    {"e-mail-adresse", Column::Email},
+    {"e-mail 2: adresse", Column::Email},
+    {"e-mail 3: adresse", Column::Email},
+    {"e-mail-typ", Column::Known},
+    {"e-mail: angezeigter name", Column::Known},
+    {"pr\xC3\xA9nom", Column::Given},
+    {"deuxi\xC3\xA8me pr\xC3\xA9nom", Column::Middle},
+    {"nom", Column::Family},
+    {"soci\xC3\xA9t\xC3\xA9", Column::Organisation},
+    {"fonction", Column::Title},
+    {"cat\xC3\xA9gories", Column::Categories},
+    {"anniversaire", Column::Birthday},
+    {"page web", Column::Web},
+    {"adresse de messagerie", Column::Email},
+    {"adresse de messagerie 2", Column::Email},
+    {"adresse de messagerie 3", Column::Email},
+    {"type de messagerie", Column::Known},
+    {"nombre", Column::Given},
+    {"segundo nombre", Column::Middle},
+    {"apellidos", Column::Family},
+    {"organizaci\xC3\xB3n", Column::Organisation},
+    {"compa\xC3\xB1\xC3\xAD"
+     "a",
+     Column::Organisation},
+    {"puesto", Column::Title},
+    {"notas", Column::Note},
+    {"categor\xC3\xAD"
+     "as",
+     Column::Categories},
+    {"cumplea\xC3\xB1os", Column::Birthday},
+    {"p\xC3\xA1gina web", Column::Web},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico", Column::Email},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 2", Column::Email},
+    {"direcci\xC3\xB3n de correo electr\xC3\xB3nico 3", Column::Email},
+    {"tipo de correo electr\xC3\xB3nico", Column::Known},
+};
+
+// Outlook's addresses and telephones in German, French and Spanish.
+struct Localised {
+    const char* header;
+    Column column;
+    int group;
+    PhoneKind kind;
+};
+constexpr Localised LocalisedHeaders[] = {
+    {"stra\xC3\x9f"
+     "e privat",
+     Column::Street,
+     1,
+     {}},
+    {"stra\xC3\x9f"
+     "e privat 2",
+     Column::Street,
+     1,
+     {}},
+    {"stra\xC3\x9f"
+     "e privat 3",
+     Column::Street,
+     1,
+     {}},
+    {"ort privat", Column::Locality, 1, {}},
+    {"bundesland/kanton privat", Column::Region, 1, {}},
+    {"postleitzahl privat", Column::Postcode, 1, {}},
+    {"land/region privat", Column::Country, 1, {}},
+    {"stra\xC3\x9f"
+     "e gesch\xC3\xA4"
+     "ftlich",
+     Column::Street,
+     2,
+     {}},
+    {"stra\xC3\x9f"
+     "e gesch\xC3\xA4"
+     "ftlich 2",
+     Column::Street,
+     2,
+     {}},
+    {"ort gesch\xC3\xA4"
+     "ftlich",
+     Column::Locality,
+     2,
+     {}},
+    {"region gesch\xC3\xA4"
+     "ftlich",
+     Column::Region,
+     2,
+     {}},
+    {"postleitzahl gesch\xC3\xA4"
+     "ftlich",
+     Column::Postcode,
+     2,
+     {}},
+    {"land/region gesch\xC3\xA4"
+     "ftlich",
+     Column::Country,
+     2,
+     {}},
+    {"telefon privat", Column::Phone, 0, PhoneKind::Home},
+    {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
+    {"telefon gesch\xC3\xA4"
+     "ftlich",
+     Column::Phone, 0, PhoneKind::Work},
+    {"telefon gesch\xC3\xA4"
+     "ftlich 2",
+     Column::Phone, 0, PhoneKind::Work},
+    {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
+    {"fax gesch\xC3\xA4"
+     "ftlich",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"fax privat", Column::Phone, 0, PhoneKind::Fax},
+    {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
+    {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
+    {"rue (domicile)", Column::Street, 1, {}},
+    {"rue (domicile) 2", Column::Street, 1, {}},
+    {"ville (domicile)", Column::Locality, 1, {}},
+    {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
+    {"code postal (domicile)", Column::Postcode, 1, {}},
+    {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
+    {"rue (bureau)", Column::Street, 2, {}},
+    {"rue (bureau) 2", Column::Street, 2, {}},
+    {"ville (bureau)", Column::Locality, 2, {}},
+    {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
+    {"code postal (bureau)", Column::Postcode, 2, {}},
+    {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
+    {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
+    {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
+    {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
+    {"t\xC3\xA9l\xC3\xA9"
+     "copie (bureau)",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"t\xC3\xA9l\xC3\xA9"
+     "copie (domicile)",
+     Column::Phone, 0, PhoneKind::Fax},
+    {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
+    {"calle del domicilio", Column::Street, 1, {}},
+    {"calle del domicilio 2", Column::Street, 1, {}},
+    {"ciudad de residencia", Column::Locality, 1, {}},
+    {"provincia o estado de residencia", Column::Region, 1, {}},
+    {"c\xC3\xB3"
+     "digo postal de residencia",
+     Column::Postcode,
+     1,
+     {}},
+    {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
+    {"calle del trabajo", Column::Street, 2, {}},
+    {"calle del trabajo 2", Column::Street, 2, {}},
+    {"ciudad de trabajo", Column::Locality, 2, {}},
+    {"provincia o estado de trabajo", Column::Region, 2, {}},
+    {"c\xC3\xB3"
+     "digo postal del trabajo",
+     Column::Postcode,
+     2,
+     {}},
+    {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
+    {"particular", Column::Phone, 0, PhoneKind::Home},
+    {"tel\xC3\xA9"
+     "fono del trabajo",
+     Column::Phone, 0, PhoneKind::Work},
+    {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
+    {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
+    {"fax particular", Column::Phone, 0, PhoneKind::Fax},
+    {"tel\xC3\xA9"
+     "fono principal",
+     Column::Phone, 0, PhoneKind::Plain},
+};
+
+std::optional<ColumnUse> NamedUse(const std::string& h)
+{
+    for (const auto& [header, c] : PlainHeaders) {
+        if (h == header) {
+            const bool address = c == Column::Street || c == Column::Locality ||
+                                 c == Column::Region || c == Column::Postcode ||
+                                 c == Column::Country;
+            return ColumnUse{c, address ? 1 : 0};
+        }
     }
-    // Outlook's addresses and telephones in German, French and Spanish.
-    struct Localised {
-        const char* header;
-        Column column;
-        int group;
-        PhoneKind kind;
-    };
-    static const Localised localised[] = {
-        {"stra\xC3\x9f"
-         "e privat",
-         Column::Street,
-         1,
-         {}},
-        {"stra\xC3\x9f"
-         "e privat 2",
-         Column::Street,
-         1,
-         {}},
-        {"stra\xC3\x9f"
-         "e privat 3",
-         Column::Street,
-         1,
-         {}},
-        {"ort privat", Column::Locality, 1, {}},
-        {"bundesland/kanton privat", Column::Region, 1, {}},
-        {"postleitzahl privat", Column::Postcode, 1, {}},
-        {"land/region privat", Column::Country, 1, {}},
-        {"stra\xC3\x9f"
-         "e gesch\xC3\xA4"
-         "ftlich",
-         Column::Street,
-         2,
-         {}},
-        {"stra\xC3\x9f"
-         "e gesch\xC3\xA4"
-         "ftlich 2",
-         Column::Street,
-         2,
-         {}},
-        {"ort gesch\xC3\xA4"
-         "ftlich",
-         Column::Locality,
-         2,
-         {}},
-        {"region gesch\xC3\xA4"
-         "ftlich",
-         Column::Region,
-         2,
-         {}},
-        {"postleitzahl gesch\xC3\xA4"
-         "ftlich",
-         Column::Postcode,
-         2,
-         {}},
-        {"land/region gesch\xC3\xA4"
-         "ftlich",
-         Column::Country,
-         2,
-         {}},
-        {"telefon privat", Column::Phone, 0, PhoneKind::Home},
-        {"telefon privat 2", Column::Phone, 0, PhoneKind::Home},
-        {"telefon gesch\xC3\xA4"
-         "ftlich",
-         Column::Phone, 0, PhoneKind::Work},
-        {"telefon gesch\xC3\xA4"
-         "ftlich 2",
-         Column::Phone, 0, PhoneKind::Work},
-        {"mobiltelefon", Column::Phone, 0, PhoneKind::Mobile},
-        {"fax gesch\xC3\xA4"
-         "ftlich",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"fax privat", Column::Phone, 0, PhoneKind::Fax},
-        {"haupttelefon", Column::Phone, 0, PhoneKind::Plain},
-        {"weiteres telefon", Column::Phone, 0, PhoneKind::Plain},
-        {"rue (domicile)", Column::Street, 1, {}},
-        {"rue (domicile) 2", Column::Street, 1, {}},
-        {"ville (domicile)", Column::Locality, 1, {}},
-        {"d\xC3\xA9p/r\xC3\xA9gion (domicile)", Column::Region, 1, {}},
-        {"code postal (domicile)", Column::Postcode, 1, {}},
-        {"pays/r\xC3\xA9gion (domicile)", Column::Country, 1, {}},
-        {"rue (bureau)", Column::Street, 2, {}},
-        {"rue (bureau) 2", Column::Street, 2, {}},
-        {"ville (bureau)", Column::Locality, 2, {}},
-        {"d\xC3\xA9p/r\xC3\xA9gion (bureau)", Column::Region, 2, {}},
-        {"code postal (bureau)", Column::Postcode, 2, {}},
-        {"pays/r\xC3\xA9gion (bureau)", Column::Country, 2, {}},
-        {"t\xC3\xA9l\xC3\xA9phone (domicile)", Column::Phone, 0, PhoneKind::Home},
-        {"t\xC3\xA9l\xC3\xA9phone (bureau)", Column::Phone, 0, PhoneKind::Work},
-        {"t\xC3\xA9l. mobile", Column::Phone, 0, PhoneKind::Mobile},
-        {"t\xC3\xA9l\xC3\xA9"
-         "copie (bureau)",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"t\xC3\xA9l\xC3\xA9"
-         "copie (domicile)",
-         Column::Phone, 0, PhoneKind::Fax},
-        {"t\xC3\xA9l\xC3\xA9phone principal", Column::Phone, 0, PhoneKind::Plain},
-        {"calle del domicilio", Column::Street, 1, {}},
-        {"calle del domicilio 2", Column::Street, 1, {}},
-        {"ciudad de residencia", Column::Locality, 1, {}},
-        {"provincia o estado de residencia", Column::Region, 1, {}},
-        {"c\xC3\xB3"
-         "digo postal de residencia",
-         Column::Postcode,
-         1,
-         {}},
-        {"pa\xC3\xADs o regi\xC3\xB3n de residencia", Column::Country, 1, {}},
-        {"calle del trabajo", Column::Street, 2, {}},
-        {"calle del trabajo 2", Column::Street, 2, {}},
-        {"ciudad de trabajo", Column::Locality, 2, {}},
-        {"provincia o estado de trabajo", Column::Region, 2, {}},
-        {"c\xC3\xB3"
-         "digo postal del trabajo",
-         Column::Postcode,
-         2,
-         {}},
-        {"pa\xC3\xADs o regi\xC3\xB3n del trabajo", Column::Country, 2, {}},
-        {"particular", Column::Phone, 0, PhoneKind::Home},
-        {"tel\xC3\xA9"
-         "fono del trabajo",
-         Column::Phone, 0, PhoneKind::Work},
-        {"m\xC3\xB3vil", Column::Phone, 0, PhoneKind::Mobile},
-        {"fax del trabajo", Column::Phone, 0, PhoneKind::Fax},
-        {"fax particular", Column::Phone, 0, PhoneKind::Fax},
-        {"tel\xC3\xA9"
-         "fono principal",
-         Column::Phone, 0, PhoneKind::Plain},
-    };
-    for (const Localised& l : localised) {
+    for (const Localised& l : LocalisedHeaders) {
         if (h == l.header) {
             ColumnUse use{l.column, l.group};
             use.kind = l.kind;
             return use;
         }
     }
-    // Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
-    // "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+    return std::nullopt;
+}
+
+// Telephones: "Phone 1 - Value" and "Phone 1 - Type" (Google), "Mobile Phone", "Home Phone 2",
+// "Business Fax", "Pager" (Outlook), "Work Phone", "Fax Number" (Thunderbird).
+std::optional<ColumnUse> PhoneUse(const std::string& h)
+{
     if (h.rfind("phone ", 0) == 0) {
         const auto dash = h.find(" - ");
         const int pair = dash == std::string::npos ? 0 : std::atoi(h.substr(6, dash - 6).c_str());
         const std::string part = dash == std::string::npos ? "" : h.substr(dash + 3);
         if (pair > 0 && part == "value") {
-            return {Column::Phone, 0, pair};
+            return ColumnUse{Column::Phone, 0, pair};
         }
         if (pair > 0 && (part == "type" || part == "label")) {
-            return {Column::PhoneType, 0, pair};
+            return ColumnUse{Column::PhoneType, 0, pair};
         }
     }
-    {
-        std::string base = h;
-        if (base.size() > 2 && base[base.size() - 2] == ' ' &&
-            std::isdigit(static_cast<unsigned char>(base.back()))) {
-            base.resize(base.size() - 2);
-        }
-        const auto endsWith = [&base](std::string_view end) {
-            return base.size() >= end.size() &&
-                   base.compare(base.size() - end.size(), end.size(), end) == 0;
-        };
-        if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
-            base == "fax" || base == "mobile") {
-            ColumnUse use{Column::Phone};
-            use.kind = PhoneKindOfLabel(base);
-            return use;
-        }
+    std::string base = h;
+    if (base.size() > 2 && base[base.size() - 2] == ' ' &&
+        std::isdigit(static_cast<unsigned char>(base.back()))) {
+        base.resize(base.size() - 2);
     }
-    // Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+    const auto endsWith = [&base](std::string_view end) {
+        return base.size() >= end.size() &&
+               base.compare(base.size() - end.size(), end.size(), end) == 0;
+    };
+    if (endsWith(" phone") || endsWith(" number") || endsWith(" fax") || base == "pager" ||
+        base == "fax" || base == "mobile") {
+        ColumnUse use{Column::Phone};
+        use.kind = PhoneKindOfLabel(base);
+        return use;
+    }
+    return std::nullopt;
+}
+
+// Google: "E-mail 1 - Value" and "E-mail 1 - Type", "Website 1 - Value".
+std::optional<ColumnUse> PairedUse(const std::string& h)
+{
     for (const auto& [prefix, value, type] :
          {std::tuple{std::string_view("e-mail "), Column::Email, Column::EmailType},
           std::tuple{std::string_view("website "), Column::Web, Column::Known}}) {
@@ -359,32 +348,39 @@ ColumnUse Recognise(const std::string& header)
         const int pair = std::atoi(h.substr(prefix.size(), dash - prefix.size()).c_str());
         const std::string part = h.substr(dash + 3);
         if (pair > 0 && part == "value") {
-            return {value, 0, pair};
+            return ColumnUse{value, 0, pair};
         }
         if (pair > 0 && (part == "type" || part == "label")) {
-            return {type, 0, pair};
+            return ColumnUse{type, 0, pair};
         }
     }
-    // Google: "Address 2 - City".
-    if (h.rfind("address ", 0) == 0) {
-        const auto dash = h.find(" - ");
-        if (dash != std::string::npos) {
-            const int group = std::atoi(h.substr(8, dash - 8).c_str());
-            const std::string part = h.substr(dash + 3);
-            static const std::map<std::string, Column> parts = {
-                {"street", Column::Street},   {"extended address", Column::Street},
-                {"po box", Column::Street},   {"city", Column::Locality},
-                {"region", Column::Region},   {"postal code", Column::Postcode},
-                {"country", Column::Country}, {"formatted", Column::Known},
-                {"type", Column::Known},      {"label", Column::Known}};
-            if (const auto it = parts.find(part); it != parts.end() && group > 0) {
-                return {it->second, it->second == Column::Known ? 0 : group};
-            }
+    return std::nullopt;
+}
+
+// Google: "Address 2 - City".
+ColumnUse NumberedAddressUse(const std::string& h)
+{
+    const auto dash = h.find(" - ");
+    if (dash != std::string::npos) {
+        const int group = std::atoi(h.substr(8, dash - 8).c_str());
+        const std::string part = h.substr(dash + 3);
+        static const std::map<std::string, Column> parts = {
+            {"street", Column::Street},   {"extended address", Column::Street},
+            {"po box", Column::Street},   {"city", Column::Locality},
+            {"region", Column::Region},   {"postal code", Column::Postcode},
+            {"country", Column::Country}, {"formatted", Column::Known},
+            {"type", Column::Known},      {"label", Column::Known}};
+        if (const auto it = parts.find(part); it != parts.end() && group > 0) {
+            return {it->second, it->second == Column::Known ? 0 : group};
         }
-        return {};
     }
-    // Outlook "Home Street 2", "Business Postal Code"; Thunderbird "Work Address 2",
-    // "Home ZipCode".
+    return {};
+}
+
+// Outlook "Home Street 2", "Business Postal Code"; Thunderbird "Work Address 2",
+// "Home ZipCode".
+ColumnUse KindAddressUse(const std::string& h)
+{
     const auto blank = h.find(' ');
     if (blank != std::string::npos) {
         const int group = AddressGroup(h.substr(0, blank));
@@ -403,6 +399,24 @@ ColumnUse Recognise(const std::string& header)
     return {};
 }
 
+ColumnUse Recognise(const std::string& header)
+{
+    const std::string h = HeaderKey(header);
+    if (const auto use = NamedUse(h)) {
+        return *use;
+    }
+    if (const auto use = PhoneUse(h)) {
+        return *use;
+    }
+    if (const auto use = PairedUse(h)) {
+        return *use;
+    }
+    if (h.rfind("address ", 0) == 0) {
+        return NumberedAddressUse(h);
+    }
+    return KindAddressUse(h);
+}
+
 std::vector<std::string> SplitOn(const std::string& text, std::string_view separator)
 {
     std::vector<std::string> parts;
@@ -415,13 +429,6 @@ std::vector<std::string> SplitOn(const std::string& text, std::string_view separ
         }
         start = at + separator.size();
     }
-}
-
-std::string Quoted(const std::string& field)
-{
-    std::string out(field.size() * 2 + 2, '\0');
-    out.resize(csv_write(out.data(), out.size(), field.data(), field.size()));
-    return out;
 }
 
 } // namespace
@@ -446,127 +453,6 @@ PhoneKind PhoneKindOfLabel(std::string_view label)
         return PhoneKind::Home;
     }
     return PhoneKind::Plain;
-}
-
-CsvRowReader::CsvRowReader(char delimiter, CsvRowSink& sink)
-    : fields_(std::make_unique<Fields>(Fields{sink, {}, 0, false})), delimiter_(delimiter)
-{
-}
-
-CsvRowReader::~CsvRowReader()
-{
-    if (parser_) {
-        csv_free(parser_.get());
-    }
-}
-
-bool CsvRowReader::Failed(std::string& error)
-{
-    failed_ = true;
-    error = csv_strerror(csv_error(parser_.get()));
-    return false;
-}
-
-bool CsvRowReader::Start(std::string& error)
-{
-    parser_ = std::make_unique<csv_parser>();
-    if (csv_init(parser_.get(), CSV_STRICT | CSV_STRICT_FINI) != 0) {
-        parser_.reset();
-        failed_ = true;
-        error = "out of memory";
-        return false;
-    }
-    csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter_));
-    started_ = true;
-    std::string_view first = start_;
-    if (first == "\xEF\xBB\xBF") {
-        first = {};
-    }
-    return first.empty() ||
-           csv_parse(parser_.get(), first.data(), first.size(), OnField, OnRow, fields_.get()) ==
-               first.size() ||
-           Failed(error);
-}
-
-bool CsvRowReader::Feed(std::string_view block, std::string& error)
-{
-    error.clear();
-    if (failed_ || fields_->stopped) {
-        return false;
-    }
-    if (!started_) {
-        const std::size_t take = std::min(block.size(), 3 - start_.size());
-        start_.append(block.substr(0, take));
-        block.remove_prefix(take);
-        if (start_.size() < 3) {
-            return true;
-        }
-        if (!Start(error)) {
-            return false;
-        }
-    }
-    if (!block.empty() && csv_parse(parser_.get(), block.data(), block.size(), OnField, OnRow,
-                                    fields_.get()) != block.size()) {
-        return Failed(error);
-    }
-    return !fields_->stopped;
-}
-
-bool CsvRowReader::Finish(std::string& error)
-{
-    error.clear();
-    if (failed_ || fields_->stopped || (!started_ && !Start(error))) {
-        return false;
-    }
-    if (csv_fini(parser_.get(), OnField, OnRow, fields_.get()) != 0) {
-        return Failed(error);
-    }
-    return !fields_->stopped;
-}
-
-namespace {
-
-struct RowCollector final : CsvRowSink {
-    std::vector<std::vector<std::string>>& rows;
-    explicit RowCollector(std::vector<std::vector<std::string>>& r) : rows(r) {}
-    bool Row(std::vector<std::string>& fields) override
-    {
-        rows.push_back(std::move(fields));
-        return true;
-    }
-};
-
-} // namespace
-
-bool ReadCsvRows(std::string_view text, char delimiter, std::vector<std::vector<std::string>>& rows,
-                 std::string& error)
-{
-    RowCollector collector(rows);
-    CsvRowReader reader(delimiter, collector);
-    return reader.Feed(text, error) && reader.Finish(error);
-}
-
-char GuessDelimiter(std::string_view text)
-{
-    int comma = 0;
-    int semicolon = 0;
-    int tab = 0;
-    bool quoted = false;
-    for (const char ch : text) {
-        if (ch == '"') {
-            quoted = !quoted;
-        } else if (!quoted && (ch == '\n' || ch == '\r')) {
-            break;
-        } else if (!quoted) {
-            comma += ch == ',';
-            semicolon += ch == ';';
-            tab += ch == '\t';
-        }
-    }
-    if (semicolon > comma && semicolon >= tab) {
-        return ';';
-    }
-    return tab > comma ? '\t' : ',';
 }
 
 std::vector<ColumnUse> RecogniseHeader(const std::vector<std::string>& header)
@@ -655,31 +541,167 @@ bool MappingHasName(const std::vector<ColumnUse>& uses)
     });
 }
 
-Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
-                       const std::vector<std::string>& header, int rowNumber)
+namespace {
+
+// The first address group that has anything in this row.
+int RowAddressGroup(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses)
 {
-    Contact c;
-    c.where = "row " + std::to_string(rowNumber);
-    // The first address group that has anything in this row.
     int group = 0;
     for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
         if (uses[k].group > 0 && !Trim(row[k]).empty() && (group == 0 || uses[k].group < group)) {
             group = uses[k].group;
         }
     }
-    // The kinds the type columns give the telephones and e-mail addresses of their pairs.
-    std::map<int, PhoneKind> phoneKinds;
-    std::map<int, EmailKind> emailKinds;
+    return group;
+}
+
+// The kinds the type columns give the telephones and e-mail addresses of their pairs.
+struct PairKinds {
+    std::map<int, PhoneKind> phones;
+    std::map<int, EmailKind> emails;
+};
+
+PairKinds KindsOfPairs(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses)
+{
+    PairKinds kinds;
     for (std::size_t k = 0; k < row.size() && k < uses.size(); ++k) {
         if (uses[k].column == Column::PhoneType) {
-            phoneKinds[uses[k].pair] = PhoneKindOfLabel(row[k]);
+            kinds.phones[uses[k].pair] = PhoneKindOfLabel(row[k]);
         } else if (uses[k].column == Column::EmailType) {
             const PhoneKind kind = PhoneKindOfLabel(row[k]);
-            emailKinds[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
-                                       : kind == PhoneKind::Home ? EmailKind::Home
-                                                                 : EmailKind::Plain;
+            kinds.emails[uses[k].pair] = kind == PhoneKind::Work   ? EmailKind::Work
+                                         : kind == PhoneKind::Home ? EmailKind::Home
+                                                                   : EmailKind::Plain;
         }
     }
+    return kinds;
+}
+
+// Each part of the value between the separators that is not empty.
+void AddParts(std::vector<std::string>& to, const std::string& value, std::string_view separator)
+{
+    for (const auto& part : SplitOn(value, separator)) {
+        if (!part.empty()) {
+            to.push_back(part);
+        }
+    }
+}
+
+void AddPhones(Contact& c, const std::string& value, PhoneKind kind)
+{
+    for (const auto& number : SplitOn(value, ":::")) {
+        // A number given twice ("Primary Phone" and "Business Phone") is one telephone
+        // of the kind the second tells.
+        const auto same = std::find_if(c.phones.begin(), c.phones.end(),
+                                       [&number](const Phone& p) { return p.number == number; });
+        if (same != c.phones.end()) {
+            if (same->kind == PhoneKind::Plain) {
+                same->kind = kind;
+            }
+        } else if (!number.empty()) {
+            c.phones.push_back({number, kind});
+        }
+    }
+}
+
+void AddCategories(Contact& c, const std::string& value)
+{
+    // Google joins labels with " ::: " and marks its own with "*"; Outlook uses ";".
+    std::string text = value;
+    for (const char* sep : {";", ","}) {
+        for (std::size_t at = 0; (at = text.find(sep, at)) != std::string::npos;) {
+            text.replace(at, 1, ":::");
+        }
+    }
+    for (const auto& cat : SplitOn(text, ":::")) {
+        if (!cat.empty() && cat[0] != '*') {
+            c.categories.push_back(cat);
+        }
+    }
+}
+
+// What the value of a column of a known use gives the contact.
+void TakeValue(Contact& c, const ColumnUse& use, const std::string& value, EmailKind emailKind)
+{
+    auto add = [](std::string& to, const std::string& text) {
+        to += (to.empty() ? "" : " ") + text;
+    };
+    switch (use.column) {
+    case Column::Ignored:
+    case Column::Known:
+    case Column::EmailType:
+    case Column::PhoneType:
+        break;
+    case Column::Email:
+        for (const auto& address : SplitOn(value, ":::")) {
+            if (!address.empty()) {
+                c.emails.push_back({address, emailKind});
+            }
+        }
+        break;
+    case Column::Web:
+        AddParts(c.urls, value, ":::");
+        break;
+    case Column::Birthday:
+        c.birthday = value;
+        break;
+    case Column::Nickname:
+        add(c.nickname, value);
+        break;
+    case Column::Name:
+        add(c.formattedName, value);
+        break;
+    case Column::Given:
+        add(c.givenName, value);
+        break;
+    case Column::Middle:
+        add(c.additionalNames, value);
+        break;
+    case Column::Family:
+        add(c.familyName, value);
+        break;
+    case Column::Street:
+        AddParts(c.streetLines, value, "\n");
+        break;
+    case Column::Locality:
+        add(c.locality, value);
+        break;
+    case Column::Region:
+        add(c.region, value);
+        break;
+    case Column::Postcode:
+        add(c.postcode, value);
+        break;
+    case Column::Country:
+        add(c.country, value);
+        break;
+    case Column::Organisation:
+        add(c.organisation, value);
+        break;
+    case Column::Title:
+        add(c.title, value);
+        break;
+    case Column::Phone:
+        AddPhones(c, value, use.kind);
+        break;
+    case Column::Note:
+        c.note += (c.note.empty() ? "" : "\n") + value;
+        break;
+    case Column::Categories:
+        AddCategories(c, value);
+        break;
+    }
+}
+
+} // namespace
+
+Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<ColumnUse>& uses,
+                       const std::vector<std::string>& header, int rowNumber)
+{
+    Contact c;
+    c.where = "row " + std::to_string(rowNumber);
+    const int group = RowAddressGroup(row, uses);
+    PairKinds kinds = KindsOfPairs(row, uses);
     for (std::size_t k = 0; k < row.size(); ++k) {
         const std::string value = Trim(row[k]);
         if (value.empty()) {
@@ -687,317 +709,23 @@ Contact ContactFromRow(const std::vector<std::string>& row, const std::vector<Co
         }
         ColumnUse use = k < uses.size() ? uses[k] : ColumnUse{};
         if (use.column == Column::Phone && use.pair > 0) {
-            use.kind = phoneKinds[use.pair];
+            use.kind = kinds.phones[use.pair];
         }
         if (use.group > 0 && use.group != group) {
             continue; // another address of the contact
         }
-        auto add = [](std::string& to, const std::string& text) {
-            to += (to.empty() ? "" : " ") + text;
-        };
-        switch (use.column) {
-        case Column::Ignored:
+        if (use.column == Column::Ignored) {
             c.leftOut.push_back((k < header.size() && !Trim(header[k]).empty()
                                      ? Trim(header[k])
                                      : "column " + std::to_string(k + 1)) +
                                 ": " + value);
-            break;
-        case Column::Known:
-        case Column::EmailType:
-            break;
-        case Column::Email:
-            for (const auto& address : SplitOn(value, ":::")) {
-                if (!address.empty()) {
-                    c.emails.push_back(
-                        {address, use.pair > 0 ? emailKinds[use.pair] : EmailKind::Plain});
-                }
-            }
-            break;
-        case Column::Web:
-            for (const auto& url : SplitOn(value, ":::")) {
-                if (!url.empty()) {
-                    c.urls.push_back(url);
-                }
-            }
-            break;
-        case Column::Birthday:
-            c.birthday = value;
-            break;
-        case Column::Nickname:
-            add(c.nickname, value);
-            break;
-        case Column::Name:
-            add(c.formattedName, value);
-            break;
-        case Column::Given:
-            add(c.givenName, value);
-            break;
-        case Column::Middle:
-            add(c.additionalNames, value);
-            break;
-        case Column::Family:
-            add(c.familyName, value);
-            break;
-        case Column::Street:
-            for (const auto& line : SplitOn(value, "\n")) {
-                if (!line.empty()) {
-                    c.streetLines.push_back(line);
-                }
-            }
-            break;
-        case Column::Locality:
-            add(c.locality, value);
-            break;
-        case Column::Region:
-            add(c.region, value);
-            break;
-        case Column::Postcode:
-            add(c.postcode, value);
-            break;
-        case Column::Country:
-            add(c.country, value);
-            break;
-        case Column::Organisation:
-            add(c.organisation, value);
-            break;
-        case Column::Title:
-            add(c.title, value);
-            break;
-        case Column::Phone:
-            for (const auto& number : SplitOn(value, ":::")) {
-                // A number given twice ("Primary Phone" and "Business Phone") is one telephone
-                // of the kind the second tells.
-                const auto same =
-                    std::find_if(c.phones.begin(), c.phones.end(),
-                                 [&number](const Phone& p) { return p.number == number; });
-                if (same != c.phones.end()) {
-                    if (same->kind == PhoneKind::Plain) {
-                        same->kind = use.kind;
-                    }
-                } else if (!number.empty()) {
-                    c.phones.push_back({number, use.kind});
-                }
-            }
-            break;
-        case Column::PhoneType:
-            break;
-        case Column::Note:
-            c.note += (c.note.empty() ? "" : "\n") + value;
-            break;
-        case Column::Categories: {
-            // Google joins labels with " ::: " and marks its own with "*"; Outlook uses ";".
-            std::string text = value;
-            for (const char* sep : {";", ","}) {
-                for (std::size_t at = 0; (at = text.find(sep, at)) != std::string::npos;) {
-                    text.replace(at, 1, ":::");
-                }
-            }
-            for (const auto& cat : SplitOn(text, ":::")) {
-                if (!cat.empty() && cat[0] != '*') {
-                    c.categories.push_back(cat);
-                }
-            }
-            break;
-        }
-        }
-    }
-    return c;
-}
-
-namespace {
-
-const char* const PlainHeader = "Name,Given Name,Family Name,Street,City,State,Postal Code,Country,"
-                                "Organization,Title,Phone,Notes,Categories,E-mail";
-const char* const GoogleHeader =
-    "Name,Given Name,Additional Name,Family Name,Nickname,Birthday,Notes,Group Membership,"
-    "E-mail 1 - Type,E-mail 1 - Value,E-mail 2 - Type,E-mail 2 - Value,E-mail 3 - Type,"
-    "E-mail 3 - Value,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value,"
-    "Phone 3 - Type,Phone 3 - Value,Phone 4 - Type,Phone 4 - Value,Address 1 - Type,"
-    "Address 1 - Street,Address 1 - City,Address 1 - Region,Address 1 - Postal Code,"
-    "Address 1 - Country,Organization 1 - Name,Organization 1 - Title,Website 1 - Value";
-const char* const OutlookHeader =
-    "First Name,Middle Name,Last Name,Company,Job Title,Home Street,Home Street 2,Home City,"
-    "Home State,Home Postal Code,Home Country/Region,Primary Phone,Home Phone,Home Phone "
-    "2,Business Phone,"
-    "Business Phone 2,Mobile Phone,Business Fax,Pager,Other Phone,E-mail Address,"
-    "E-mail 2 Address,E-mail 3 Address,Birthday,Web Page,Categories,Notes";
-
-std::string Row(const std::vector<std::string>& fields)
-{
-    std::string row;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        row += (k ? "," : "") + Quoted(fields[k]);
-    }
-    return row + "\r\n";
-}
-
-std::string JoinedWith(const std::vector<std::string>& parts, const char* separator)
-{
-    std::string out;
-    for (const auto& part : parts) {
-        out += (out.empty() ? "" : separator) + part;
-    }
-    return out;
-}
-
-const char* GoogleKind(PhoneKind kind)
-{
-    switch (kind) {
-    case PhoneKind::Mobile:
-        return "Mobile";
-    case PhoneKind::Home:
-        return "Home";
-    case PhoneKind::Work:
-        return "Work";
-    case PhoneKind::Fax:
-        return "Work Fax";
-    case PhoneKind::Pager:
-        return "Pager";
-    case PhoneKind::Plain:
-        break;
-    }
-    return "Other";
-}
-
-std::string GoogleRow(const Contact& c, const std::string& street)
-{
-    std::vector<std::string> f = {c.formattedName,
-                                  c.givenName,
-                                  c.additionalNames,
-                                  c.familyName,
-                                  c.nickname,
-                                  c.birthday,
-                                  c.note,
-                                  JoinedWith(c.categories, " ::: ")};
-    for (std::size_t k = 0; k < 3; ++k) {
-        const bool has = k < c.emails.size();
-        const EmailKind kind = has ? c.emails[k].kind : EmailKind::Plain;
-        f.push_back(!has                      ? ""
-                    : kind == EmailKind::Home ? "Home"
-                    : kind == EmailKind::Work ? "Work"
-                                              : "Other");
-        f.push_back(has ? c.emails[k].address : "");
-    }
-    for (std::size_t k = 0; k < 4; ++k) {
-        // A fourth slot holds the rest, joined as Google joins them.
-        std::vector<std::string> numbers;
-        for (std::size_t n = k; n < c.phones.size() && (k == 3 || n == k); ++n) {
-            numbers.push_back(c.phones[n].number);
-        }
-        f.push_back(k < c.phones.size() ? GoogleKind(c.phones[k].kind) : "");
-        f.push_back(JoinedWith(numbers, " ::: "));
-    }
-    const bool address = !street.empty() || !c.locality.empty() || !c.postcode.empty();
-    f.insert(f.end(), {address ? "Home" : "", street, c.locality, c.region, c.postcode, c.country,
-                       c.organisation, c.title, JoinedWith(c.urls, " ::: ")});
-    return Row(f);
-}
-
-std::string OutlookRow(const Contact& c)
-{
-    std::vector<std::string> home;
-    std::vector<std::string> work;
-    std::vector<std::string> other;
-    std::string mobile;
-    std::string fax;
-    std::string pager;
-    // The first telephone is the primary one, and also in the column of its kind.
-    const std::string primary = c.phones.empty() ? "" : c.phones.front().number;
-    for (const Phone& p : c.phones) {
-        if (&p == &c.phones.front() && p.kind == PhoneKind::Plain) {
             continue;
         }
-        std::string* single = p.kind == PhoneKind::Mobile  ? &mobile
-                              : p.kind == PhoneKind::Fax   ? &fax
-                              : p.kind == PhoneKind::Pager ? &pager
-                                                           : nullptr;
-        if (single != nullptr && single->empty()) {
-            *single = p.number;
-        } else if (p.kind == PhoneKind::Home && home.size() < 2) {
-            home.push_back(p.number);
-        } else if (p.kind == PhoneKind::Work && work.size() < 2) {
-            work.push_back(p.number);
-        } else {
-            other.push_back(p.number);
-        }
+        const EmailKind emailKind =
+            use.column == Column::Email && use.pair > 0 ? kinds.emails[use.pair] : EmailKind::Plain;
+        TakeValue(c, use, value, emailKind);
     }
-    home.resize(2);
-    work.resize(2);
-    const auto line = [&c](std::size_t k) {
-        return k < c.streetLines.size() ? c.streetLines[k] : "";
-    };
-    std::vector<std::string> rest;
-    for (std::size_t k = 2; k < c.streetLines.size(); ++k) {
-        rest.push_back(c.streetLines[k]);
-    }
-    std::string street2 = line(1);
-    if (!rest.empty()) {
-        street2 += ", " + JoinedWith(rest, ", ");
-    }
-    const auto email = [&c](std::size_t k) {
-        return k < c.emails.size() ? c.emails[k].address : "";
-    };
-    return Row({c.givenName,
-                c.additionalNames,
-                c.familyName,
-                c.organisation,
-                c.title,
-                line(0),
-                street2,
-                c.locality,
-                c.region,
-                c.postcode,
-                c.country,
-                primary,
-                home[0],
-                home[1],
-                work[0],
-                work[1],
-                mobile,
-                fax,
-                pager,
-                JoinedWith(other, "; "),
-                email(0),
-                email(1),
-                email(2),
-                c.birthday,
-                c.urls.empty() ? "" : c.urls.front(),
-                JoinedWith(c.categories, ";"),
-                c.note});
-}
-
-} // namespace
-
-std::string CsvHeaderRow(CsvLayout layout)
-{
-    return std::string(layout == CsvLayout::Google    ? GoogleHeader
-                       : layout == CsvLayout::Outlook ? OutlookHeader
-                                                      : PlainHeader) +
-           "\r\n";
-}
-
-std::string CsvRowOfContact(const Contact& c, CsvLayout layout)
-{
-    std::string street;
-    for (const auto& s : c.streetLines) {
-        street += (street.empty() ? "" : "\n") + s;
-    }
-    if (layout == CsvLayout::Google) {
-        return GoogleRow(c, street);
-    }
-    if (layout == CsvLayout::Outlook) {
-        return OutlookRow(c);
-    }
-    return Row({c.formattedName, c.givenName, c.familyName, street, c.locality, c.region,
-                c.postcode, c.country, c.organisation, c.title,
-                c.phones.empty() ? std::string() : c.phones.front().number, c.note,
-                JoinedWith(c.categories, ";"), [&c] {
-                    std::vector<std::string> addresses;
-                    for (const Email& e : c.emails) {
-                        addresses.push_back(e.address);
-                    }
-                    return JoinedWith(addresses, " ::: ");
-                }()});
+    return c;
 }
 
 } // namespace convert

@@ -5,8 +5,8 @@
 #include "console/screen_writer.h"
 #include "platform/keyboard.h"
 #include "platform/open_file.h"
-#include "printer/printer_check.h"
-#include "printer/printer_output.h"
+#include "print_output/printer_check.h"
+#include "print_output/printer_output.h"
 #include "records/notices.h"
 #include "views/file_error_box.h"
 #include "views/layout.h"
@@ -302,12 +302,12 @@ void HelpViewer::PrintManual()
     PageCount(total);
     const PageBuffer shown = page_;
     const int topic = Topic();
-    printing::PrinterOutput out(p_);
+    print_output::PrinterOutput out(p_);
     for (int page = 1; page <= total; ++page) {
         bool ready = false;
         int abort = 0;
-        printing::PrinterCheck(p_.con, ready, abort);
-        if (abort == printing::AbortCode) {
+        print_output::PrinterCheck(p_.con, ready, abort);
+        if (abort == print_output::AbortCode) {
             break;
         }
         ReadPage(page, HelpFileName);

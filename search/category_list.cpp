@@ -1,6 +1,7 @@
 #include "search/category_list.h"
 
 #include "console/menu_panel.h"
+#include "lists/list_moves.h"
 #include "records/record_table.h"
 #include "records/search_result.h"
 #include "search/search_records.h"
@@ -55,7 +56,7 @@ void OpenCategoryListForReplace(state::Program& p)
 
 void CategoryBarDown(state::Program& p)
 {
-    views::LabelBarDown(p, p.shell.replaceMode ? ReplaceCategories : SearchCategories);
+    lists::LabelBarDown(p, p.shell.replaceMode ? ReplaceCategories : SearchCategories);
 }
 
 void ChooseCategory(state::Program& p)

@@ -180,7 +180,7 @@ void ShowNoMatches(state::Program& p)
     auto& con = p.con;
     console::PrintAt(con, NoMatches, LabelRow, views::MenuColumn, con.C(Colour::Black),
                      con.C(Colour::LightCyan));
-    if (!con.customSortActive) {
+    if (!p.shell.customSortActive) {
         console::DelaySeconds(con, 2);
     }
 }
@@ -238,7 +238,7 @@ void SearchRecords(state::Program& p, int category)
         if (AskText(p, typed, SearchForLine, false) == console::ExitCode::Escape) {
             return;
         }
-    } else if (!con.customSortActive) {
+    } else if (!p.shell.customSortActive) {
         if (AskText(p, p.shell.pickedCode, SearchForLine, true) == console::ExitCode::Escape) {
             return;
         }

@@ -4,10 +4,11 @@
 #include "editor/record_commands.h"
 #include "files/file_screen.h"
 #include "files/name_prompt.h"
+#include "lists/list_moves.h"
 #include "manual/help_viewer.h"
-#include "printing/label_count.h"
-#include "printing/labels.h"
-#include "printing/report_fields.h"
+#include "print_screen/label_count.h"
+#include "print_screen/labels.h"
+#include "print_screen/report_fields.h"
 #include "search/category_list.h"
 #include "search/review.h"
 #include "search/search_records.h"
@@ -74,11 +75,11 @@ constexpr Binding Bindings[] = {
     // Every screen of the loop.
     {Command::Manual, manual::ShowManual},
     {Command::MemoryBox, ShowMemoryBox},
-    {Command::BarUp, views::BarUp},
-    {Command::BarDown, views::BarDown},
-    {Command::PageDown, views::PageDown},
-    {Command::PageUp, views::PageUp},
-    {Command::LabelBarUp, views::LabelBarUp},
+    {Command::BarUp, lists::BarUp},
+    {Command::BarDown, lists::BarDown},
+    {Command::PageDown, lists::PageDown},
+    {Command::PageUp, lists::PageUp},
+    {Command::LabelBarUp, lists::LabelBarUp},
     {Command::CodePanel, EnterCodePanel},
     // The edit screen.
     {Command::EditRecord, editor::EditRecord},
@@ -101,14 +102,14 @@ constexpr Binding Bindings[] = {
     {Command::ChooseCategory, search::ChooseCategory},
     {Command::CloseCategoryList, search::CloseCategoryList},
     // The print screen and its report field list.
-    {Command::LabelCount, printing::AskLabelCount},
-    {Command::ReportFieldList, printing::OpenReportFieldList},
-    {Command::PrintLabels, printing::PrintFromPrintScreen},
+    {Command::LabelCount, print_screen::AskLabelCount},
+    {Command::ReportFieldList, print_screen::OpenReportFieldList},
+    {Command::PrintLabels, print_screen::PrintFromPrintScreen},
     {Command::PrintToSort, PrintToSort},
-    {Command::ReportBarDown, printing::ReportBarDown},
-    {Command::ToggleReportField, printing::ToggleReportField},
-    {Command::PrintReport, printing::PrintReport},
-    {Command::CloseReportFieldList, printing::CloseReportFieldList},
+    {Command::ReportBarDown, print_screen::ReportBarDown},
+    {Command::ToggleReportField, print_screen::ToggleReportField},
+    {Command::PrintReport, print_screen::PrintReport},
+    {Command::CloseReportFieldList, print_screen::CloseReportFieldList},
     // The file screen.
     {Command::OpenFile, FileCommand<files::OpenHighlightedFile>},
     {Command::CreateFile, FileCommand<files::CreateNewFile>},

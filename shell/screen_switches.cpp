@@ -4,7 +4,8 @@
 #include "console/menu_panel.h"
 #include "editor/open_file.h"
 #include "files/name_prompt.h"
-#include "printing/report_fields.h"
+#include "files/sort_view.h"
+#include "print_screen/report_fields.h"
 #include "records/record_table.h"
 #include "records/search_result.h"
 #include "state/command_table.h"
@@ -39,7 +40,7 @@ files::SaveOutcome SaveIfChanged(state::Program& p)
 bool EditToSort(state::Program& p)
 {
     p.shell.pickedCode.clear();
-    if (!codes::EnterSortView(p)) {
+    if (!files::EnterSortView(p)) {
         return false;
     }
     p.shell.categoryListShown = false;
@@ -69,7 +70,7 @@ bool EditToPrint(state::Program& p)
     p.shell.helpTopic = state::PageOf(Panel::Main, state::Key::P);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
-    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    print_screen::SetAllReportFlags(p, state::ReportFlag::Off);
     p.shell.screen = Screen::Print;
     views::ShowPanel(p, Panel::PrintMode);
     RedrawList(p);
@@ -83,7 +84,7 @@ void SortToPrint(state::Program& p)
     views::ShowPlace(p, Panel::PrintMode);
     records::ClearPrintCounts(p.model);
     p.shell.fieldListShown = false;
-    printing::SetAllReportFlags(p, state::ReportFlag::Off);
+    print_screen::SetAllReportFlags(p, state::ReportFlag::Off);
     RedrawList(p);
 }
 

@@ -83,7 +83,10 @@ struct ShellState {
     bool replaceMode = false; // the category list serves find and replace (8 categories)
     console::CodeListEntry codeListFrom = console::CodeListEntry::FromEditor;
     bool codeListOpen = false; // the code panel has the keyboard
-    std::string pickedCode;    // picked in the code panel; also the search text
+    // A custom sort selection is being made (codes::SetSelecting keeps the message boxes
+    // beside it).
+    bool customSortActive = false;
+    std::string pickedCode; // picked in the code panel; also the search text
     bool copyInProgress = false;
     HelpTopic helpTopic = HelpTopic::Start;
     std::array<ReportFlag, 11> reportFieldFlags{}; // for field labels 1..11

@@ -28,7 +28,7 @@ std::string EntryText(const state::Program& p, int index)
 void DrawMark(state::Program& p, int row, int index)
 {
     auto& con = p.con;
-    if (!con.customSortActive || index < 1 || index > records::MaxRecords) {
+    if (!p.shell.customSortActive || index < 1 || index > records::MaxRecords) {
         return;
     }
     const int mark = p.model.codeMarks[std::size_t(index)];

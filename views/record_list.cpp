@@ -81,96 +81,6 @@ void DrawBar(state::Program& p)
     DrawRecordRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
 }
 
-namespace {
-
-void DrawWindowRows(state::Program& p)
-{
-    const auto& list = p.shell.list;
-    for (int k = 1; k <= ListRows; ++k) {
-        DrawRecordRow(p, ListFirstRow + k - 1, list.topIndex + k - 1);
-    }
-}
-
-} // namespace
-
-void BarUp(state::Program& p)
-{
-    auto& list = p.shell.list;
-    DrawRecordRow(p, list.barRow, list.currentIndex);
-    --list.barRow;
-    --list.currentIndex;
-    if (list.barRow >= ListFirstRow) {
-        DrawBar(p);
-    } else if (list.currentIndex > 0) {
-        list.barRow = ListFirstRow;
-        console::ScrollDown(p.con, ListFirstRow, ListColumn, ListLastRow, ListLastColumn, 1);
-        DrawBar(p);
-    } else {
-        list.currentIndex = 1;
-        list.barRow = ListFirstRow;
-        DrawBar(p);
-    }
-}
-
-void BarDown(state::Program& p)
-{
-    auto& list = p.shell.list;
-    DrawRecordRow(p, list.barRow, list.currentIndex);
-    ++list.barRow;
-    ++list.currentIndex;
-    if (list.barRow > ListLastRow) {
-        list.barRow = ListLastRow;
-        if (list.currentIndex > p.model.recordCount) {
-            list.currentIndex = p.model.recordCount;
-        } else {
-            console::ScrollUp(p.con, ListFirstRow, ListColumn, ListLastRow, ListLastColumn, 1);
-        }
-        DrawBar(p);
-    } else if (list.currentIndex > p.model.recordCount) {
-        --list.barRow;
-        --list.currentIndex;
-        DrawBar(p);
-    } else {
-        DrawBar(p);
-    }
-}
-
-void PageDown(state::Program& p)
-{
-    auto& list = p.shell.list;
-    list.topIndex = std::int16_t(list.currentIndex - list.barRow + 20);
-    list.bottomIndex = std::int16_t(list.topIndex + 11);
-    if (list.currentIndex + 10 > p.model.recordCount) {
-        return;
-    }
-    list.currentIndex = std::int16_t(list.currentIndex + 10);
-    DrawWindowRows(p);
-    DrawBar(p);
-}
-
-void PageUp(state::Program& p)
-{
-    auto& list = p.shell.list;
-    list.topIndex = std::int16_t(list.currentIndex - list.barRow);
-    list.bottomIndex = std::int16_t(list.topIndex + 11);
-    if (list.currentIndex - 10 <= 0) {
-        return;
-    }
-    if (list.topIndex <= 0) {
-        DrawRecordRow(p, list.barRow, list.currentIndex);
-        list.currentIndex = 1;
-        list.barRow = ListFirstRow;
-        list.topIndex = 1;
-        list.bottomIndex = 12;
-    } else {
-        list.currentIndex = std::int16_t(list.currentIndex - 10);
-    }
-    DrawWindowRows(p);
-    DrawBar(p);
-}
-
-namespace {
-
 void DrawLabelRow(state::Program& p, int row, int label, bool asBar)
 {
     auto& con = p.con;
@@ -184,8 +94,6 @@ void DrawLabelRow(state::Program& p, int row, int label, bool asBar)
         console::PrintAt(con, text, row, 1, con.C(Colour::BrightWhite), con.C(Colour::Blue));
     }
 }
-
-} // namespace
 
 void DrawLabelList(state::Program& p, int first, int last)
 {
@@ -201,37 +109,6 @@ void DrawLabelList(state::Program& p, int first, int last)
 void HighlightLabel(state::Program& p)
 {
     DrawLabelRow(p, p.shell.list.barRow, p.shell.list.currentIndex, true);
-}
-
-void LabelBarUp(state::Program& p)
-{
-    auto& list = p.shell.list;
-    DrawLabelRow(p, list.barRow, list.currentIndex, false);
-    --list.barRow;
-    --list.currentIndex;
-    if (list.barRow < ListFirstRow) {
-        list.barRow = ListFirstRow;
-    }
-    if (list.currentIndex < 1) {
-        list.currentIndex = 1;
-    }
-    HighlightLabel(p);
-}
-
-void LabelBarDown(state::Program& p, int highest)
-{
-    auto& list = p.shell.list;
-    DrawLabelRow(p, list.barRow, list.currentIndex, false);
-    ++list.barRow;
-    ++list.currentIndex;
-    if (list.currentIndex > highest) {
-        --list.barRow;
-        --list.currentIndex;
-    }
-    if (list.barRow > ListLastRow) {
-        list.barRow = ListLastRow;
-    }
-    HighlightLabel(p);
 }
 
 } // namespace views

@@ -20,6 +20,8 @@
 #include "platform/terminal/cell_look.h"
 #include "platform/terminal/input_decoder.h"
 #include "platform/terminal/screen_encoder.h"
+#include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminfo.h"
 #include "platform/video.h"
 
 #include <algorithm>
@@ -51,61 +53,6 @@ constexpr auto PauseFrameInterval = std::chrono::milliseconds(15);
 
 constexpr std::string_view NoticeFirst = "Tessaly needs a terminal of at least 80 x 25;";
 
-// What the signal, terminate and exit handlers need to put the terminal back. Written
-// before `active` is set; read by the handlers only while it is.
-struct RestoreRecord {
-    volatile std::sig_atomic_t active = 0;
-    int ttyFd = -1;
-    int outFd = -1;
-    termios saved{};
-    std::array<char, 256> reset{};
-    std::size_t resetLength = 0;
-};
-
-RestoreRecord g_restore;
-volatile std::sig_atomic_t g_stopRequested = 0; // SIGINT, SIGTERM or SIGHUP came
-volatile std::sig_atomic_t g_resized = 0;       // SIGWINCH came
-volatile std::sig_atomic_t g_suspend = 0;       // SIGTSTP came
-volatile int g_wakeFd = -1;                     // the pipe's write end
-std::terminate_handler g_previousTerminate = nullptr;
-
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-
-void WakeLoop()
-{
-    int fd = g_wakeFd;
-    if (fd >= 0) {
-        char byte = 1;
-        ssize_t ignored = write(fd, &byte, 1); // a full pipe is awake already
-        (void)ignored;
-    }
-}
-
-extern "C" void OnStopSignal(int)
-{
-    int savedErrno = errno;
-    g_stopRequested = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
-extern "C" void OnResizeSignal(int)
-{
-    int savedErrno = errno;
-    g_resized = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
-extern "C" void OnSuspendSignal(int)
-{
-    int savedErrno = errno;
-    g_suspend = 1;
-    WakeLoop();
-    errno = savedErrno;
-}
-
 // Writes the whole text to the descriptor, or as much as it takes before an error.
 void WriteAll(int fd, std::string_view text)
 {
@@ -117,131 +64,6 @@ void WriteAll(int fd, std::string_view text)
         }
         done += n > 0 ? std::size_t(n) : 0;
     }
-}
-
-// Async-signal-safe: the saved modes and the precomputed reset strings only.
-void RestoreInHaste()
-{
-    if (!g_restore.active) {
-        return;
-    }
-    tcsetattr(g_restore.ttyFd, TCSANOW, &g_restore.saved);
-    std::size_t done = 0;
-    while (done < g_restore.resetLength) {
-        ssize_t n =
-            write(g_restore.outFd, g_restore.reset.data() + done, g_restore.resetLength - done);
-        if (n <= 0 && errno != EINTR) {
-            break;
-        }
-        done += n > 0 ? std::size_t(n) : 0;
-    }
-}
-
-extern "C" void OnCrashSignal(int sig)
-{
-    RestoreInHaste();
-    g_restore.active = 0;
-    // The handler was reset to the default on entry (SA_RESETHAND): the signal raised
-    // again is delivered with its default action once this handler returns.
-    raise(sig);
-}
-
-void OnTerminate()
-{
-    RestoreInHaste();
-    g_restore.active = 0;
-    if (g_previousTerminate) {
-        g_previousTerminate();
-    }
-    std::abort();
-}
-
-// A terminfo string, or nullptr when the terminal has none.
-const char* StringCapability(const char* name)
-{
-    char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
-        return nullptr;
-    }
-    return value;
-}
-
-// Appends a terminfo string without its padding marks ($<5>).
-void AppendWithoutPadding(std::string& out, const char* text)
-{
-    for (const char* p = text; *p != '\0'; ++p) {
-        if (p[0] == '$' && p[1] == '<') {
-            const char* end = std::strchr(p, '>');
-            if (end != nullptr) {
-                p = end;
-                continue;
-            }
-        }
-        out += *p;
-    }
-}
-
-// What gives the terminal its own cursor shape back: its Se string, else shape 0 (the
-// terminal's default) through Ss; empty when it has no cursor-shape control.
-std::string ShapeResetString()
-{
-    std::string out;
-    const char* set = StringCapability("Ss");
-    if (set == nullptr) {
-        return out;
-    }
-    if (const char* reset = StringCapability("Se")) {
-        AppendWithoutPadding(out, reset);
-    } else if (const char* zero = tiparm(set, 0)) {
-        AppendWithoutPadding(out, zero);
-    }
-    return out;
-}
-
-std::string Plain(const char* name)
-{
-    std::string out;
-    if (const char* value = StringCapability(name)) {
-        AppendWithoutPadding(out, value);
-    }
-    return out;
-}
-
-// What puts the screen back after a crash: attributes off, the cursor shown in the
-// terminal's own shape, the normal screen in place of the alternate one.
-std::string ResetStrings()
-{
-    std::string out = Plain("sgr0");
-    if (out.empty()) {
-        out = "\x1b[m";
-    }
-    const std::string cnorm = Plain("cnorm");
-    out += cnorm.empty() ? "\x1b[?25h" : cnorm;
-    out += ShapeResetString();
-    out += Plain("rmcup");
-    return out;
-}
-
-// Reads the description of the terminal type (nullptr: $TERM) and keeps it as the current
-// one; nullptr, with the reason, when it is unknown or cannot place the cursor anywhere (a
-// full screen drawn on such a terminal would never show).
-TERMINAL* LoadTerminalType(const char* term, int outFd, std::string& error)
-{
-    const char* name = term ? term : std::getenv("TERM");
-    const std::string quoted = std::string("\"") + (name ? name : "") + "\"";
-    TERMINAL* before = cur_term;
-    int status = 0;
-    if (setupterm(const_cast<char*>(term), outFd, &status) != 0) {
-        error = "cannot use the terminal type " + quoted;
-        return nullptr;
-    }
-    if (StringCapability("cup") == nullptr) {
-        error = "the terminal type " + quoted +
-                " cannot place the cursor; Tessaly needs a full-screen terminal such as xterm";
-        del_curterm(set_curterm(before));
-        return nullptr;
-    }
-    return cur_term;
 }
 
 long long MillisecondsUntil(Clock::time_point when, Clock::time_point now)
@@ -667,15 +489,6 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool forceMonochrome, std
 
 namespace {
 
-void Install(int signal, void (*handler)(int), int flags, struct sigaction* previous)
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signal, &action, previous);
-}
-
 // The terminal's size: what the terminal says, else its description's.
 void SizeOf(int fd, int& widthCells, int& heightCells)
 {
@@ -687,6 +500,106 @@ void SizeOf(int fd, int& widthCells, int& heightCells)
     }
     widthCells = std::max(tigetnum(const_cast<char*>("cols")), 0);
     heightCells = std::max(tigetnum(const_cast<char*>("lines")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The restore record filled in, and the handlers of the stop, resize, suspend and crash
+// signals and of an uncaught exception installed; the earlier ones are kept in the state.
+void TakeSignals(TerminalSession::State& state, int ttyFd, int outFd, const termios& saved)
+{
+    g_restore.ttyFd = ttyFd;
+    g_restore.outFd = outFd;
+    g_restore.saved = saved;
+    std::string reset = ResetStrings();
+    std::size_t length = std::min(reset.size(), g_restore.reset.size());
+    std::memcpy(g_restore.reset.data(), reset.data(), length);
+    g_restore.resetLength = length;
+
+    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
+        struct sigaction previous {};
+        sigaction(StopSignals[i], nullptr, &previous);
+        state.previousStop[i] = previous;
+        if (previous.sa_handler == SIG_IGN) {
+            continue; // started with the signal ignored (nohup): it stays ignored
+        }
+        Install(StopSignals[i], OnStopSignal, SA_RESTART, nullptr);
+        state.stopInstalled[i] = true;
+    }
+    Install(SIGWINCH, OnResizeSignal, SA_RESTART, &state.previousResize);
+    sigaction(SIGTSTP, nullptr, &state.previousSuspend);
+    if (state.previousSuspend.sa_handler != SIG_IGN) {
+        Install(SIGTSTP, OnSuspendSignal, SA_RESTART, nullptr);
+        state.suspendInstalled = true;
+    }
+    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
+        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state.previousCrash[i]);
+    }
+    g_previousTerminate = std::set_terminate(OnTerminate);
+    static bool exitHookRegistered = false;
+    if (!exitHookRegistered) {
+        std::atexit(CloseAtExit);
+        exitHookRegistered = true;
+    }
+}
+
+termios ProgramModes(const termios& saved)
+{
+    // Raw as the program needs it: no flow control (Ctrl-S, Ctrl-Q), no signals from keys,
+    // no literal-next (Ctrl-V), CR as CR, all eight bits, no echo. The eight bits are meta
+    // mode as far as the line discipline goes; the terminal's own meta string (smm) is not
+    // sent, because it makes xterm send Alt as a set high bit, which clashes with UTF-8
+    // input, and its counterpart at exit would change the user's xterm. Output is sent as
+    // it is (LF as a line feed, CR as a carriage return): the screen's cursor moves count on
+    // it.
+    termios modes = saved;
+    modes.c_oflag &= ~tcflag_t(ONLCR | OCRNL | ONLRET);
+    modes.c_iflag &=
+        ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
+    modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+    modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    return modes;
+}
+
+// The bytes that take the screen and give it back. True when the terminal is to be asked
+// whether it has left and right margins (the query is among the bytes).
+bool MakeScreenBytes(TerminalSession::State& state, int heightCells)
+{
+    // The alternate screen, the whole screen as the scroll region, no insert mode, no cursor;
+    // at the end the normal screen again, or on a terminal without one the cursor on its last
+    // line.
+    state.enterBytes = Plain("smcup");
+    if (const char* region = StringCapability("csr")) {
+        AppendWithoutPadding(state.enterBytes, tiparm(region, 0, std::max(heightCells, 1) - 1));
+    }
+    state.enterBytes += Plain("rmir") + Plain("sgr0") + Plain("civis");
+    state.exitBytes = Plain("rmcup");
+    if (state.exitBytes.empty()) {
+        AppendWithoutPadding(state.exitBytes,
+                             tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
+    }
+    // Left and right margins only where the terminal confirms them.
+    const bool askMargins = StringCapability("smglr") != nullptr;
+    if (askMargins) {
+        state.enterBytes += "\x1b[?69$p";
+    }
+    return askMargins;
+}
+
+// The colours the terminal's description offers, or none.
+ColourLevel ChosenColourLevel(bool forceMonochrome)
+{
+    const int colourCount = tigetnum(const_cast<char*>("colors"));
+    const int pairCount = tigetnum(const_cast<char*>("pairs"));
+    const bool colours = !forceMonochrome && colourCount > 0 && pairCount > 0 &&
+                         StringCapability("setaf") != nullptr &&
+                         StringCapability("setab") != nullptr;
+    return ChooseColourLevel(colours, colours ? colourCount : 0, colours ? pairCount : 0,
+                             forceMonochrome);
 }
 
 } // namespace
@@ -733,87 +646,15 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
     g_resized = 0;
     g_suspend = 0;
 
-    g_restore.ttyFd = inFd;
-    g_restore.outFd = outFd;
-    g_restore.saved = saved;
-    std::string reset = ResetStrings();
-    std::size_t length = std::min(reset.size(), g_restore.reset.size());
-    std::memcpy(g_restore.reset.data(), reset.data(), length);
-    g_restore.resetLength = length;
-
-    for (std::size_t i = 0; i < std::size(StopSignals); ++i) {
-        struct sigaction previous {};
-        sigaction(StopSignals[i], nullptr, &previous);
-        state->previousStop[i] = previous;
-        if (previous.sa_handler == SIG_IGN) {
-            continue; // started with the signal ignored (nohup): it stays ignored
-        }
-        Install(StopSignals[i], OnStopSignal, SA_RESTART, nullptr);
-        state->stopInstalled[i] = true;
-    }
-    Install(SIGWINCH, OnResizeSignal, SA_RESTART, &state->previousResize);
-    sigaction(SIGTSTP, nullptr, &state->previousSuspend);
-    if (state->previousSuspend.sa_handler != SIG_IGN) {
-        Install(SIGTSTP, OnSuspendSignal, SA_RESTART, nullptr);
-        state->suspendInstalled = true;
-    }
-    for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state->previousCrash[i]);
-    }
-    g_previousTerminate = std::set_terminate(OnTerminate);
-    static bool exitHookRegistered = false;
-    if (!exitHookRegistered) {
-        std::atexit(CloseAtExit);
-        exitHookRegistered = true;
-    }
-
-    // Raw as the program needs it: no flow control (Ctrl-S, Ctrl-Q), no signals from keys,
-    // no literal-next (Ctrl-V), CR as CR, all eight bits, no echo. The eight bits are meta
-    // mode as far as the line discipline goes; the terminal's own meta string (smm) is not
-    // sent, because it makes xterm send Alt as a set high bit, which clashes with UTF-8
-    // input, and its counterpart at exit would change the user's xterm. Output is sent as
-    // it is (LF as a line feed, CR as a carriage return): the screen's cursor moves count on
-    // it.
-    termios modes = saved;
-    modes.c_oflag &= ~tcflag_t(ONLCR | OCRNL | ONLRET);
-    modes.c_iflag &=
-        ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | PARMRK | INPCK);
-    modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
-    modes.c_cflag = (modes.c_cflag & ~tcflag_t(CSIZE | PARENB)) | CS8;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    state->programModes = modes;
+    TakeSignals(*state, inFd, outFd, saved);
+    state->programModes = ProgramModes(saved);
 
     int widthCells = 0;
     int heightCells = 0;
     SizeOf(outFd, widthCells, heightCells);
-    // The alternate screen, the whole screen as the scroll region, no insert mode, no cursor;
-    // at the end the normal screen again, or on a terminal without one the cursor on its last
-    // line.
-    state->enterBytes = Plain("smcup");
-    if (const char* region = StringCapability("csr")) {
-        AppendWithoutPadding(state->enterBytes, tiparm(region, 0, std::max(heightCells, 1) - 1));
-    }
-    state->enterBytes += Plain("rmir") + Plain("sgr0") + Plain("civis");
-    state->exitBytes = Plain("rmcup");
-    if (state->exitBytes.empty()) {
-        AppendWithoutPadding(state->exitBytes,
-                             tiparm(StringCapability("cup"), std::max(heightCells, 1) - 1, 0));
-    }
-    // Left and right margins only where the terminal confirms them.
-    const bool askMargins = StringCapability("smglr") != nullptr;
-    if (askMargins) {
-        state->enterBytes += "\x1b[?69$p";
-    }
-
-    const int colourCount = tigetnum(const_cast<char*>("colors"));
-    const int pairCount = tigetnum(const_cast<char*>("pairs"));
-    const bool colours = !forceMonochrome && colourCount > 0 && pairCount > 0 &&
-                         StringCapability("setaf") != nullptr &&
-                         StringCapability("setab") != nullptr;
-    ColourLevel level = ChooseColourLevel(colours, colours ? colourCount : 0,
-                                          colours ? pairCount : 0, forceMonochrome);
-    state->display.Start(level, unicode, widthCells, heightCells, askMargins);
+    const bool askMargins = MakeScreenBytes(*state, heightCells);
+    state->display.Start(ChosenColourLevel(forceMonochrome), unicode, widthCells, heightCells,
+                         askMargins);
 
     for (const TerminfoKey& key : TerminfoKeys()) {
         if (const char* bytes = StringCapability(key.capability.c_str())) {

@@ -1,11 +1,11 @@
 #!/bin/bash
 # The terminal backend on a real terminal emulator (tmux): glyphs, colours, decoded keys,
 # resizing, and the terminal modes put back after 'q' and after SIGHUP. Runs the backend's
-# demo program, which sits in the build's bench folder beside the program.
+# demo program (tests/e2e/terminal_demo.cpp), which the build names in TESSALY_TERMINAL_DEMO.
 set -u
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-demo="$(dirname "${TESSALY_BIN:?TESSALY_BIN names the program under test}")/bench/terminal_demo"
+demo="${TESSALY_TERMINAL_DEMO:?TESSALY_TERMINAL_DEMO names the terminal demo program}"
 [[ -x "$demo" ]] || e2e_fail "the demo program is not built: $demo"
 title="Tessaly terminal demo"
 

@@ -2,6 +2,7 @@
 // picking a code for the record editor and the quick sort from the record list.
 #include "codes_fixture.h"
 #include "editor/record_commands.h"
+#include "files/sort_view.h"
 #include "records/data_files.h"
 #include "support/faulty_io.h"
 
@@ -617,7 +618,7 @@ TEST(EnterSortView, AListWithoutANameLeavesNoEarlierSource)
     s.m.currentFile.clear();
     s.m.sourceFile = "TEST";
     s.m.unsavedChanges = false;
-    ASSERT_TRUE(codes::EnterSortView(s.p));
+    ASSERT_TRUE(files::EnterSortView(s.p));
     EXPECT_EQ(s.p.shell.screen, state::Screen::Sort);
     EXPECT_EQ(s.m.sourceFile, "");
     EXPECT_EQ(s.m.currentFile, "");

@@ -65,7 +65,7 @@ TEST(CustomSort, StepsNarrowExcludeAndStartAgain)
         EXPECT_EQ(s.p.shell.screen, state::Screen::Sort);
         EXPECT_EQ(s.m.currentFile, "");
         EXPECT_EQ(s.m.sourceFile, "TEST");
-        EXPECT_FALSE(s.p.con.customSortActive);
+        EXPECT_FALSE(s.p.shell.customSortActive);
         EXPECT_EQ(afterRun.find("Custom Sort"), std::string::npos) << "the box is closed";
         EXPECT_NE(afterRun.find("(Enter) Quick Sort"), std::string::npos)
             << "the code panel keeps the keyboard with its own menu";

@@ -404,7 +404,7 @@ TEST(MessageBox, CustomSortMakesATallPanelOnTheLeft)
 {
     ConsoleRig rig;
     Fill(rig.con(), '.', Plain);
-    rig.con().customSortActive = true;
+    rig.con().messagePanelAtLeft = true;
     console::MessageText text;
     console::MessageBox(rig.con(), text, 2, console::MessageMode::NoWaitLightCyan);
 

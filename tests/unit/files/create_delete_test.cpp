@@ -1,6 +1,7 @@
 // C and D on the file screen: new names, names that exist, the full catalogue, deleting sets.
 #include "file_screen_fixture.h"
 #include "files/name_prompt.h"
+#include "lists/list_moves.h"
 #include "platform/set_lock.h"
 #include "records/data_files.h"
 
@@ -240,7 +241,7 @@ TEST(CreateFile, TwoCopiesKeepEachOthersEntries)
     EXPECT_EQ(other.program.model.recordCount, 4) << "the file screen shows NEWA";
     EXPECT_FALSE(files::ShowFileList(d.p()));
     EXPECT_EQ(d.TableNames(), (std::vector<std::string>{"ANN", "BOB", "NEWA", "NEWB"}));
-    views::BarDown(d.p());
+    lists::BarDown(d.p());
     d.Answer({"y"});
     EXPECT_FALSE(files::DeleteFileSet(d.p()));
     EXPECT_EQ(d.CatalogueOnDisk(),
@@ -310,9 +311,9 @@ TEST(DeleteFile, NothingWhereTheBarIsOnNoEntry)
         d.ShowFileScreen();
         for (const auto& move : c.moves) {
             if (move == "up") {
-                views::BarUp(d.p());
+                lists::BarUp(d.p());
             } else {
-                views::BarDown(d.p());
+                lists::BarDown(d.p());
             }
         }
         const std::string before = d.Screen();

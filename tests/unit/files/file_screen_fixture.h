@@ -11,6 +11,7 @@
 #include "console/screen_writer.h"
 #include "editor/open_file.h"
 #include "files/file_screen.h"
+#include "lists/list_moves.h"
 #include "platform/keyboard.h"
 #include "records/catalogue.h"
 #include "records/program_defaults.h"
@@ -172,7 +173,7 @@ public:
     {
         EXPECT_FALSE(files::ShowFileList(p()));
         for (int k = 1; k < slot; ++k) {
-            views::BarDown(p());
+            lists::BarDown(p());
         }
     }
 

@@ -4,8 +4,8 @@
 #include "editor/record_editor.h"
 #include "manual/help_file.h"
 #include "platform/keyboard.h"
-#include "printing/labels.h"
-#include "printing/printer_defaults.h"
+#include "print_screen/labels.h"
+#include "print_screen/printer_defaults.h"
 #include "shell/key_table.h"
 #include "support/keys.h"
 #include "support/rig.h"
@@ -104,15 +104,20 @@ TEST(F1, OpensTheManualAtThePageOfEachPlace)
          {},
          {Esc},
          37,
-         [](state::Program& p) { printing::AskEnvelopeSettings(p); }},
+         [](state::Program& p) { print_screen::AskEnvelopeSettings(p); }},
         {"the envelope dialog's spacing",
          HelpTopic::PrintScreen,
          {Enter, Enter, Enter, Enter, Enter, Enter},
          {Esc},
          37,
-         [](state::Program& p) { printing::AskEnvelopeSettings(p); }},
-        {"the label columns", HelpTopic::PrintScreen, {}, {Esc}, 35, printing::EditLabelColumns},
-        {"the label menu", HelpTopic::PrintScreen, {}, {"Q"}, 38, printing::PrintLabels},
+         [](state::Program& p) { print_screen::AskEnvelopeSettings(p); }},
+        {"the label columns",
+         HelpTopic::PrintScreen,
+         {},
+         {Esc},
+         35,
+         print_screen::EditLabelColumns},
+        {"the label menu", HelpTopic::PrintScreen, {}, {"Q"}, 38, print_screen::PrintLabels},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.place);

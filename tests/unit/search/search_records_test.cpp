@@ -270,7 +270,8 @@ TEST(SearchRecords, ACustomSortRunAsksNothing)
         SCOPED_TRACE(c.code);
         SortScreen s(People());
         s.p.shell.pickedCode = c.code;
-        s.p.con.customSortActive = true;
+        s.p.shell.customSortActive = true;
+        s.p.con.messagePanelAtLeft = true;
 
         search::SearchRecords(s.p, search::CodesCategory);
 

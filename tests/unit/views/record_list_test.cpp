@@ -1,3 +1,4 @@
+#include "lists/list_moves.h"
 #include "support/rig.h"
 #include "views/record_list.h"
 
@@ -71,16 +72,16 @@ TEST(RecordListMoves, BarAndWindowFollowTheKeys)
         for (Move m : c.moves) {
             switch (m) {
             case M::Up:
-                views::BarUp(p);
+                lists::BarUp(p);
                 break;
             case M::Down:
-                views::BarDown(p);
+                lists::BarDown(p);
                 break;
             case M::PgUp:
-                views::PageUp(p);
+                lists::PageUp(p);
                 break;
             case M::PgDn:
-                views::PageDown(p);
+                lists::PageDown(p);
                 break;
             }
         }
@@ -168,10 +169,10 @@ TEST(LabelList, BarStopsAtBothEnds)
     p.shell.list = state::ListPosition{};
     views::DrawLabelList(p, 1, 9);
     views::HighlightLabel(p);
-    views::LabelBarUp(p);
+    lists::LabelBarUp(p);
     EXPECT_EQ(p.shell.list.currentIndex, 1);
     for (int k = 0; k < 12; ++k) {
-        views::LabelBarDown(p, 9);
+        lists::LabelBarDown(p, 9);
     }
     EXPECT_EQ(p.shell.list.currentIndex, 9);
     EXPECT_EQ(p.shell.list.barRow, 18);
