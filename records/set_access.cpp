@@ -1,5 +1,4 @@
-// Set access: the lock of a set, the open set and how it may be written, and the name the
-// operations on it use.
+// Set access: the lock of a set, and the open set and how it may be written.
 #include "console/utilities.h"
 #include "records/catalogue.h"
 #include "records/data_file_parts.h"
