@@ -3,6 +3,7 @@
 // searched further.
 #include "platform/keyboard.h"
 #include "shell/run_program.h"
+#include "support/keys.h"
 #include "support/rig.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,7 @@ namespace {
 using testsupport::MakeRecord;
 using testsupport::Rig;
 
-const std::string Esc = "\x1b";
-const std::string Enter = "\r";
-const std::string Down = platform::ExtendedKey(platform::Scan::Down);
-const std::string ClearField = platform::ExtendedKey(platform::Scan::CtrlEnd);
+using namespace testsupport::keys;
 
 struct Seen {
     std::string header, status, title, counter;
