@@ -36,9 +36,18 @@ std::optional<bool> LooksLikeVcard(std::string_view start, bool whole, std::size
     return console::UpperCased(start.substr(blanks, Begin.size())) == Begin;
 }
 
+// A file name's extension in lower case, with its dot ("" when it has none).
+std::string LowerExtension(const std::string& name)
+{
+    return console::LowerCased(std::filesystem::path(name).extension().string());
+}
+
+} // namespace
+
 // Whether the first line of a CSV text (outside quotes) has ended: what GuessDelimiter looks
-// at. Told as the text grows, from where the last look ended.
-class FirstLine {
+// at. Told as the text grows, from where the last look ended. (Outside the unnamed namespace:
+// the reader's state, declared in the header, holds one.)
+class CsvFirstLine {
 public:
     bool EndsIn(std::string_view text)
     {
@@ -58,14 +67,6 @@ private:
     bool quoted_ = false;
 };
 
-// A file name's extension in lower case, with its dot ("" when it has none).
-std::string LowerExtension(const std::string& name)
-{
-    return console::LowerCased(std::filesystem::path(name).extension().string());
-}
-
-} // namespace
-
 struct ContactReader::State final : VcardSink, CsvRowSink {
     enum class Phase { Start, Vcard, Csv, Ldif };
 
@@ -84,7 +85,7 @@ struct ContactReader::State final : VcardSink, CsvRowSink {
                              // what comes next
     std::size_t blanks = 0;  // how far the blanks at the start have been passed over
     std::size_t lineEnd = 0; // how far the first line has been looked for
-    FirstLine csvLine;
+    CsvFirstLine csvLine;
 
     std::unique_ptr<VcardReader> cards;
 
