@@ -1,0 +1,143 @@
+// The state of the file service, shared by the files that each do one of its jobs: the DOS
+// paths (dos_paths.cpp), the handles (file_handles.cpp), the safe replace (safe_replace.cpp),
+// the group commits and their journals (group_commit.cpp) and the directory search with the
+// disk figures (directory_search.cpp). Only those files include it.
+#pragma once
+
+#include "platform/commit_journal.h"
+#include "platform/file_service.h"
+#include "platform/host_io.h"
+#include "platform/kept_listings.h"
+
+#include <array>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+constexpr std::size_t CopyBufferBytes = 2048;
+constexpr unsigned WriteBits = 0222;
+
+struct FileService::Impl {
+    struct OpenEntry {
+        int fd = -1;
+        Access access = Access::ReadWrite;
+        bool created = false;
+        bool written = false;
+        bool readOnlyAttribute = false;
+        bool followLinks = true;         // false: a link at the real name is replaced, not followed
+        bool pending = false;            // waits for CommitPending after the close
+        FileStatus failure = Status::Ok; // the first failed or short write
+        std::string tempPath;
+        std::string finalPath;
+        std::string requested; // the host path asked for, before a link was followed
+    };
+
+    // A file written under its temporary name, waiting for its group. It stays open so that
+    // the commit syncs the whole group at once.
+    struct Pending {
+        std::string requested;
+        std::string tempPath;
+        std::string finalPath;
+        int fd = -1;
+    };
+
+    struct Resolved {
+        std::string host;
+        FileStatus status = Status::Ok;
+        std::string askedLast; // the last component as the caller spelled it
+    };
+
+    std::map<char, std::string> roots;
+    std::map<char, std::vector<std::string>> currentDirs;
+    char currentDrive = 'C';
+    std::shared_ptr<HostIo> io;
+    std::shared_ptr<KeptListingsIo> listings; // the same as io
+    std::map<FileHandle, OpenEntry> handles;
+    std::vector<Pending> pending;
+    std::vector<FoundEntry> results;
+    std::size_t nextResult = 0;
+    FoundEntry found;
+    std::array<unsigned char, CopyBufferBytes> copyBuffer{};
+    std::mt19937_64 random{std::random_device{}()};
+
+    Resolved Resolve(const std::string& dosPath) const;
+    // The spelling of `name` in the host directory; `exists` tells that it is there.
+    std::string ResolveComponent(const std::string& directory, const std::string& name,
+                                 bool& exists) const;
+    FileStatus ErrorFor(std::int64_t negatedError, const std::string& hostPath) const;
+
+    OpenEntry* Find(FileHandle handle);
+    bool Allocate(FileHandle& handle) const;
+    std::int64_t ReadFully(int fd, void* destination, std::size_t count);
+    // Bytes written, or the negated error of the call that stopped it after none at all.
+    std::int64_t WriteFully(int fd, const void* source, std::size_t count, int& error);
+    // A fresh temporary name in the directory, opened new; the descriptor or a negated error.
+    int CreateTemporary(const std::string& directory, unsigned permissions, std::string& path);
+    std::string RandomName(const char* suffix);
+    // CreateFile and CreatePending; `refusedKind` tells that the name was not a regular file.
+    FileStatus Create(const std::string& path, int attributes, bool followLinks, bool pendingCommit,
+                      FileHandle& handle, bool& refusedKind);
+    // Opens a regular file (or a link to one) for a host open mode; anything else is refused.
+    FileStatus OpenRegular(const std::string& host, HostOpen how, int& fd, HostStat& st);
+    // Where a write through the link at `link` lands: the name, in the link's own directory, of
+    // the file the link finally leads to. AccessDenied when that file is in another directory
+    // (or is one of the service's own temporaries or journals), or when the link leads nowhere.
+    FileStatus FollowWithinDirectory(const std::string& link, std::string& target) const;
+    FileStatus Copy(const std::string& source, const std::string& destination, bool followLinks);
+    // Permissions, fsync and close of a created file's temporary, after checking that the
+    // real name is still one it may replace. With `keepOpen` the data is only started on
+    // its way to the disk and the descriptor stays open, for the sync of its group.
+    FileStatus Prepare(OpenEntry& entry, bool keepOpen = false);
+    // Gives a pending file up: closes it and removes its temporary.
+    void Release(Pending& p);
+    FileStatus Commit(OpenEntry& entry);
+    void Abandon(OpenEntry& entry);
+    void SyncDirectory(const std::string& directory, FileStatus& status);
+    // Like SyncDirectory, but a directory that cannot be opened is a failure too.
+    FileStatus SyncDirectoryStrictly(const std::string& directory);
+    bool IsOwnTemporary(const std::string& hostPath) const;
+
+    // Group commits.
+    FileStatus CommitGroup(const std::vector<std::string>& paths,
+                           const std::vector<std::string>& deletes, bool& decided,
+                           std::string& refused);
+    // The files a group deletes: every spelling of each name's case its directory holds that
+    // is not a directory, with its identity. One that cannot be deleted refuses the group, and
+    // `refused` names the path it was asked by.
+    FileStatus FilesToDelete(const std::vector<std::string>& paths, std::vector<JournalDelete>& out,
+                             std::string& refused);
+    // A temporary made and removed again: names can be made and removed in the directory.
+    FileStatus ProbeDirectory(const std::string& hostDirectory);
+    FileStatus WriteJournal(const std::string& journalPath, const std::string& text, bool& placed);
+    // Does what the journal names, syncs, removes the journal; nothing while one of the
+    // directories it names is not there. With `verify`, renames whose temporary is gone, not a
+    // regular file of `owner`, or whose real name is not a regular file are passed over. A
+    // delete is made only while the file is the one the journal names. `done` tells that
+    // nothing failed.
+    FileStatus FinishJournal(const std::string& journalPath, const JournalContent& content,
+                             bool verify, std::uint32_t owner, bool& done);
+    bool ReadJournal(const std::string& journalPath, std::string& text);
+    // The working directory as a host path: the current directory of the current drive.
+    std::string WorkingDirectory() const;
+    bool IsDirectory(const std::string& hostPath) const;
+    // Rolls forward the journals among `names` in the host directory (only those that name a
+    // file in `naming`, when it is given); `kept` receives the temporaries of journals still
+    // waiting, which the clean-up must not remove. Returns the first failure of a journal of
+    // this user that names something still to do and could not be completed.
+    FileStatus RollForwardIn(const std::string& hostDirectory,
+                             const std::vector<std::string>& names, const std::string& naming,
+                             std::set<std::string>& kept);
+    // The journals of the host directory (listed as `names`), then those of the working
+    // directory that name a file in it.
+    FileStatus RollForwardAt(const std::string& hostDirectory,
+                             const std::vector<std::string>& names, std::set<std::string>& kept);
+    void DropPending(const std::string& requested);
+    // The host path whose file system answers for a drive text or a path.
+    bool FsTarget(const std::string& text, std::string& host) const;
+};
+
+} // namespace platform
