@@ -125,6 +125,19 @@ bool IsDriveText(const std::string& text)
            (text.size() == 3 && text[1] == ':' && IsSeparator(text[2]));
 }
 
+namespace {
+
+// Adds a component to a host path (a component holds no '/').
+void AppendComponent(std::string& host, std::string_view name)
+{
+    if (host != "/") {
+        host += '/';
+    }
+    host += name;
+}
+
+} // namespace
+
 FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPath) const
 {
     Resolved out;
@@ -147,39 +160,45 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
         out.status = Status::InvalidDrive;
         return out;
     }
-    // The host path grows a component at a time (a component holds no '/').
-    std::string& host = out.host;
-    host = root->second;
-    const std::size_t rootSize = host.size();
-    const auto append = [&host](std::string_view name) {
-        if (host != "/") {
-            host += '/';
-        }
-        host += name;
-    };
+    // The host path grows a component at a time.
+    out.host = root->second;
+    const std::size_t rootSize = out.host.size();
     const bool absolute = !rest.empty() && IsSeparator(rest[0]);
     if (!absolute) {
         if (auto dir = currentDirs.find(drive); dir != currentDirs.end()) {
             for (const std::string& component : dir->second) {
-                append(component);
+                AppendComponent(out.host, component);
             }
         }
     }
-    // An absolute directory whose every directory was found is resolved once while the
-    // listings are kept; a path in it resolves only its last part.
-    std::string_view directory;
-    if (absolute) {
-        const auto last = std::find_if(rest.rbegin(), rest.rend(), IsSeparator);
-        directory = rest.substr(0, rest.size() - std::size_t(last - rest.rbegin()));
-        if (const KeptListingsIo::Prefix* kept = listings->FoundPrefix(drive, directory)) {
-            // Room for the last part at once.
-            host.reserve(kept->host.size() + 1 + rest.size() - directory.size());
-            host.assign(kept->host);
-            out.askedLast = kept->askedLast;
-            rest.remove_prefix(directory.size());
-            directory = {};
-        }
+    const std::string_view directory = absolute ? KeptDirectory(drive, rest, out) : "";
+    ResolveComponents(drive, directory, rest, rootSize, out);
+    return out;
+}
+
+std::string_view FileService::Impl::KeptDirectory(char drive, std::string_view& rest,
+                                                  Resolved& out) const
+{
+    const auto last = std::find_if(rest.rbegin(), rest.rend(), IsSeparator);
+    const std::string_view directory =
+        rest.substr(0, rest.size() - std::size_t(last - rest.rbegin()));
+    const KeptListingsIo::Prefix* kept = listings->FoundPrefix(drive, directory);
+    if (kept == nullptr) {
+        return directory;
     }
+    // Room for the last part at once.
+    out.host.reserve(kept->host.size() + 1 + rest.size() - directory.size());
+    out.host.assign(kept->host);
+    out.askedLast = kept->askedLast;
+    rest.remove_prefix(directory.size());
+    return {};
+}
+
+void FileService::Impl::ResolveComponents(char drive, std::string_view directory,
+                                          std::string_view rest, std::size_t rootSize,
+                                          Resolved& out) const
+{
+    std::string& host = out.host;
     bool allFound = true;
     std::string part;
     bool more = true;
@@ -203,7 +222,7 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
         out.askedLast = part;
         // A directory on the way to a file is looked up once while the listings are kept.
         if (const std::string* kept = more ? listings->FoundDirectory(host, part) : nullptr) {
-            append(*kept);
+            AppendComponent(host, *kept);
             continue;
         }
         bool exists = false;
@@ -212,9 +231,8 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
             listings->KeepFoundDirectory(host, part, name);
         }
         allFound = allFound && (exists || !more);
-        append(name);
+        AppendComponent(host, name);
     }
-    return out;
 }
 
 std::string FileService::Impl::ResolveComponent(const std::string& directory,

@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -65,6 +66,14 @@ struct FileService::Impl {
     std::mt19937_64 random{std::random_device{}()};
 
     Resolved Resolve(const std::string& dosPath) const;
+    // Where an absolute path's directory (all of `rest` up to its last separator) was resolved
+    // before while the listings are kept: the host path and the last part asked for go into
+    // `out`, `rest` keeps only its last part, and the directory is empty. Otherwise `out` is as
+    // it was and the directory is returned, to be kept once resolved.
+    std::string_view KeptDirectory(char drive, std::string_view& rest, Resolved& out) const;
+    // Resolves the components of `rest` onto out.host, which ".." never takes above rootSize.
+    void ResolveComponents(char drive, std::string_view directory, std::string_view rest,
+                           std::size_t rootSize, Resolved& out) const;
     // The spelling of `name` in the host directory; `exists` tells that it is there.
     std::string ResolveComponent(const std::string& directory, const std::string& name,
                                  bool& exists) const;
@@ -105,6 +114,28 @@ struct FileService::Impl {
     FileStatus CommitGroup(const std::vector<std::string>& paths,
                            const std::vector<std::string>& deletes, bool& decided,
                            std::string& refused);
+    // Takes the pending files the paths name out of the pending list into `group`; false when
+    // a path names no pending file (or one already taken).
+    bool TakePending(const std::vector<std::string>& paths, std::vector<Pending>& group);
+    // Syncs the group's files side by side, then closes each.
+    FileStatus SyncAndClose(std::vector<Pending>& group);
+    // The renames of the group into the content; a real name that is not a regular file
+    // refuses the group.
+    FileStatus ListRenames(const std::vector<Pending>& group, JournalContent& content);
+    // A commit of one rename or one removal, which needs no journal; `decided` once it is made.
+    FileStatus CommitAlone(const JournalContent& content, bool& decided);
+    // Where the group's journal is kept: the one directory of its files, else the working one.
+    std::string JournalDirectory(const std::vector<Pending>& group,
+                                 const JournalContent& content) const;
+    // A name made and removed in each directory where the group only deletes.
+    FileStatus ProbeDeletingDirectories(const std::string& journalDirectory,
+                                        const std::vector<Pending>& group,
+                                        const JournalContent& content);
+    // Syncs the directories of the temporaries other than the journal's own.
+    FileStatus SyncTemporaryDirectories(const std::string& journalDirectory,
+                                        const JournalContent& content);
+    // Does what a decided journal names, and once more for what failed the first time.
+    FileStatus FinishDecided(const std::string& journalPath, const JournalContent& content);
     // The files a group deletes: every spelling of each name's case its directory holds that
     // is not a directory, with its identity. One that cannot be deleted refuses the group, and
     // `refused` names the path it was asked by.

@@ -56,6 +56,76 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
     refused.clear();
     // The group leaves the pending list now: whatever happens, none of it stays pending.
     std::vector<Pending> group;
+    const bool allPending = TakePending(paths, group);
+    auto giveUp = [&group, this](FileStatus status) {
+        for (Pending& p : group) {
+            Release(p);
+        }
+        return status;
+    };
+    if (!allPending) {
+        return giveUp(Status::InvalidHandle);
+    }
+    JournalContent content;
+    if (const FileStatus listed = FilesToDelete(deletePaths, content.deletes, refused);
+        listed != Status::Ok) {
+        return giveUp(listed);
+    }
+    for (const JournalDelete& d : content.deletes) {
+        for (const Pending& p : group) {
+            if (d.path == p.finalPath || d.path == p.requested) {
+                refused = p.requested;
+                return giveUp(Status::InvalidFunction); // a file both written and deleted
+            }
+        }
+    }
+    if (group.size() > JournalMaxRenames || content.deletes.size() > JournalMaxDeletes) {
+        return giveUp(Status::InvalidFunction);
+    }
+    if (group.empty() && content.deletes.empty()) {
+        decided = true; // nothing to do: the group is as new as it will be
+        return Status::Ok;
+    }
+    if (const FileStatus synced = SyncAndClose(group); synced != Status::Ok) {
+        return giveUp(synced);
+    }
+    if (const FileStatus listed = ListRenames(group, content); listed != Status::Ok) {
+        return giveUp(listed);
+    }
+    if (content.renames.size() + content.deletes.size() == 1) {
+        const FileStatus alone = CommitAlone(content, decided);
+        return decided ? alone : giveUp(alone);
+    }
+    const std::string journalDirectory = JournalDirectory(group, content);
+    if (const FileStatus probed = ProbeDeletingDirectories(journalDirectory, group, content);
+        probed != Status::Ok) {
+        return giveUp(probed);
+    }
+    const std::string text = EncodeJournal(journalDirectory, content);
+    if (std::int64_t(text.size()) > JournalMaxBytes) {
+        return giveUp(Status::InvalidFunction);
+    }
+    if (const FileStatus synced = SyncTemporaryDirectories(journalDirectory, content);
+        synced != Status::Ok) {
+        return giveUp(synced);
+    }
+    const std::string journalPath = JoinHost(journalDirectory, RandomName(JournalSuffix));
+    bool placed = false;
+    const FileStatus written = WriteJournal(journalPath, text, placed);
+    // Not known to be on the disk: the commit is not decided, and is given up whole. A journal
+    // in place that cannot be taken back may still be rolled forward: that decides it.
+    if (written != Status::Ok && (!placed || io->Unlink(journalPath) == 0)) {
+        return giveUp(written);
+    }
+    // Decided: from here on the group is new, now or at the roll-forward.
+    decided = true;
+    const FileStatus finished = FinishDecided(journalPath, content);
+    return written != Status::Ok ? written : finished;
+}
+
+bool FileService::Impl::TakePending(const std::vector<std::string>& paths,
+                                    std::vector<Pending>& group)
+{
     bool missing = false;
     std::unordered_map<std::string_view, std::size_t> pendingAt; // the first of each name
     for (std::size_t k = pending.size(); k-- > 0;) {
@@ -79,35 +149,11 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         }
     }
     pending.resize(kept);
-    auto giveUp = [&group, this](FileStatus status) {
-        for (Pending& p : group) {
-            Release(p);
-        }
-        return status;
-    };
-    if (missing) {
-        return giveUp(Status::InvalidHandle);
-    }
-    JournalContent content;
-    if (const FileStatus listed = FilesToDelete(deletePaths, content.deletes, refused);
-        listed != Status::Ok) {
-        return giveUp(listed);
-    }
-    for (const JournalDelete& d : content.deletes) {
-        for (const Pending& p : group) {
-            if (d.path == p.finalPath || d.path == p.requested) {
-                refused = p.requested;
-                return giveUp(Status::InvalidFunction); // a file both written and deleted
-            }
-        }
-    }
-    if (group.size() > JournalMaxRenames || content.deletes.size() > JournalMaxDeletes) {
-        return giveUp(Status::InvalidFunction);
-    }
-    if (group.empty() && content.deletes.empty()) {
-        decided = true; // nothing to do: the group is as new as it will be
-        return Status::Ok;
-    }
+    return !missing;
+}
+
+FileStatus FileService::Impl::SyncAndClose(std::vector<Pending>& group)
+{
     // Every file's data on the disk before any name changes: their writing was started at
     // their close, and they are synced side by side.
     std::vector<int> fds;
@@ -115,55 +161,76 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         fds.push_back(p.fd);
     }
     if (const int r = io->FsyncAll(fds); r < 0) {
-        return giveUp(StatusForHostError(-r));
+        return StatusForHostError(-r);
     }
     for (Pending& p : group) {
         const int r = io->Close(p.fd);
         p.fd = -1;
         if (r < 0) {
-            return giveUp(StatusForHostError(-r));
+            return StatusForHostError(-r);
         }
     }
-    std::set<std::string> directories;
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::ListRenames(const std::vector<Pending>& group,
+                                          JournalContent& content)
+{
     for (const Pending& p : group) {
-        directories.insert(ParentOf(p.requested));
         // Only regular files are replaced; looked at before the commit is decided.
         HostStat st;
         const int r = io->Lstat(p.finalPath, st);
         if (r == 0 && st.kind != HostStat::Kind::Regular) {
-            return giveUp(Status::AccessDenied);
+            return Status::AccessDenied;
         }
         if (r != 0 && r != -ENOENT) {
-            return giveUp(ErrorFor(r, p.finalPath));
+            return ErrorFor(r, p.finalPath);
         }
         content.renames.push_back({p.tempPath, p.finalPath});
     }
-    for (const JournalDelete& d : content.deletes) {
-        directories.insert(ParentOf(d.path));
-    }
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::CommitAlone(const JournalContent& content, bool& decided)
+{
     // One rename, or one removal, is all or nothing by itself.
-    if (content.renames.size() == 1 && content.deletes.empty()) {
+    std::string changed;
+    if (!content.renames.empty()) {
         const JournalRename& only = content.renames.front();
         if (const int r = io->Rename(only.temporary, only.real); r < 0) {
-            return giveUp(ErrorFor(r, only.real));
+            return ErrorFor(r, only.real);
         }
-        decided = true;
-        FileStatus status = Status::Ok;
-        SyncDirectory(ParentOf(only.real), status);
-        return status;
-    }
-    if (content.renames.empty() && content.deletes.size() == 1) {
+        changed = only.real;
+    } else {
         const JournalDelete& only = content.deletes.front();
         if (const int r = io->Unlink(only.path); r < 0 && r != -ENOENT) {
             return ErrorFor(r, only.path);
         }
-        decided = true;
-        FileStatus status = Status::Ok;
-        SyncDirectory(ParentOf(only.path), status);
-        return status;
+        changed = only.path;
     }
-    const std::string journalDirectory =
-        directories.size() == 1 ? *directories.begin() : WorkingDirectory();
+    decided = true;
+    FileStatus status = Status::Ok;
+    SyncDirectory(ParentOf(changed), status);
+    return status;
+}
+
+std::string FileService::Impl::JournalDirectory(const std::vector<Pending>& group,
+                                                const JournalContent& content) const
+{
+    std::set<std::string> directories;
+    for (const Pending& p : group) {
+        directories.insert(ParentOf(p.requested));
+    }
+    for (const JournalDelete& d : content.deletes) {
+        directories.insert(ParentOf(d.path));
+    }
+    return directories.size() == 1 ? *directories.begin() : WorkingDirectory();
+}
+
+FileStatus FileService::Impl::ProbeDeletingDirectories(const std::string& journalDirectory,
+                                                       const std::vector<Pending>& group,
+                                                       const JournalContent& content)
+{
     // A decided commit must be able to finish: where the group removes files but makes none
     // (not even its journal), a name is made and removed first.
     std::set<std::string> tried{journalDirectory};
@@ -174,14 +241,16 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         const std::string directory = ParentOf(d.path);
         if (tried.insert(directory).second) {
             if (const FileStatus probed = ProbeDirectory(directory); probed != Status::Ok) {
-                return giveUp(probed);
+                return probed;
             }
         }
     }
-    const std::string text = EncodeJournal(journalDirectory, content);
-    if (std::int64_t(text.size()) > JournalMaxBytes) {
-        return giveUp(Status::InvalidFunction);
-    }
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::SyncTemporaryDirectories(const std::string& journalDirectory,
+                                                       const JournalContent& content)
+{
     // The temporaries' own names are on the disk before a journal names them (the journal's
     // directory is synced with the journal).
     std::set<std::string> elsewhere;
@@ -192,19 +261,15 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
     }
     for (const std::string& other : elsewhere) {
         if (const FileStatus synced = SyncDirectoryStrictly(other); synced != Status::Ok) {
-            return giveUp(synced);
+            return synced;
         }
     }
-    const std::string journalPath = JoinHost(journalDirectory, RandomName(JournalSuffix));
-    bool placed = false;
-    const FileStatus written = WriteJournal(journalPath, text, placed);
-    // Not known to be on the disk: the commit is not decided, and is given up whole. A journal
-    // in place that cannot be taken back may still be rolled forward: that decides it.
-    if (written != Status::Ok && (!placed || io->Unlink(journalPath) == 0)) {
-        return giveUp(written);
-    }
-    // Decided: from here on the group is new, now or at the roll-forward.
-    decided = true;
+    return Status::Ok;
+}
+
+FileStatus FileService::Impl::FinishDecided(const std::string& journalPath,
+                                            const JournalContent& content)
+{
     const auto user = std::uint32_t(::geteuid());
     bool done = false;
     FileStatus status = FinishJournal(journalPath, content, false, user, done);
@@ -212,7 +277,7 @@ FileStatus FileService::Impl::CommitGroup(const std::vector<std::string>& paths,
         // Something failed: once more for what is still to do, then the journal stays.
         status = FinishJournal(journalPath, content, true, user, done);
     }
-    return written != Status::Ok ? written : status;
+    return status;
 }
 
 FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& paths,
