@@ -172,9 +172,9 @@ DiskGeometryInfo FileService::DiskGeometry(const std::string& pathOrDrive)
     return geometry;
 }
 
-int FileService::DriveCheck(const std::string& pathOrDrive)
+DriveState FileService::DriveCheck(const std::string& pathOrDrive)
 {
-    constexpr int Usable = 0, Unreadable = 1, NotReady = 2, Missing = 3;
+    using enum DriveState;
     char drive = impl_->currentDrive;
     bool hasPath = false;
     if (!pathOrDrive.empty()) {

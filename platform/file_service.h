@@ -83,6 +83,14 @@ struct FoundEntry {
     int hours = 0, minutes = 0, seconds = 0;
 };
 
+// Whether a drive, or a directory on it, can be used.
+enum class DriveState {
+    Usable,
+    Unreadable, // the drive cannot be read (a damaged or unformatted disk)
+    NotReady,   // nothing is mounted there, or it is no directory
+    Missing,    // no such drive, or no such directory on it
+};
+
 struct DiskGeometryInfo {
     std::int64_t sectorsPerCluster = -1; // -1: invalid drive
     std::int64_t totalClusters = -1;
@@ -222,8 +230,7 @@ public:
     char CurrentDrive() const;
     // The current directory of the current drive, without drive and leading backslash.
     std::string CurrentDirectory() const;
-    // 0 usable; 3 the drive or path does not exist; 2 not ready; 1 unreadable.
-    int DriveCheck(const std::string& pathOrDrive);
+    DriveState DriveCheck(const std::string& pathOrDrive);
 
     // Tidies a directory after a crash: first RollForward, then removes the program's own
     // temporary files left there (regular files with its temporary names, older than a

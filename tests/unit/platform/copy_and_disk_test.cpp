@@ -163,14 +163,19 @@ TEST_F(FilesTest, DriveCheckTellsWhyADriveCannotBeUsed)
     fs::create_directory(dir.path() / "DAMAGED");
     io->faults.emplace_back(Call::Stat, EIO, true, (dir.path() / "DAMAGED").string());
     platform::FileService service(drives, dir.path().string(), io);
+    using enum platform::DriveState;
     struct Case {
         const char* text;
-        int result;
+        platform::DriveState result;
     };
     const Case cases[] = {
-        {"C", 0},    {"c:", 0},        {"C:\\", 0},        {"", 0},  {"C:\\DATA", 0},
-        {"DATA", 0}, {"C:\\NODIR", 3}, {"C:\\DATA\\X", 3}, {"Q", 3}, {"Q:\\BACKUP", 3},
-        {"A", 2},    {"A:\\", 2},      {"B:", 2},          {"E", 1},
+        {"C", Usable},          {"c:", Usable},
+        {"C:\\", Usable},       {"", Usable},
+        {"C:\\DATA", Usable},   {"DATA", Usable},
+        {"C:\\NODIR", Missing}, {"C:\\DATA\\X", Missing},
+        {"Q", Missing},         {"Q:\\BACKUP", Missing},
+        {"A", NotReady},        {"A:\\", NotReady},
+        {"B:", NotReady},       {"E", Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
