@@ -7,8 +7,6 @@
 #include "platform/dos_paths.h"
 #include "platform/file_service_impl.h"
 
-#include <ostream>
-
 namespace platform {
 
 FileService::FileService(DriveMap drives, std::string currentHostDirectory,
@@ -79,11 +77,6 @@ FileService::KeptListings::KeptListings(FileService& files) : files_(files)
 FileService::KeptListings::~KeptListings()
 {
     files_.impl_->listings->Release();
-}
-
-std::ostream& operator<<(std::ostream& os, FileStatus status)
-{
-    return os << StatusNumber(status);
 }
 
 } // namespace platform
