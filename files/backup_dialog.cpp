@@ -60,7 +60,7 @@ const char* Refusal(state::Program& p, const std::string& destination)
     if (destination.empty() || console::HasForbiddenPathBytes(destination)) {
         return NotFound;
     }
-    if (!files.DirectoryExists(destination) || files.DiskGeometry(destination).SizeBytes() < 0) {
+    if (!files.DirectoryExists(destination) || !files.DiskGeometry(destination).Ok()) {
         return DriveCheckLine(files.DriveCheck(destination));
     }
     if (records::ReachesDataDirectory(files, p.model.dataPath, destination)) {

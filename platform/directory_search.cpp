@@ -50,23 +50,28 @@ void SetDosStamp(FoundEntry& entry, std::int64_t seconds)
 
 } // namespace
 
-bool FileService::Impl::FsTarget(const std::string& text, std::string& host) const
+Result<HostFsInfo> FileService::Impl::FsInfo(const std::string& text) const
 {
-    char drive = currentDrive;
+    std::string host;
     if (!text.empty() && !IsDriveText(text)) {
-        Resolved r = Resolve(text);
+        const Resolved r = Resolve(text);
+        if (r.status != Status::Ok) {
+            return FileError::Refused(r.status);
+        }
         host = r.host;
-        return r.status == Status::Ok;
+    } else {
+        const char drive = text.empty() ? currentDrive : UpperAscii(text[0]);
+        const auto root = roots.find(drive);
+        if (root == roots.end()) {
+            return FileError::Refused(Status::InvalidDrive);
+        }
+        host = root->second;
     }
-    if (!text.empty()) {
-        drive = UpperAscii(text[0]);
+    HostFsInfo info;
+    if (const int r = io->StatFs(host, info); r != 0) {
+        return FileError::FromHost(-r, true);
     }
-    auto root = roots.find(drive);
-    if (root == roots.end()) {
-        return false;
-    }
-    host = root->second;
-    return true;
+    return info;
 }
 
 FileStatus FileService::FindFirst(const std::string& pattern, int /*attributeMask*/)
@@ -139,36 +144,34 @@ const FoundEntry& FileService::Found() const
     return impl_->found;
 }
 
-std::int64_t FileService::DiskFreeBytes(const std::string& pathOrDrive)
+Result<std::int64_t> FileService::DiskFreeBytes(const std::string& pathOrDrive)
 {
-    std::string host;
-    HostFsInfo info;
-    if (!impl_->FsTarget(pathOrDrive, host) || impl_->io->StatFs(host, info) != 0) {
-        return -1;
+    const Result<HostFsInfo> info = impl_->FsInfo(pathOrDrive);
+    if (!info) {
+        return info.Error();
     }
-    std::uint64_t unit = std::max<std::uint64_t>(info.fragmentBytes, 1);
+    std::uint64_t unit = std::max<std::uint64_t>(info->fragmentBytes, 1);
     constexpr auto Max = std::uint64_t(std::numeric_limits<std::int64_t>::max());
-    if (info.availableUnits > Max / unit) {
+    if (info->availableUnits > Max / unit) {
         return std::numeric_limits<std::int64_t>::max();
     }
-    return std::int64_t(info.availableUnits * unit);
+    return std::int64_t(info->availableUnits * unit);
 }
 
-DiskGeometryInfo FileService::DiskGeometry(const std::string& pathOrDrive)
+Result<DiskGeometryInfo> FileService::DiskGeometry(const std::string& pathOrDrive)
 {
-    DiskGeometryInfo geometry;
-    std::string host;
-    HostFsInfo info;
-    if (!impl_->FsTarget(pathOrDrive, host) || impl_->io->StatFs(host, info) != 0) {
-        return geometry;
+    const Result<HostFsInfo> info = impl_->FsInfo(pathOrDrive);
+    if (!info) {
+        return info.Error();
     }
     // The host's allocation unit as a cluster of 512-byte sectors where it divides evenly.
-    std::uint64_t unit = std::max<std::uint64_t>(info.fragmentBytes, 1);
+    std::uint64_t unit = std::max<std::uint64_t>(info->fragmentBytes, 1);
     std::uint64_t sector = unit % 512 == 0 ? 512 : unit;
     constexpr auto Max = std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    DiskGeometryInfo geometry;
     geometry.bytesPerSector = std::int64_t(sector);
     geometry.sectorsPerCluster = std::int64_t(unit / sector);
-    geometry.totalClusters = std::int64_t(std::min(info.totalUnits, Max / unit));
+    geometry.totalClusters = std::int64_t(std::min(info->totalUnits, Max / unit));
     return geometry;
 }
 

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "platform/file_status.h"
+#include "platform/result.h"
 
 #include <cstdint>
 #include <map>
@@ -63,14 +64,11 @@ enum class DriveState {
 };
 
 struct DiskGeometryInfo {
-    std::int64_t sectorsPerCluster = -1; // -1: invalid drive
-    std::int64_t totalClusters = -1;
+    std::int64_t sectorsPerCluster = 0;
+    std::int64_t totalClusters = 0;
     std::int64_t bytesPerSector = 0;
-    // Size of the drive in bytes (64-bit); negative for an invalid drive.
-    std::int64_t SizeBytes() const
-    {
-        return sectorsPerCluster < 0 ? -1 : sectorsPerCluster * totalClusters * bytesPerSector;
-    }
+    // Size of the drive in bytes (64-bit).
+    std::int64_t SizeBytes() const { return sectorsPerCluster * totalClusters * bytesPerSector; }
 };
 
 // The host system calls the file service uses. Tests replace it to inject faults such as a
@@ -195,8 +193,9 @@ public:
 
     // Free bytes and geometry of the file system that holds the path; a text of one letter
     // (or a letter and a colon) names the root of that drive; empty means the current drive.
-    std::int64_t DiskFreeBytes(const std::string& pathOrDrive);
-    DiskGeometryInfo DiskGeometry(const std::string& pathOrDrive);
+    // A drive that is not mapped, or a path that is not there, has neither.
+    Result<std::int64_t> DiskFreeBytes(const std::string& pathOrDrive);
+    Result<DiskGeometryInfo> DiskGeometry(const std::string& pathOrDrive);
 
     char CurrentDrive() const;
     // The current directory of the current drive, without drive and leading backslash.

@@ -8,6 +8,7 @@
 #include "platform/file_service.h"
 #include "platform/host_io.h"
 #include "platform/kept_listings.h"
+#include "platform/result.h"
 
 #include <array>
 #include <map>
@@ -167,8 +168,8 @@ struct FileService::Impl {
     FileStatus RollForwardAt(const std::string& hostDirectory,
                              const std::vector<std::string>& names, std::set<std::string>& kept);
     void DropPending(const std::string& requested);
-    // The host path whose file system answers for a drive text or a path.
-    bool FsTarget(const std::string& text, std::string& host) const;
+    // The figures of the file system that holds a path, or the root of a drive text.
+    Result<HostFsInfo> FsInfo(const std::string& text) const;
 };
 
 } // namespace platform

@@ -224,7 +224,7 @@ PathCheck CheckDataPath(platform::FileService& files, const std::string& path)
     if (path.empty() || console::HasForbiddenPathBytes(path) || HasDotComponent(path)) {
         return PathCheck::NotFound;
     }
-    if (!files.DirectoryExists(path) || files.DiskGeometry(path).SizeBytes() < 0) {
+    if (!files.DirectoryExists(path) || !files.DiskGeometry(path).Ok()) {
         return PathCheck::NotFound;
     }
     return CanWriteIn(files, path) ? PathCheck::Accepted : PathCheck::NotWritable;
