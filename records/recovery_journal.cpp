@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "platform/open_file.h"
+#include "platform/told.h"
 #include "records/data_files.h"
 #include "records/whole_file.h"
 
@@ -230,7 +231,7 @@ void DropRecoveryJournal(const Storage& s)
         return;
     }
     // A failure leaves it: the next start offers the list again, and N there keeps it aside.
-    static_cast<void>(s.files.DeleteFile(st.path));
+    platform::LeftForLater(s.files.DeleteFile(st.path));
     st.Forget();
 }
 
