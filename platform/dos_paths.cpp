@@ -267,11 +267,13 @@ std::string FileService::Impl::ResolveComponent(const std::string& directory,
     return exists ? *match : name;
 }
 
-std::string FileService::HostPath(const std::string& dosPath, FileStatus& status) const
+Result<std::string> FileService::HostPath(const std::string& dosPath) const
 {
     Impl::Resolved r = impl_->Resolve(dosPath);
-    status = r.status;
-    return r.status == Status::Ok ? r.host : std::string();
+    if (r.status != Status::Ok) {
+        return FileError::Refused(r.status);
+    }
+    return std::move(r.host);
 }
 
 char FileService::CurrentDrive() const

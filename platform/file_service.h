@@ -102,7 +102,7 @@ public:
 
     // Mapping of a DOS path onto the host; status 3 (or 15 for an unmapped drive) when the
     // path cannot be mapped. Exposed for messages and tests.
-    std::string HostPath(const std::string& dosPath, FileStatus& status) const;
+    Result<std::string> HostPath(const std::string& dosPath) const;
 
     bool FileExists(const std::string& path);
     bool DirectoryExists(const std::string& path);

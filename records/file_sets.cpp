@@ -148,15 +148,14 @@ bool SetHasFiles(const Storage& s, const std::string& name)
 // of the program is not deleted under it. The program's own lock on it goes first.
 bool LockForDeletion(const Storage& s, const std::string& base, platform::SetLock& lock)
 {
-    FileStatus status = St::Ok;
-    const std::string host = s.files.HostPath(base + ".lck", status);
-    if (status != St::Ok) {
+    const platform::Result<std::string> host = s.files.HostPath(base + ".lck");
+    if (!host) {
         return true; // no path on the host: the deletions report it
     }
-    if (s.model.setLock.HeldPath() == host) {
+    if (s.model.setLock.HeldPath() == *host) {
         s.model.setLock.Release();
     }
-    switch (lock.Take(host)) {
+    switch (lock.Take(*host)) {
     case platform::LockOutcome::Held:
     case platform::LockOutcome::NoDirectory: // nothing there to delete: the deletions say so
         return true;

@@ -162,13 +162,12 @@ std::string FormatProgramDefaults(const ProgramDefaults& d)
 platform::FileStatus WorkingFileLock::Take(platform::FileService& files, platform::Clock& clock,
                                            const std::string& fileName)
 {
-    platform::FileStatus status = St::Ok;
-    const std::string host = files.HostPath(fileName + LockExtension, status);
-    if (status != St::Ok) {
-        return status;
+    const platform::Result<std::string> host = files.HostPath(fileName + LockExtension);
+    if (!host) {
+        return host.Status();
     }
     for (int tries = 1;; ++tries) {
-        switch (lock_.Take(host)) {
+        switch (lock_.Take(*host)) {
         case platform::LockOutcome::Held:
             return St::Ok;
         case platform::LockOutcome::NoDirectory:

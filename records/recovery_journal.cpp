@@ -42,9 +42,8 @@ bool TableJournal(const Storage& s, Target& target)
     if (!m.openSet.empty()) {
         return false; // a search result of the open set
     }
-    FileStatus status = St::Ok;
-    const std::string lock = s.files.HostPath(UnnamedRecoveryLockPath(m), status);
-    if (status != St::Ok || m.recovery.unnamedLock.Take(lock) != platform::LockOutcome::Held) {
+    const platform::Result<std::string> lock = s.files.HostPath(UnnamedRecoveryLockPath(m));
+    if (!lock || m.recovery.unnamedLock.Take(*lock) != platform::LockOutcome::Held) {
         return false;
     }
     target.path = UnnamedRecoveryJournalPath(m);

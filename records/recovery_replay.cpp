@@ -127,10 +127,9 @@ RecoveryOffer FindRecoveryJournal(const Storage& s)
             return offer;
         }
         // A second copy that keeps its list without a name there has this journal.
-        FileStatus status = St::Ok;
-        const std::string lock = s.files.HostPath(UnnamedRecoveryLockPath(m), status);
+        const platform::Result<std::string> lock = s.files.HostPath(UnnamedRecoveryLockPath(m));
         const platform::LockOutcome taken =
-            status == St::Ok ? m.recovery.unnamedLock.Take(lock) : platform::LockOutcome::Denied;
+            lock ? m.recovery.unnamedLock.Take(*lock) : platform::LockOutcome::Denied;
         if (taken != platform::LockOutcome::Held && taken != platform::LockOutcome::ReadOnly) {
             return offer;
         }
