@@ -30,7 +30,7 @@ constexpr FileStatus InvalidAccessCode = Status::InvalidAccessCode;
 
 } // namespace
 
-FileStatus FileService::Impl::ErrorFor(std::int64_t negatedError, const std::string& hostPath) const
+FileError FileService::Impl::FailureAt(std::int64_t negatedError, const std::string& hostPath) const
 {
     int error = int(-negatedError);
     bool directoryMissing = false;
@@ -39,7 +39,7 @@ FileStatus FileService::Impl::ErrorFor(std::int64_t negatedError, const std::str
         directoryMissing =
             io->Stat(ParentOf(hostPath), st) != 0 || st.kind != HostStat::Kind::Directory;
     }
-    return StatusForHostError(error, directoryMissing);
+    return FileError::FromHost(error, directoryMissing);
 }
 
 FileService::Impl::OpenEntry* FileService::Impl::Find(FileHandle handle)
@@ -64,7 +64,7 @@ bool FileService::Impl::Allocate(FileHandle& handle) const
     return true;
 }
 
-std::int64_t FileService::Impl::ReadFully(int fd, void* destination, std::size_t count)
+Result<std::size_t> FileService::Impl::ReadFully(int fd, void* destination, std::size_t count)
 {
     auto* bytes = static_cast<unsigned char*>(destination);
     std::size_t done = 0;
@@ -74,14 +74,14 @@ std::int64_t FileService::Impl::ReadFully(int fd, void* destination, std::size_t
             continue;
         }
         if (r < 0) {
-            return r;
+            return FileError::FromHost(int(-r));
         }
         if (r == 0) {
             break;
         }
         done += std::size_t(r);
     }
-    return std::int64_t(done);
+    return done;
 }
 
 std::int64_t FileService::Impl::WriteFully(int fd, const void* source, std::size_t count,
@@ -108,44 +108,40 @@ std::int64_t FileService::Impl::WriteFully(int fd, const void* source, std::size
     return std::int64_t(done);
 }
 
-FileStatus FileService::Impl::OpenRegular(const std::string& host, HostOpen how, int& fd,
-                                          HostStat& st)
+Result<int> FileService::Impl::OpenRegular(const std::string& host, HostOpen how, HostStat& st)
 {
     // Looked at before the open, so that no device is even opened; and after it, on what was
     // really opened.
     if (io->Stat(host, st) == 0 && st.kind != HostStat::Kind::Regular) {
-        return Status::AccessDenied;
+        return FileError::Refused(Status::AccessDenied);
     }
-    fd = io->Open(host, how, 0);
+    const int fd = io->Open(host, how, 0);
     if (fd < 0) {
-        return ErrorFor(fd, host);
+        return FailureAt(fd, host);
     }
     const int r = io->Fstat(fd, st);
     if (r != 0 || st.kind != HostStat::Kind::Regular) {
         io->Close(fd);
-        fd = -1;
-        return r != 0 ? StatusForHostError(-r) : Status::AccessDenied;
+        return r != 0 ? FileError::FromHost(-r) : FileError::Refused(Status::AccessDenied);
     }
-    return Status::Ok;
+    return fd;
 }
 
-FileStatus FileService::Impl::FollowWithinDirectory(const std::string& link,
-                                                    std::string& target) const
+Result<std::string> FileService::Impl::FollowWithinDirectory(const std::string& link) const
 {
     std::string followed;
     const int r = FollowLinkWithinDirectory(*io, link, followed);
     if (r == -EXDEV || r == -ENOENT || r == -ELOOP || r == -ENOTDIR) {
-        return Status::AccessDenied;
+        return FileError{Status::AccessDenied, -r};
     }
     if (r != 0) {
-        return StatusForHostError(-r);
+        return FileError::FromHost(-r);
     }
     const std::string name = BaseName(followed);
     if (IsTemporaryName(name) || IsJournalName(name)) {
-        return Status::AccessDenied;
+        return FileError::Refused(Status::AccessDenied);
     }
-    target = followed;
-    return Status::Ok;
+    return followed;
 }
 
 bool FileService::FileExists(const std::string& path)
@@ -210,15 +206,17 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
         io.Stat(r.host, st) == 0) {
         // Written in place only within the link's own directory, as a save is (a link to
         // nothing finds no file below).
-        if (const FileStatus followed = impl_->FollowWithinDirectory(r.host, host);
-            followed != Status::Ok) {
-            return followed;
+        const Result<std::string> followed = impl_->FollowWithinDirectory(r.host);
+        if (!followed) {
+            return followed.Status();
         }
+        host = *followed;
     }
-    int fd = -1;
-    if (const FileStatus opened = impl_->OpenRegular(host, how, fd, st); opened != Status::Ok) {
-        return opened;
+    const Result<int> opened = impl_->OpenRegular(host, how, st);
+    if (!opened) {
+        return opened.Status();
     }
+    const int fd = *opened;
     if (writes) {
         // What was opened must still be the file under that name, not one a link swapped in
         // meanwhile led to: nothing has been written yet.
@@ -288,13 +286,13 @@ void FileService::ReadBlock(FileHandle handle, void* destination, std::uint32_t 
         status = entry == nullptr ? Status::InvalidHandle : Status::AccessDenied;
         return;
     }
-    std::int64_t r = impl_->ReadFully(entry->fd, destination, count);
-    if (r < 0) {
+    const Result<std::size_t> read = impl_->ReadFully(entry->fd, destination, count);
+    if (!read) {
         moved = count;
-        status = StatusForHostError(int(-r));
+        status = read.Status();
         return;
     }
-    moved = std::uint32_t(r);
+    moved = std::uint32_t(*read);
     status = moved == count ? Status::Ok : Status::Short;
 }
 

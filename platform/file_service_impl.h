@@ -78,25 +78,35 @@ struct FileService::Impl {
     // The spelling of `name` in the host directory; `exists` tells that it is there.
     std::string ResolveComponent(const std::string& directory, const std::string& name,
                                  bool& exists) const;
-    FileStatus ErrorFor(std::int64_t negatedError, const std::string& hostPath) const;
+    // The failure of a host call on `hostPath` (its negated error): a missing entry is told
+    // apart from a missing directory on the way.
+    FileError FailureAt(std::int64_t negatedError, const std::string& hostPath) const;
+    FileStatus ErrorFor(std::int64_t negatedError, const std::string& hostPath) const
+    {
+        return FailureAt(negatedError, hostPath).status;
+    }
 
     OpenEntry* Find(FileHandle handle);
     bool Allocate(FileHandle& handle) const;
-    std::int64_t ReadFully(int fd, void* destination, std::size_t count);
+    // Bytes read until the count or the end of the file.
+    Result<std::size_t> ReadFully(int fd, void* destination, std::size_t count);
     // Bytes written, or the negated error of the call that stopped it after none at all.
     std::int64_t WriteFully(int fd, const void* source, std::size_t count, int& error);
-    // A fresh temporary name in the directory, opened new; the descriptor or a negated error.
-    int CreateTemporary(const std::string& directory, unsigned permissions, std::string& path);
+    // A fresh temporary name in the directory, opened new: its descriptor. A missing entry is
+    // the directory missing.
+    Result<int> CreateTemporary(const std::string& directory, unsigned permissions,
+                                std::string& path);
     std::string RandomName(const char* suffix);
     // CreateFile and CreatePending; `refusedKind` tells that the name was not a regular file.
     FileStatus Create(const std::string& path, int attributes, bool followLinks, bool pendingCommit,
                       FileHandle& handle, bool& refusedKind);
-    // Opens a regular file (or a link to one) for a host open mode; anything else is refused.
-    FileStatus OpenRegular(const std::string& host, HostOpen how, int& fd, HostStat& st);
+    // Opens a regular file (or a link to one) for a host open mode: its descriptor, and what it
+    // is in `st`. Anything else is refused (AccessDenied).
+    Result<int> OpenRegular(const std::string& host, HostOpen how, HostStat& st);
     // Where a write through the link at `link` lands: the name, in the link's own directory, of
     // the file the link finally leads to. AccessDenied when that file is in another directory
     // (or is one of the service's own temporaries or journals), or when the link leads nowhere.
-    FileStatus FollowWithinDirectory(const std::string& link, std::string& target) const;
+    Result<std::string> FollowWithinDirectory(const std::string& link) const;
     FileStatus Copy(const std::string& source, const std::string& destination, bool followLinks);
     // Permissions, fsync and close of a created file's temporary, after checking that the
     // real name is still one it may replace. With `keepOpen` the data is only started on

@@ -350,11 +350,11 @@ FileStatus FileService::Impl::FilesToDelete(const std::vector<std::string>& path
 FileStatus FileService::Impl::ProbeDirectory(const std::string& hostDirectory)
 {
     std::string probe;
-    const int fd = CreateTemporary(hostDirectory, 0600, probe);
-    if (fd < 0) {
-        return StatusForHostError(-fd, fd == -ENOENT);
+    const Result<int> fd = CreateTemporary(hostDirectory, 0600, probe);
+    if (!fd) {
+        return fd.Status();
     }
-    io->Close(fd);
+    io->Close(*fd);
     if (const int r = io->Unlink(probe); r < 0) {
         io->Unlink(probe); // once more, so that no probe is left behind
         return StatusForHostError(-r);
@@ -368,10 +368,11 @@ FileStatus FileService::Impl::WriteJournal(const std::string& journalPath, const
     placed = false;
     const std::string directory = ParentOf(journalPath);
     std::string tempPath;
-    const int fd = CreateTemporary(directory, 0600, tempPath);
-    if (fd < 0) {
-        return StatusForHostError(-fd, fd == -ENOENT);
+    const Result<int> created = CreateTemporary(directory, 0600, tempPath);
+    if (!created) {
+        return created.Status();
     }
+    const int fd = *created;
     int error = 0;
     FileStatus status = Status::Ok;
     if (WriteFully(fd, text.data(), text.size(), error) != std::int64_t(text.size())) {
@@ -475,19 +476,19 @@ FileStatus FileService::Impl::FinishJournal(const std::string& journalPath,
 
 bool FileService::Impl::ReadJournal(const std::string& journalPath, std::string& text)
 {
-    int fd = -1;
     HostStat st;
-    if (OpenRegular(journalPath, HostOpen::Read, fd, st) != Status::Ok) {
+    const Result<int> fd = OpenRegular(journalPath, HostOpen::Read, st);
+    if (!fd) {
         return false;
     }
     // One byte more than a journal may hold shows one that is too long.
     text.assign(std::size_t(std::clamp<std::int64_t>(st.size, 0, JournalMaxBytes) + 1), '\0');
-    const std::int64_t got = ReadFully(fd, text.data(), text.size());
-    io->Close(fd);
-    if (got < 0) {
+    const Result<std::size_t> got = ReadFully(*fd, text.data(), text.size());
+    io->Close(*fd);
+    if (!got) {
         return false;
     }
-    text.resize(std::size_t(got));
+    text.resize(*got);
     return true;
 }
 

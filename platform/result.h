@@ -24,8 +24,7 @@ struct FileError {
     static FileError Refused(FileStatus status) { return {status, 0}; }
 };
 
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
     Result(T value) : value_(std::move(value)) {}
     // Pre: error.status is not Ok.

@@ -136,13 +136,16 @@ std::string FileService::Impl::RandomName(const char* suffix)
     return name + suffix;
 }
 
-int FileService::Impl::CreateTemporary(const std::string& directory, unsigned permissions,
-                                       std::string& path)
+Result<int> FileService::Impl::CreateTemporary(const std::string& directory, unsigned permissions,
+                                               std::string& path)
 {
     int fd = -EEXIST;
     for (int attempt = 0; attempt < 100 && fd == -EEXIST; ++attempt) {
         path = JoinHost(directory, RandomName(TempSuffix));
         fd = io->Open(path, HostOpen::CreateNew, permissions);
+    }
+    if (fd < 0) {
+        return FileError::FromHost(-fd, fd == -ENOENT);
     }
     return fd;
 }
@@ -168,11 +171,12 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
             return Status::AccessDenied;
         }
         if (looked == 0 && st.kind == HostStat::Kind::Regular) {
-            if (const FileStatus followed = FollowWithinDirectory(r.host, finalPath);
-                followed != Status::Ok) {
-                refusedKind = followed == Status::AccessDenied;
-                return followed;
+            const Result<std::string> followed = FollowWithinDirectory(r.host);
+            if (!followed) {
+                refusedKind = followed.Status() == Status::AccessDenied;
+                return followed.Status();
             }
+            finalPath = *followed;
         }
     }
     if (looked == 0) {
@@ -190,10 +194,11 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
     }
 
     std::string tempPath;
-    const int fd = CreateTemporary(ParentOf(finalPath), 0666, tempPath);
-    if (fd < 0) {
-        return fd == -ENOENT ? Status::PathNotFound : StatusForHostError(-fd);
+    const Result<int> created = CreateTemporary(ParentOf(finalPath), 0666, tempPath);
+    if (!created) {
+        return created.Status();
     }
+    const int fd = *created;
     FileHandle h = 0;
     if (!Allocate(h)) {
         io->Close(fd);
@@ -221,12 +226,12 @@ FileStatus FileService::Impl::Copy(const std::string& source, const std::string&
     if (from.status != Status::Ok) {
         return from.status;
     }
-    int in = -1;
     HostStat sourceStat;
-    if (const FileStatus opened = OpenRegular(from.host, HostOpen::Read, in, sourceStat);
-        opened != Status::Ok) {
-        return opened;
+    const Result<int> opened = OpenRegular(from.host, HostOpen::Read, sourceStat);
+    if (!opened) {
+        return opened.Status();
     }
+    const int in = *opened;
     Resolved to = Resolve(destination);
     if (to.status != Status::Ok) {
         io->Close(in);
@@ -250,20 +255,21 @@ FileStatus FileService::Impl::Copy(const std::string& source, const std::string&
     OpenEntry& entry = handles[out];
     bool ok = true;
     for (;;) {
-        std::int64_t got = ReadFully(in, copyBuffer.data(), CopyBufferBytes);
-        if (got < 0) {
+        const Result<std::size_t> read = ReadFully(in, copyBuffer.data(), CopyBufferBytes);
+        if (!read) {
             ok = false;
             break;
         }
+        const std::size_t got = *read;
         if (got == 0) {
             break;
         }
         int error = 0;
-        if (WriteFully(entry.fd, copyBuffer.data(), std::size_t(got), error) != got) {
+        if (WriteFully(entry.fd, copyBuffer.data(), got, error) != std::int64_t(got)) {
             ok = false;
             break;
         }
-        if (std::size_t(got) < CopyBufferBytes) {
+        if (got < CopyBufferBytes) {
             break;
         }
     }
