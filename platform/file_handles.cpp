@@ -177,12 +177,11 @@ bool FileService::DirectoryExists(const std::string& path)
     return impl_->io->Stat(r.host, st) == 0 && st.kind == HostStat::Kind::Directory;
 }
 
-FileStatus FileService::OpenFile(const std::string& path, Access access, int /*sharing*/,
-                                 FileHandle& handle)
+Result<FileHandle> FileService::OpenFile(const std::string& path, Access access, int /*sharing*/)
 {
     Impl::Resolved r = impl_->Resolve(path);
     if (r.status != Status::Ok) {
-        return r.status;
+        return FileError::Refused(r.status);
     }
     HostOpen how;
     switch (access) {
@@ -196,7 +195,7 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
         how = HostOpen::ReadWrite;
         break;
     default:
-        return InvalidAccessCode;
+        return FileError::Refused(InvalidAccessCode);
     }
     HostIo& io = *impl_->io;
     std::string host = r.host;
@@ -208,13 +207,13 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
         // nothing finds no file below).
         const Result<std::string> followed = impl_->FollowWithinDirectory(r.host);
         if (!followed) {
-            return followed.Status();
+            return followed.Error();
         }
         host = *followed;
     }
     const Result<int> opened = impl_->OpenRegular(host, how, st);
     if (!opened) {
-        return opened.Status();
+        return opened.Error();
     }
     const int fd = *opened;
     if (writes) {
@@ -224,20 +223,19 @@ FileStatus FileService::OpenFile(const std::string& path, Access access, int /*s
         if (io.Lstat(host, named) != 0 || named.kind != HostStat::Kind::Regular ||
             named.device != st.device || named.inode != st.inode) {
             io.Close(fd);
-            return Status::AccessDenied;
+            return FileError::Refused(Status::AccessDenied);
         }
     }
     FileHandle h = 0;
     if (!impl_->Allocate(h)) {
         impl_->io->Close(fd);
-        return Status::TooManyOpenFiles;
+        return FileError::Refused(Status::TooManyOpenFiles);
     }
     Impl::OpenEntry entry;
     entry.fd = fd;
     entry.access = access;
     impl_->handles[h] = entry;
-    handle = h;
-    return Status::Ok;
+    return h;
 }
 
 FileStatus FileService::CloseFile(FileHandle handle)

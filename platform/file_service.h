@@ -109,8 +109,8 @@ public:
 
     // Opens an existing regular file (or a link to one; for writing, one in the link's own
     // directory) in place; never waits on the name.
-    FileStatus OpenFile(const std::string& path, Access access, int sharing, FileHandle& handle);
-    FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
+    Result<FileHandle> OpenFile(const std::string& path, Access access, int sharing);
+    Result<FileHandle> CreateFile(const std::string& path, int attributes);
     // Closes the handle; for a created file this is where it takes its real name. A failed
     // commit (an earlier failed write, fsync, rename) returns its status and leaves the old
     // file unchanged. A pending file keeps its temporary name (and stays open, its data on
@@ -127,7 +127,7 @@ public:
     // not all pending is given up (InvalidHandle), as is one too large for a journal
     // (InvalidFunction) or one where a name is no longer a regular file (AccessDenied). After
     // the call none of the named files is pending any more.
-    FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
+    Result<FileHandle> CreatePending(const std::string& path, int attributes);
     FileStatus CommitPending(const std::vector<std::string>& paths);
     // How a group commit ended.
     struct CommitResult {

@@ -98,8 +98,8 @@ struct FileService::Impl {
                                 std::string& path);
     std::string RandomName(const char* suffix);
     // CreateFile and CreatePending; `refusedKind` tells that the name was not a regular file.
-    FileStatus Create(const std::string& path, int attributes, bool followLinks, bool pendingCommit,
-                      FileHandle& handle, bool& refusedKind);
+    Result<FileHandle> Create(const std::string& path, int attributes, bool followLinks,
+                              bool pendingCommit, bool& refusedKind);
     // Opens a regular file (or a link to one) for a host open mode: its descriptor, and what it
     // is in `st`. Anything else is refused (AccessDenied).
     Result<int> OpenRegular(const std::string& host, HostOpen how, HostStat& st);

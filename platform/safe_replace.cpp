@@ -150,13 +150,14 @@ Result<int> FileService::Impl::CreateTemporary(const std::string& directory, uns
     return fd;
 }
 
-FileStatus FileService::Impl::Create(const std::string& path, int attributes, bool followLinks,
-                                     bool pendingCommit, FileHandle& handle, bool& refusedKind)
+Result<FileHandle> FileService::Impl::Create(const std::string& path, int attributes,
+                                             bool followLinks, bool pendingCommit,
+                                             bool& refusedKind)
 {
     refusedKind = false;
     Resolved r = Resolve(path);
     if (r.status != Status::Ok) {
-        return r.status;
+        return FileError::Refused(r.status);
     }
     std::string finalPath = r.host;
     HostStat st;
@@ -168,13 +169,13 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
         if (looked == -ENOENT) {
             // A link to nothing: following it would make a file wherever it points.
             refusedKind = true;
-            return Status::AccessDenied;
+            return FileError::Refused(Status::AccessDenied);
         }
         if (looked == 0 && st.kind == HostStat::Kind::Regular) {
             const Result<std::string> followed = FollowWithinDirectory(r.host);
             if (!followed) {
                 refusedKind = followed.Status() == Status::AccessDenied;
-                return followed.Status();
+                return followed.Error();
             }
             finalPath = *followed;
         }
@@ -184,26 +185,26 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
             st.kind == HostStat::Kind::Regular || (!followLinks && st.kind == HostStat::Kind::Link);
         if (!replaceable) {
             refusedKind = true;
-            return Status::AccessDenied;
+            return FileError::Refused(Status::AccessDenied);
         }
         if (st.kind == HostStat::Kind::Regular && (st.permissions & WriteBits) == 0) {
-            return Status::AccessDenied;
+            return FileError::Refused(Status::AccessDenied);
         }
     } else if (looked != -ENOENT) {
-        return ErrorFor(looked, finalPath);
+        return FailureAt(looked, finalPath);
     }
 
     std::string tempPath;
     const Result<int> created = CreateTemporary(ParentOf(finalPath), 0666, tempPath);
     if (!created) {
-        return created.Status();
+        return created.Error();
     }
     const int fd = *created;
     FileHandle h = 0;
     if (!Allocate(h)) {
         io->Close(fd);
         io->Unlink(tempPath);
-        return Status::TooManyOpenFiles;
+        return FileError::Refused(Status::TooManyOpenFiles);
     }
     OpenEntry entry;
     entry.fd = fd;
@@ -215,8 +216,7 @@ FileStatus FileService::Impl::Create(const std::string& path, int attributes, bo
     entry.finalPath = finalPath;
     entry.requested = r.host;
     handles[h] = entry;
-    handle = h;
-    return Status::Ok;
+    return h;
 }
 
 FileStatus FileService::Impl::Copy(const std::string& source, const std::string& destination,
@@ -244,15 +244,15 @@ FileStatus FileService::Impl::Copy(const std::string& source, const std::string&
         io->Close(in);
         return Status::AccessDenied;
     }
-    FileHandle out = 0;
     bool refusedKind = false;
-    if (Create(destination, 0, followLinks, false, out, refusedKind) != Status::Ok) {
+    const Result<FileHandle> out = Create(destination, 0, followLinks, false, refusedKind);
+    if (!out) {
         io->Close(in);
         // A target that is not a regular file is refused as such; any other failure on the
         // target's side is told as a short write.
         return refusedKind ? Status::AccessDenied : Status::Short;
     }
-    OpenEntry& entry = handles[out];
+    OpenEntry& entry = handles[*out];
     bool ok = true;
     for (;;) {
         const Result<std::size_t> read = ReadFully(in, copyBuffer.data(), CopyBufferBytes);
@@ -282,7 +282,7 @@ FileStatus FileService::Impl::Copy(const std::string& source, const std::string&
         entry.failure = Status::Short;
     }
     OpenEntry committed = entry;
-    handles.erase(out);
+    handles.erase(*out);
     return Commit(committed) == Status::Ok ? Status::Ok : Status::Short;
 }
 
@@ -306,16 +306,16 @@ void FileService::Impl::DropPending(const std::string& requested)
     }
 }
 
-FileStatus FileService::CreateFile(const std::string& path, int attributes, FileHandle& handle)
+Result<FileHandle> FileService::CreateFile(const std::string& path, int attributes)
 {
     bool refusedKind = false;
-    return impl_->Create(path, attributes, true, false, handle, refusedKind);
+    return impl_->Create(path, attributes, true, false, refusedKind);
 }
 
-FileStatus FileService::CreatePending(const std::string& path, int attributes, FileHandle& handle)
+Result<FileHandle> FileService::CreatePending(const std::string& path, int attributes)
 {
     bool refusedKind = false;
-    return impl_->Create(path, attributes, true, true, handle, refusedKind);
+    return impl_->Create(path, attributes, true, true, refusedKind);
 }
 
 FileStatus FileService::CopyFile(const std::string& source, const std::string& destination)

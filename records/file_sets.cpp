@@ -118,12 +118,11 @@ bool CanWriteIn(platform::FileService& files, const std::string& directory)
         if (files.FileExists(probe) || files.DirectoryExists(probe)) {
             continue;
         }
-        FileHandle h = 0;
-        FileStatus status = files.CreateFile(probe, 0, h);
-        if (status != St::Ok) {
+        const platform::Result<FileHandle> created = files.CreateFile(probe, 0);
+        if (!created) {
             return false;
         }
-        status = files.CloseFile(h);
+        const FileStatus status = files.CloseFile(*created);
         files.DeleteFile(probe);
         return status == St::Ok;
     }

@@ -60,10 +60,11 @@ platform::FileStatus WriteDefaultsFile(platform::FileService& files, const Progr
     d.startCount = given.startCount;
     const std::string line = FormatProgramDefaults(d);
 
-    platform::FileHandle handle = 0;
-    if (const auto created = files.CreateFile(DefaultsFileName, 0, handle); created != St::Ok) {
-        return created;
+    const platform::Result<platform::FileHandle> created = files.CreateFile(DefaultsFileName, 0);
+    if (!created) {
+        return created.Status();
     }
+    const platform::FileHandle handle = *created;
     std::uint32_t moved = 0;
     platform::FileStatus status = St::Ok;
     files.WriteBlock(handle, line.data(), std::uint32_t(line.size()), moved, status);

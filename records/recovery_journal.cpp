@@ -87,10 +87,11 @@ bool AppendInPlace(const Storage& s, const std::string& path, const std::string&
 bool WriteWhole(const Storage& s, const std::string& path, const std::string& image)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    if (files.CreateFile(path, 0, h) != St::Ok) {
+    const platform::Result<FileHandle> created = files.CreateFile(path, 0);
+    if (!created) {
         return false;
     }
+    const FileHandle h = *created;
     std::uint32_t moved = 0;
     FileStatus status = St::Ok;
     files.WriteBlock(h, image.data(), std::uint32_t(image.size()), moved, status);

@@ -16,8 +16,9 @@ class HandlesTest : public FilesTest {
 protected:
     FileHandle Open(const std::string& path, platform::Access access = platform::Access::ReadWrite)
     {
-        FileHandle h = 0;
-        EXPECT_EQ(files->OpenFile(path, access, 0, h), St::Ok) << path;
+        const platform::Result<FileHandle> made = files->OpenFile(path, access, 0);
+        EXPECT_EQ(made.Status(), St::Ok) << path;
+        const FileHandle h = made.ValueOr(0);
         return h;
     }
     std::string Read(FileHandle h, std::uint32_t count, FileStatus& status)
@@ -58,7 +59,7 @@ TEST_F(HandlesTest, ExistenceTests)
     EXPECT_FALSE(files->FileExists("C:\\DATA\\A.CIF"));
 }
 
-TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
+TEST_F(HandlesTest, OpenFailuresGiveTheirStatus)
 {
     dir.Write("DATA/A.CIF", "a");
     struct Case {
@@ -78,15 +79,13 @@ TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        FileHandle h = 1234;
-        EXPECT_EQ(files->OpenFile(c.path, c.access, 0, h), c.status);
-        EXPECT_EQ(h, 1234);
+        EXPECT_EQ(files->OpenFile(c.path, c.access, 0).Status(), c.status);
     }
     io->faults.emplace_back(Call::Open, EACCES, true, "A.CIF");
-    FileHandle h = 1234;
-    EXPECT_EQ(files->OpenFile("C:\\DATA\\A.CIF", Rw, 0, h), St::AccessDenied);
-    EXPECT_EQ(files->CreateFile("", 0, h), St::PathNotFound);
-    EXPECT_EQ(h, 1234);
+    const platform::Result<FileHandle> refused = files->OpenFile("C:\\DATA\\A.CIF", Rw, 0);
+    EXPECT_EQ(refused.Status(), St::AccessDenied);
+    EXPECT_EQ(refused.HostError(), EACCES);
+    EXPECT_EQ(files->CreateFile("", 0).Status(), St::PathNotFound);
 }
 
 TEST_F(HandlesTest, HandlesAreSmallDistinctAndReused)

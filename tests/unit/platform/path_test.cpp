@@ -150,10 +150,8 @@ TEST_F(PathTest, LongPathsGoWholeAndTooLongOnesAreRefusedWithoutWriting)
     EXPECT_EQ(dir.Read(relative + "DATA.CIF"), "whole");
 
     std::string tooLong = "C:\\" + std::string(300, 'N') + ".CIF";
-    platform::FileHandle h = 77;
-    EXPECT_EQ(files->CreateFile(tooLong, 0, h), St::PathNotFound);
-    EXPECT_EQ(h, 77);
-    EXPECT_EQ(files->OpenFile(tooLong, platform::Access::ReadWrite, 0, h), St::PathNotFound);
+    EXPECT_EQ(files->CreateFile(tooLong, 0).Status(), St::PathNotFound);
+    EXPECT_EQ(files->OpenFile(tooLong, platform::Access::ReadWrite, 0).Status(), St::PathNotFound);
     EXPECT_EQ(Listing(), "Directory_with_a_long_name_0\nHome\nOther\nTie\n");
 }
 
