@@ -6,10 +6,10 @@ namespace platform {
 
 // The callee has told the user of a failure itself (through the notices, the file error box),
 // and the caller goes on the same either way.
-template <typename Result> constexpr void AlreadyTold(const Result& /*result*/) {}
+template <typename T> constexpr void AlreadyTold(const T& /*result*/) {}
 
 // A step whose failure leaves nothing wrong for now: what it leaves behind (a journal not
 // removed, a commit not completed) is found and finished at a later start.
-template <typename Result> constexpr void LeftForLater(const Result& /*result*/) {}
+template <typename T> constexpr void LeftForLater(const T& /*result*/) {}
 
 } // namespace platform
