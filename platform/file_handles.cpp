@@ -368,23 +368,21 @@ FileStatus FileService::SeekEnd(FileHandle handle)
     return r < 0 ? StatusForHostError(int(-r)) : Status::Ok;
 }
 
-FileStatus FileService::FileSize(FileHandle handle, std::uint32_t& size)
+Result<std::uint32_t> FileService::FileSize(FileHandle handle)
 {
-    size = 0;
     Impl::OpenEntry* entry = impl_->Find(handle);
     if (entry == nullptr) {
-        return Status::InvalidHandle;
+        return FileError::Refused(Status::InvalidHandle);
     }
     HostStat st;
     if (const int r = impl_->io->Fstat(entry->fd, st); r != 0) {
-        return StatusForHostError(-r);
+        return FileError::FromHost(-r);
     }
     if (st.size < 0) {
-        return Status::DeviceError;
+        return FileError::Refused(Status::DeviceError);
     }
-    size =
-        std::uint32_t(std::min<std::int64_t>(st.size, std::numeric_limits<std::uint32_t>::max()));
-    return Status::Ok;
+    return std::uint32_t(
+        std::min<std::int64_t>(st.size, std::numeric_limits<std::uint32_t>::max()));
 }
 
 FileStatus FileService::RenameFile(const std::string& oldPath, const std::string& newPath)

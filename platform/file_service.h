@@ -170,9 +170,9 @@ public:
     FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
                           std::uint16_t recordNumber);
     FileStatus SeekEnd(FileHandle handle);
-    // Length of the file in `size`; the position stays where it was. A failure (a bad
-    // handle, a host error) gives its status and a size of 0, which is not an empty file.
-    FileStatus FileSize(FileHandle handle, std::uint32_t& size);
+    // Length of the file; the position stays where it was. A failure (a bad handle, a host
+    // error) is no size, which is not an empty file.
+    Result<std::uint32_t> FileSize(FileHandle handle);
 
     // Copies a regular file through a temporary file, as a save does; the copy carries the
     // source's times. A destination that is a link to a regular file in its own directory is

@@ -70,9 +70,8 @@ bool AppendInPlace(const Storage& s, const std::string& path, const std::string&
     if (out.Open(path, platform::Access::Write) != St::Ok) {
         return false;
     }
-    std::uint32_t size = 0;
-    if (files.FileSize(out.Handle(), size) != St::Ok || size != durable ||
-        files.SeekEnd(out.Handle()) != St::Ok) {
+    const platform::Result<std::uint32_t> size = files.FileSize(out.Handle());
+    if (!size || *size != durable || files.SeekEnd(out.Handle()) != St::Ok) {
         return false;
     }
     std::uint32_t moved = 0;

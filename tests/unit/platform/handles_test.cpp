@@ -160,9 +160,7 @@ TEST_F(HandlesTest, BadHandlesAndWrongDirections)
     EXPECT_EQ(status, St::InvalidHandle);
     EXPECT_EQ(files->SeekEnd(999), St::InvalidHandle);
     EXPECT_EQ(files->SeekRecord(999, 1, 1), St::InvalidHandle);
-    std::uint32_t size = 7;
-    EXPECT_EQ(files->FileSize(999, size), St::InvalidHandle);
-    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(files->FileSize(999).Status(), St::InvalidHandle);
     EXPECT_EQ(files->CloseFile(999), St::InvalidHandle);
 
     FileHandle reading = Open("F", Ro);
@@ -181,9 +179,7 @@ TEST_F(HandlesTest, SizeLeavesThePositionAndSeeksCountRecordsFromOne)
     FileHandle h = Open("F");
     FileStatus status = platform::Status::Ok;
     Read(h, 2, status);
-    std::uint32_t size = 0;
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 14u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 14u);
     EXPECT_EQ(Read(h, 2, status), "aa");
     EXPECT_EQ(files->SeekRecord(h, 4, 3), St::Ok);
     EXPECT_EQ(Read(h, 4, status), "cccc");
@@ -195,8 +191,7 @@ TEST_F(HandlesTest, SizeLeavesThePositionAndSeeksCountRecordsFromOne)
     // Record 0 is record 65536 in 16-bit arithmetic: (0 - 1) wraps to 65535.
     EXPECT_EQ(files->SeekRecord(h, 2, 0), St::Ok);
     EXPECT_EQ(Write(h, "z"), St::Ok);
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 2u * 65535u + 1u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 2u * 65535u + 1u);
     files->CloseFile(h);
 }
 

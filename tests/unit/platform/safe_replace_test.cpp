@@ -27,9 +27,7 @@ TEST_F(SafeReplaceTest, TheOldFileStaysUntilCloseCommits)
     FileStatus status = platform::FileStatus(99);
     files->WriteBlock(h, "new", 3, moved, status);
     EXPECT_EQ(status, St::Ok);
-    std::uint32_t size = 0;
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 3u);
     // Until the close, the old file is what others see, and the search lists nothing else.
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "old contents");
     EXPECT_EQ(files->FindFirst("C:\\LISTS\\*.*", 0), St::Ok);
