@@ -8,7 +8,8 @@
 // that exist (the exact spelling first, then the first case-insensitive match in sorted
 // order); a component that does not exist keeps the spelling asked for.
 //
-// Failures come back as FileStatus numbers; nothing here draws or stops the program.
+// Failures come back as FileStatus numbers; a call that gives a value returns a Result, whose
+// failure also keeps the host's errno. Nothing here draws or stops the program.
 //
 // A file made with CreateFile is written under a temporary name in the same directory and
 // takes the real name only when CloseFile finds every write complete and the data synced;
