@@ -182,12 +182,12 @@ DriveState FileService::DriveCheck(const std::string& pathOrDrive)
     bool hasPath = false;
     if (!pathOrDrive.empty()) {
         if (pathOrDrive.size() >= 2 && pathOrDrive[1] == ':') {
-            if (!IsLetter(pathOrDrive[0])) {
+            if (!IsAsciiLetter(pathOrDrive[0])) {
                 return Missing;
             }
             drive = UpperAscii(pathOrDrive[0]);
             hasPath = !IsDriveText(pathOrDrive);
-        } else if (pathOrDrive.size() == 1 && IsLetter(pathOrDrive[0])) {
+        } else if (pathOrDrive.size() == 1 && IsAsciiLetter(pathOrDrive[0])) {
             drive = UpperAscii(pathOrDrive[0]);
         } else {
             hasPath = true;

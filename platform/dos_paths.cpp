@@ -22,11 +22,6 @@ bool IsSeparator(char c)
     return c == '\\' || c == '/';
 }
 
-bool IsLetter(char c)
-{
-    return IsAsciiLetter(c);
-}
-
 std::vector<std::string> SplitComponents(const std::string& text)
 {
     std::vector<std::string> parts;
@@ -118,7 +113,7 @@ bool MatchesPattern(const std::string& pattern, const std::string& name)
 
 bool IsDriveText(const std::string& text)
 {
-    if (text.empty() || !IsLetter(text[0])) {
+    if (text.empty() || !IsAsciiLetter(text[0])) {
         return false;
     }
     return text.size() == 1 || (text.size() == 2 && text[1] == ':') ||
@@ -148,7 +143,7 @@ FileService::Impl::Resolved FileService::Impl::Resolve(const std::string& dosPat
     char drive = currentDrive;
     std::string_view rest = dosPath;
     if (dosPath.size() >= 2 && dosPath[1] == ':') {
-        if (!IsLetter(dosPath[0])) {
+        if (!IsAsciiLetter(dosPath[0])) {
             out.status = Status::InvalidDrive;
             return out;
         }
