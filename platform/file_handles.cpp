@@ -84,28 +84,27 @@ Result<std::size_t> FileService::Impl::ReadFully(int fd, void* destination, std:
     return done;
 }
 
-std::int64_t FileService::Impl::WriteFully(int fd, const void* source, std::size_t count,
-                                           int& error)
+FileService::Impl::Written FileService::Impl::WriteFully(int fd, const void* source,
+                                                         std::size_t count)
 {
     const auto* bytes = static_cast<const unsigned char*>(source);
-    std::size_t done = 0;
-    error = 0;
-    while (done < count) {
-        std::int64_t r = io->Write(fd, bytes + done, count - done);
+    Written out;
+    while (out.bytes < count) {
+        std::int64_t r = io->Write(fd, bytes + out.bytes, count - out.bytes);
         if (r == -EINTR) {
             continue;
         }
         if (r < 0) {
-            error = int(-r);
+            out.error = int(-r);
             break;
         }
         if (r == 0) {
-            error = ENOSPC;
+            out.error = ENOSPC;
             break;
         }
-        done += std::size_t(r);
+        out.bytes += std::size_t(r);
     }
-    return std::int64_t(done);
+    return out;
 }
 
 Result<int> FileService::Impl::OpenRegular(const std::string& host, HostOpen how, HostStat& st)
@@ -307,11 +306,10 @@ void FileService::WriteBlock(FileHandle handle, const void* source, std::uint32_
         return;
     }
     entry->written = true;
-    int error = 0;
-    std::int64_t done = impl_->WriteFully(entry->fd, source, count, error);
-    FileStatus result = error == 0 ? Status::Ok : StatusForHostError(error);
+    const Impl::Written written = impl_->WriteFully(entry->fd, source, count);
+    FileStatus result = written.error == 0 ? Status::Ok : StatusForHostError(written.error);
     if (result == Status::Short) {
-        moved = std::uint32_t(done); // the disk is full: what did go out is counted
+        moved = std::uint32_t(written.bytes); // the disk is full: what did go out is counted
     } else {
         moved = count;
     }

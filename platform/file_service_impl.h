@@ -90,8 +90,13 @@ struct FileService::Impl {
     bool Allocate(FileHandle& handle) const;
     // Bytes read until the count or the end of the file.
     Result<std::size_t> ReadFully(int fd, void* destination, std::size_t count);
-    // Bytes written, or the negated error of the call that stopped it after none at all.
-    std::int64_t WriteFully(int fd, const void* source, std::size_t count, int& error);
+    // What a write moved: all the bytes, or those before the host call that stopped it, with
+    // its errno (ENOSPC for a write that moved nothing).
+    struct Written {
+        std::size_t bytes = 0;
+        int error = 0;
+    };
+    Written WriteFully(int fd, const void* source, std::size_t count);
     // A fresh temporary name in the directory, opened new: its descriptor. A missing entry is
     // the directory missing.
     Result<int> CreateTemporary(const std::string& directory, unsigned permissions,
@@ -116,7 +121,9 @@ struct FileService::Impl {
     void Release(Pending& p);
     FileStatus Commit(OpenEntry& entry);
     void Abandon(OpenEntry& entry);
-    void SyncDirectory(const std::string& directory, FileStatus& status);
+    // Syncs a directory after a name in it changed; a directory that cannot be opened, or a
+    // file system that cannot sync one, is no failure.
+    FileStatus SyncDirectory(const std::string& directory);
     // Like SyncDirectory, but a directory that cannot be opened is a failure too.
     FileStatus SyncDirectoryStrictly(const std::string& directory);
     bool IsOwnTemporary(const std::string& hostPath) const;

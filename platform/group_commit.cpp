@@ -209,9 +209,7 @@ FileStatus FileService::Impl::CommitAlone(const JournalContent& content, bool& d
         changed = only.path;
     }
     decided = true;
-    FileStatus status = Status::Ok;
-    SyncDirectory(ParentOf(changed), status);
-    return status;
+    return SyncDirectory(ParentOf(changed));
 }
 
 std::string FileService::Impl::JournalDirectory(const std::vector<Pending>& group,
@@ -373,10 +371,9 @@ FileStatus FileService::Impl::WriteJournal(const std::string& journalPath, const
         return created.Status();
     }
     const int fd = *created;
-    int error = 0;
     FileStatus status = Status::Ok;
-    if (WriteFully(fd, text.data(), text.size(), error) != std::int64_t(text.size())) {
-        status = StatusForHostError(error);
+    if (const Written written = WriteFully(fd, text.data(), text.size()); written.error != 0) {
+        status = StatusForHostError(written.error);
     } else if (const int synced = io->Fsync(fd); synced < 0) {
         status = StatusForHostError(-synced);
     }

@@ -21,18 +21,19 @@ void FileService::Impl::Abandon(OpenEntry& entry)
     io->Unlink(entry.tempPath);
 }
 
-void FileService::Impl::SyncDirectory(const std::string& directory, FileStatus& status)
+FileStatus FileService::Impl::SyncDirectory(const std::string& directory)
 {
     int fd = io->Open(directory, HostOpen::Directory, 0);
     if (fd < 0) {
-        return;
+        return Status::Ok;
     }
     int r = io->Fsync(fd);
     io->Close(fd);
     // Some file systems cannot sync a directory at all; that is no failure of the save.
     if (r < 0 && r != -EINVAL && r != -EOPNOTSUPP && r != -EBADF) {
-        status = StatusForHostError(-r);
+        return StatusForHostError(-r);
     }
+    return Status::Ok;
 }
 
 void FileService::Impl::Release(Pending& p)
@@ -106,9 +107,7 @@ FileStatus FileService::Impl::Commit(OpenEntry& entry)
         Abandon(entry);
         return ErrorFor(r, entry.finalPath);
     }
-    FileStatus status = Status::Ok;
-    SyncDirectory(ParentOf(entry.finalPath), status);
-    return status;
+    return SyncDirectory(ParentOf(entry.finalPath));
 }
 
 FileStatus FileService::Impl::SyncDirectoryStrictly(const std::string& directory)
@@ -264,8 +263,7 @@ FileStatus FileService::Impl::Copy(const std::string& source, const std::string&
         if (got == 0) {
             break;
         }
-        int error = 0;
-        if (WriteFully(entry.fd, copyBuffer.data(), got, error) != std::int64_t(got)) {
+        if (WriteFully(entry.fd, copyBuffer.data(), got).error != 0) {
             ok = false;
             break;
         }
