@@ -9,6 +9,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/sort_view.h"
+#include "platform/told.h"
 #include "print_output/printer_check.h"
 #include "print_screen/custom_report.h"
 #include "records/data_files.h"
@@ -229,7 +230,7 @@ void RunCustomSort(state::Program& p, CustomSelection& selection)
         p.shell.pickedCode = item;
         if (item == ResetItem) {
             if (fromFile) {
-                static_cast<void>(
+                platform::AlreadyTold(
                     records::LoadRecords(p.Store(), records::SetPath(m, m.sourceFile, ".cif")));
             } else {
                 m.records = wholeList;

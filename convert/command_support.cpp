@@ -61,9 +61,10 @@ std::string LowerExtensionOf(const std::string& name)
 bool WriteHostFile(Environment& env, const std::string& hostPath, const std::string& bytes)
 {
     const std::string path = ServicePathOf(env, hostPath);
-    platform::FileHandle h = 0;
-    platform::FileStatus status = env.files.CreateFile(path, 0, h);
-    if (status == platform::FileStatus::Ok) {
+    const platform::Result<platform::FileHandle> created = env.files.CreateFile(path, 0);
+    platform::FileStatus status = created.Status();
+    if (created) {
+        const platform::FileHandle h = *created;
         std::uint32_t moved = 0;
         env.files.WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
         const platform::FileStatus closed = env.files.CloseFile(h);

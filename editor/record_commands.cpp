@@ -7,6 +7,7 @@
 #include "console/utilities.h"
 #include "editor/info_panel.h"
 #include "editor/record_editor.h"
+#include "platform/told.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
@@ -70,7 +71,7 @@ void FollowPage(state::Program& p, const std::string& oldKey, int slot, bool sea
     const std::string newKey = records::InfoKeyOf(p.model, slot);
     if (!records::SameInfoKey(oldKey, newKey)) {
         // A failure was told; the page keeps its old key.
-        static_cast<void>(records::FollowInfoKey(p.Store(), oldKey, newKey, searchResult));
+        platform::AlreadyTold(records::FollowInfoKey(p.Store(), oldKey, newKey, searchResult));
     }
 }
 
@@ -389,7 +390,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             p.shell.helpTopic = HelpTopic::InfoPageEditor;
             const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
             if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
-                static_cast<void>(records::SaveInfoRecord(p.Store(), slot));
+                platform::AlreadyTold(records::SaveInfoRecord(p.Store(), slot));
             }
             views::ClearInfoArea(p);
         }

@@ -37,18 +37,19 @@ constexpr const char* TryAgain = " and try again.                       ";
 
 constexpr std::array<const char*, 3> Patterns = {"*.cif", "*.mgr", "*.inf"};
 
-const char* DriveCheckLine(int result)
+const char* DriveCheckLine(platform::DriveState state)
 {
-    switch (result) {
-    case 1:
+    switch (state) {
+    case platform::DriveState::Unreadable:
         return Unreadable;
-    case 2:
+    case platform::DriveState::NotReady:
         return NotReady;
-    case 3:
+    case platform::DriveState::Missing:
         return NotFound;
-    default:
-        return "";
+    case platform::DriveState::Usable:
+        break;
     }
+    return "";
 }
 
 // The first line of the refusal box for a destination that cannot be used; nullptr when
@@ -59,7 +60,7 @@ const char* Refusal(state::Program& p, const std::string& destination)
     if (destination.empty() || console::HasForbiddenPathBytes(destination)) {
         return NotFound;
     }
-    if (!files.DirectoryExists(destination) || files.DiskGeometry(destination).SizeBytes() < 0) {
+    if (!files.DirectoryExists(destination) || !files.DiskGeometry(destination).Ok()) {
         return DriveCheckLine(files.DriveCheck(destination));
     }
     if (records::ReachesDataDirectory(files, p.model.dataPath, destination)) {

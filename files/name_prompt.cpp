@@ -6,6 +6,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/kept_screen.h"
+#include "platform/told.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "records/file_sets.h"
@@ -240,7 +241,7 @@ bool SaveSearchResult(state::Program& p)
         return false;
     }
     // A failed copy of the pages was told; the records are saved.
-    static_cast<void>(records::CopyInfoRecords(p.Store(), m.sourceFile, m.currentFile));
+    platform::AlreadyTold(records::CopyInfoRecords(p.Store(), m.sourceFile, m.currentFile));
     m.sourceFile = m.currentFile;
     return true;
 }

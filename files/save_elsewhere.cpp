@@ -23,11 +23,9 @@ constexpr const char* Elsewhere3 = " Drive:\\Path.                              
 // The same host file: a page copy onto itself would be no copy.
 bool SameFile(platform::FileService& files, const std::string& a, const std::string& b)
 {
-    platform::FileStatus sa = St::Ok;
-    platform::FileStatus sb = St::Ok;
-    const std::string ha = files.HostPath(a, sa);
-    const std::string hb = files.HostPath(b, sb);
-    return sa == St::Ok && sb == St::Ok && ha == hb;
+    const platform::Result<std::string> ha = files.HostPath(a);
+    const platform::Result<std::string> hb = files.HostPath(b);
+    return ha && hb && *ha == *hb;
 }
 
 // The pages of the set the list was loaded from go with it. The set's own file is never

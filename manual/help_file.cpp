@@ -20,11 +20,11 @@ std::string DosPathOf(platform::FileService& files, const std::string& hostPath)
     std::size_t bestRootLength = 0;
     char bestDrive = 0;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
-        platform::FileStatus status = platform::Status::Ok;
-        const std::string root = files.HostPath(std::string{letter, ':', '\\'}, status);
-        if (status != platform::Status::Ok || root.empty()) {
+        const platform::Result<std::string> mapped = files.HostPath(std::string{letter, ':', '\\'});
+        if (!mapped || mapped->empty()) {
             continue;
         }
+        const std::string& root = *mapped;
         const bool holds = root == "/" || hostPath.compare(0, root.size() + 1, root + "/") == 0;
         const std::size_t length = root == "/" ? 0 : root.size();
         if (holds && (bestDrive == 0 || length > bestRootLength)) {
@@ -74,8 +74,8 @@ std::string LocateHelpFile(platform::FileService& files, std::string_view name)
             continue;
         }
         // Only the very file named: a name matched without regard to case is another file.
-        platform::FileStatus status = platform::Status::Ok;
-        if (files.HostPath(dos, status) == host && files.FileExists(dos)) {
+        const platform::Result<std::string> named = files.HostPath(dos);
+        if (named && *named == host && files.FileExists(dos)) {
             return dos;
         }
     }

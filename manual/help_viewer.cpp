@@ -147,7 +147,9 @@ void HelpViewer::PageCount(int& count)
     platform::FileStatus status = file.Open(path, platform::Access::Read);
     std::uint32_t size = 0;
     if (status == platform::Status::Ok) {
-        status = p_.machine.files.FileSize(file.Handle(), size);
+        const platform::Result<std::uint32_t> sized = p_.machine.files.FileSize(file.Handle());
+        size = sized.ValueOr(0);
+        status = sized.Status();
     }
     if (status == platform::Status::Ok) {
         count = int(size / PageBytes);

@@ -9,10 +9,8 @@ namespace {
 
 bool StatDirectory(const FileService& files, const std::string& dosPath, struct stat& st)
 {
-    FileStatus status = Status::Ok;
-    const std::string host = files.HostPath(dosPath, status);
-    return status == Status::Ok && !host.empty() && ::stat(host.c_str(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    const Result<std::string> host = files.HostPath(dosPath);
+    return host && !host->empty() && ::stat(host->c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -42,9 +40,8 @@ bool DirectoryWritable(const FileService& files, const std::string& dosPath)
     if (!StatDirectory(files, dosPath, st) || (st.st_mode & 0222) == 0) {
         return false;
     }
-    FileStatus status = Status::Ok;
-    const std::string host = files.HostPath(dosPath, status);
-    return ::access(host.c_str(), W_OK | X_OK) == 0;
+    const Result<std::string> host = files.HostPath(dosPath);
+    return host && ::access(host->c_str(), W_OK | X_OK) == 0;
 }
 
 } // namespace platform

@@ -8,7 +8,8 @@
 // that exist (the exact spelling first, then the first case-insensitive match in sorted
 // order); a component that does not exist keeps the spelling asked for.
 //
-// Failures come back as FileStatus numbers; nothing here draws or stops the program.
+// Failures come back as FileStatus numbers; a call that gives a value returns a Result, whose
+// failure also keeps the host's errno. Nothing here draws or stops the program.
 //
 // A file made with CreateFile is written under a temporary name in the same directory and
 // takes the real name only when CloseFile finds every write complete and the data synced;
@@ -25,44 +26,16 @@
 // Reading follows links wherever they lead.
 #pragma once
 
+#include "platform/file_status.h"
+#include "platform/result.h"
+
 #include <cstdint>
-#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace platform {
-
-// The outcome of a file operation, as DOS numbers it.
-enum class FileStatus : std::int16_t {
-    Ok = 0,
-    Short = -1, // fewer bytes moved than asked: end of file, or disk full
-    InvalidFunction = 1,
-    FileNotFound = 2,
-    PathNotFound = 3,
-    TooManyOpenFiles = 4,
-    AccessDenied = 5,
-    InvalidHandle = 6,
-    OutOfMemory = 8,
-    InvalidAccessCode = 12,
-    InvalidDrive = 15,
-    NotSameDevice = 17,
-    NoMoreFiles = 18,
-    DriveNotReady = 21,
-    DeviceError = 31,   // general failure: an I/O error of the device
-    LockViolation = 33, // another program holds the file
-};
-namespace Status {
-using enum FileStatus;
-} // namespace Status
-
-// The DOS number, for messages and logs.
-constexpr int StatusNumber(FileStatus status)
-{
-    return static_cast<int>(status);
-}
-std::ostream& operator<<(std::ostream& os, FileStatus status);
 
 using FileHandle = std::int16_t;
 
@@ -83,15 +56,20 @@ struct FoundEntry {
     int hours = 0, minutes = 0, seconds = 0;
 };
 
+// Whether a drive, or a directory on it, can be used.
+enum class DriveState {
+    Usable,
+    Unreadable, // the drive cannot be read (a damaged or unformatted disk)
+    NotReady,   // nothing is mounted there, or it is no directory
+    Missing,    // no such drive, or no such directory on it
+};
+
 struct DiskGeometryInfo {
-    std::int64_t sectorsPerCluster = -1; // -1: invalid drive
-    std::int64_t totalClusters = -1;
+    std::int64_t sectorsPerCluster = 0;
+    std::int64_t totalClusters = 0;
     std::int64_t bytesPerSector = 0;
-    // Size of the drive in bytes (64-bit); negative for an invalid drive.
-    std::int64_t SizeBytes() const
-    {
-        return sectorsPerCluster < 0 ? -1 : sectorsPerCluster * totalClusters * bytesPerSector;
-    }
+    // Size of the drive in bytes (64-bit).
+    std::int64_t SizeBytes() const { return sectorsPerCluster * totalClusters * bytesPerSector; }
 };
 
 // The host system calls the file service uses. Tests replace it to inject faults such as a
@@ -125,15 +103,15 @@ public:
 
     // Mapping of a DOS path onto the host; status 3 (or 15 for an unmapped drive) when the
     // path cannot be mapped. Exposed for messages and tests.
-    std::string HostPath(const std::string& dosPath, FileStatus& status) const;
+    Result<std::string> HostPath(const std::string& dosPath) const;
 
     bool FileExists(const std::string& path);
     bool DirectoryExists(const std::string& path);
 
     // Opens an existing regular file (or a link to one; for writing, one in the link's own
     // directory) in place; never waits on the name.
-    FileStatus OpenFile(const std::string& path, Access access, int sharing, FileHandle& handle);
-    FileStatus CreateFile(const std::string& path, int attributes, FileHandle& handle);
+    Result<FileHandle> OpenFile(const std::string& path, Access access, int sharing);
+    Result<FileHandle> CreateFile(const std::string& path, int attributes);
     // Closes the handle; for a created file this is where it takes its real name. A failed
     // commit (an earlier failed write, fsync, rename) returns its status and leaves the old
     // file unchanged. A pending file keeps its temporary name (and stays open, its data on
@@ -150,7 +128,7 @@ public:
     // not all pending is given up (InvalidHandle), as is one too large for a journal
     // (InvalidFunction) or one where a name is no longer a regular file (AccessDenied). After
     // the call none of the named files is pending any more.
-    FileStatus CreatePending(const std::string& path, int attributes, FileHandle& handle);
+    Result<FileHandle> CreatePending(const std::string& path, int attributes);
     FileStatus CommitPending(const std::vector<std::string>& paths);
     // How a group commit ended.
     struct CommitResult {
@@ -193,9 +171,9 @@ public:
     FileStatus SeekRecord(FileHandle handle, std::uint16_t recordLength,
                           std::uint16_t recordNumber);
     FileStatus SeekEnd(FileHandle handle);
-    // Length of the file in `size`; the position stays where it was. A failure (a bad
-    // handle, a host error) gives its status and a size of 0, which is not an empty file.
-    FileStatus FileSize(FileHandle handle, std::uint32_t& size);
+    // Length of the file; the position stays where it was. A failure (a bad handle, a host
+    // error) is no size, which is not an empty file.
+    Result<std::uint32_t> FileSize(FileHandle handle);
 
     // Copies a regular file through a temporary file, as a save does; the copy carries the
     // source's times. A destination that is a link to a regular file in its own directory is
@@ -216,14 +194,14 @@ public:
 
     // Free bytes and geometry of the file system that holds the path; a text of one letter
     // (or a letter and a colon) names the root of that drive; empty means the current drive.
-    std::int64_t DiskFreeBytes(const std::string& pathOrDrive);
-    DiskGeometryInfo DiskGeometry(const std::string& pathOrDrive);
+    // A drive that is not mapped, or a path that is not there, has neither.
+    Result<std::int64_t> DiskFreeBytes(const std::string& pathOrDrive);
+    Result<DiskGeometryInfo> DiskGeometry(const std::string& pathOrDrive);
 
     char CurrentDrive() const;
     // The current directory of the current drive, without drive and leading backslash.
     std::string CurrentDirectory() const;
-    // 0 usable; 3 the drive or path does not exist; 2 not ready; 1 unreadable.
-    int DriveCheck(const std::string& pathOrDrive);
+    DriveState DriveCheck(const std::string& pathOrDrive);
 
     // Tidies a directory after a crash: first RollForward, then removes the program's own
     // temporary files left there (regular files with its temporary names, older than a

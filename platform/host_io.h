@@ -124,8 +124,4 @@ public:
 // -ENOTDIR) when the link leads nowhere; else the negated error of a look that failed.
 int FollowLinkWithinDirectory(HostIo& io, const std::string& link, std::string& target);
 
-// The status for a host error number (positive, as in errno). `directoryMissing` says that
-// a "no such entry" concerned a directory on the way to the file rather than the file.
-FileStatus StatusForHostError(int error, bool directoryMissing = false);
-
 } // namespace platform

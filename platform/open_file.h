@@ -20,9 +20,10 @@ public:
     // Pre: no file is open through this handle.
     FileStatus Open(const std::string& path, Access access)
     {
-        const FileStatus status = files_.OpenFile(path, access, 0, handle_);
-        open_ = status == Status::Ok;
-        return status;
+        const Result<FileHandle> opened = files_.OpenFile(path, access, 0);
+        open_ = opened.Ok();
+        handle_ = opened.ValueOr(0);
+        return opened.Status();
     }
     // Closes now; nothing when nothing is open.
     FileStatus Close()

@@ -122,21 +122,6 @@ LockOutcome SetLock::Take(const std::string& hostPath)
     return LockOutcome::Held;
 }
 
-FileStatus SetLock::Acquire(const std::string& hostPath)
-{
-    switch (Take(hostPath)) {
-    case LockOutcome::Held:
-        return Status::Ok;
-    case LockOutcome::NoDirectory:
-        return Status::PathNotFound;
-    case LockOutcome::Busy:
-    case LockOutcome::Denied:
-    case LockOutcome::ReadOnly:
-        break;
-    }
-    return Status::AccessDenied;
-}
-
 void SetLock::Release()
 {
     held_.reset();

@@ -34,9 +34,6 @@ public:
     // held before. Asking again for the path already held changes nothing. Any outcome but
     // Held leaves the lock held before as it was.
     LockOutcome Take(const std::string& hostPath);
-    // Take as a file status: Ok when held, PathNotFound for a missing directory, else
-    // AccessDenied.
-    FileStatus Acquire(const std::string& hostPath);
     void Release();
     // The lock file held, or empty.
     const std::string& HeldPath() const;

@@ -36,7 +36,8 @@ BackupOutcome BackupDataFiles(platform::FileService& files, const std::string& d
         const platform::FoundEntry found = files.Found();
         const auto sizeBytes = std::int64_t(found.size);
         for (;;) {
-            const std::int64_t freeBytes = files.DiskFreeBytes(destination);
+            // Free space that cannot be told is shown as -1, and is no room.
+            const std::int64_t freeBytes = files.DiskFreeBytes(destination).ValueOr(-1);
             progress.Saving(found.name, sizeBytes, freeBytes);
             if (sizeBytes <= freeBytes) {
                 break;

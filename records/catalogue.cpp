@@ -383,9 +383,10 @@ bool WriteCatalogue(const Storage& s)
         s.notices.CatalogueNotSaved();
         return false;
     }
-    FileHandle h = 0;
-    FileStatus status = s.files.CreateFile(CatalogueFileName, 0, h);
-    if (status == St::Ok) {
+    const platform::Result<FileHandle> created = s.files.CreateFile(CatalogueFileName, 0);
+    FileStatus status = created.Status();
+    if (created) {
+        const FileHandle h = *created;
         FileStatus written = St::Ok;
         std::uint32_t moved = 0;
         s.files.WriteBlock(h, &m.catalogue[1], std::uint32_t(EntryCount(m)) * CatalogueEntryBytes,

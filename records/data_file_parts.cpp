@@ -83,12 +83,12 @@ bool CloseAfterWrite(const Storage& s, const std::string& path, FileHandle h, Fi
 bool WriteNewFile(const Storage& s, const std::string& path, std::initializer_list<Block> blocks)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    if (const FileStatus created = files.CreateFile(path, NormalAttributes, h); created != St::Ok) {
-        ReportFailure(s, path, created, Direction::Write);
+    const platform::Result<FileHandle> created = files.CreateFile(path, NormalAttributes);
+    if (!created) {
+        ReportFailure(s, path, created.Status(), Direction::Write);
         return false;
     }
-    return CloseAfterWrite(s, path, h, WriteBlocks(files, h, blocks));
+    return CloseAfterWrite(s, path, *created, WriteBlocks(files, *created, blocks));
 }
 
 bool WriteNewFile(const Storage& s, const std::string& path, const void* bytes, std::uint32_t count)
@@ -137,8 +137,9 @@ bool SaveTable(const Storage& s, const std::string& path, SaveMode mode, std::ui
         return true;
     }
     auto& files = s.files;
-    FileHandle h = 0;
-    const FileStatus opened = files.OpenFile(path, WriteAccess, Compatibility, h);
+    const platform::Result<FileHandle> open = files.OpenFile(path, WriteAccess, Compatibility);
+    const FileStatus opened = open.Status();
+    const FileHandle h = open.ValueOr(0);
     if (opened == St::FileNotFound && appendCreates) {
         return WriteNewFile(s, path, {table, aside});
     }
@@ -166,12 +167,13 @@ bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
         if (file.result == WholeFileResult::Failed) {
             return false;
         }
-        FileHandle h = 0;
-        const FileStatus status = s.files.OpenFile(path, ReadWriteAccess, Compatibility, h);
-        if (status != St::Ok) {
-            ReportFailure(s, path, status, Direction::Write);
+        const platform::Result<FileHandle> open =
+            s.files.OpenFile(path, ReadWriteAccess, Compatibility);
+        if (!open) {
+            ReportFailure(s, path, open.Status(), Direction::Write);
             return false;
         }
+        const FileHandle h = *open;
         return WriteRecordsAndClose(s, path, h, length, number, bytes, 1);
     }
     if (!file.Read()) {
@@ -190,9 +192,10 @@ bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
 
 FileStatus SeekAppendPosition(FileService& files, FileHandle h, std::uint16_t length)
 {
-    std::uint32_t size = 0;
-    if (const FileStatus sized = files.FileSize(h, size); sized != St::Ok) {
-        return sized;
+    const platform::Result<std::uint32_t> sized = files.FileSize(h);
+    const std::uint32_t size = sized.ValueOr(0);
+    if (!sized) {
+        return sized.Status();
     }
     const std::uint32_t whole = size / length;
     if (size % length == 0 || whole + 1 > MaxRecordNumber) {

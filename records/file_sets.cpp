@@ -118,12 +118,11 @@ bool CanWriteIn(platform::FileService& files, const std::string& directory)
         if (files.FileExists(probe) || files.DirectoryExists(probe)) {
             continue;
         }
-        FileHandle h = 0;
-        FileStatus status = files.CreateFile(probe, 0, h);
-        if (status != St::Ok) {
+        const platform::Result<FileHandle> created = files.CreateFile(probe, 0);
+        if (!created) {
             return false;
         }
-        status = files.CloseFile(h);
+        const FileStatus status = files.CloseFile(*created);
         files.DeleteFile(probe);
         return status == St::Ok;
     }
@@ -148,15 +147,14 @@ bool SetHasFiles(const Storage& s, const std::string& name)
 // of the program is not deleted under it. The program's own lock on it goes first.
 bool LockForDeletion(const Storage& s, const std::string& base, platform::SetLock& lock)
 {
-    FileStatus status = St::Ok;
-    const std::string host = s.files.HostPath(base + ".lck", status);
-    if (status != St::Ok) {
+    const platform::Result<std::string> host = s.files.HostPath(base + ".lck");
+    if (!host) {
         return true; // no path on the host: the deletions report it
     }
-    if (s.model.setLock.HeldPath() == host) {
+    if (s.model.setLock.HeldPath() == *host) {
         s.model.setLock.Release();
     }
-    switch (lock.Take(host)) {
+    switch (lock.Take(*host)) {
     case platform::LockOutcome::Held:
     case platform::LockOutcome::NoDirectory: // nothing there to delete: the deletions say so
         return true;
@@ -224,7 +222,7 @@ PathCheck CheckDataPath(platform::FileService& files, const std::string& path)
     if (path.empty() || console::HasForbiddenPathBytes(path) || HasDotComponent(path)) {
         return PathCheck::NotFound;
     }
-    if (!files.DirectoryExists(path) || files.DiskGeometry(path).SizeBytes() < 0) {
+    if (!files.DirectoryExists(path) || !files.DiskGeometry(path).Ok()) {
         return PathCheck::NotFound;
     }
     return CanWriteIn(files, path) ? PathCheck::Accepted : PathCheck::NotWritable;

@@ -389,11 +389,9 @@ bool CopyInfoRecords(const Storage& s, const std::string& fromName, const std::s
     }
     const std::string fromPath = SetPath(m, from, ".inf");
     const std::string toPath = SetPath(m, to, ".inf");
-    FileStatus fromStatus = St::Ok;
-    FileStatus toStatus = St::Ok;
-    const std::string fromHost = files.HostPath(fromPath, fromStatus);
-    const std::string toHost = files.HostPath(toPath, toStatus);
-    if (fromStatus == St::Ok && toStatus == St::Ok && fromHost == toHost) {
+    const platform::Result<std::string> fromHost = files.HostPath(fromPath);
+    const platform::Result<std::string> toHost = files.HostPath(toPath);
+    if (fromHost && toHost && *fromHost == *toHost) {
         return true;
     }
     const RecordKeys keys(s, false);

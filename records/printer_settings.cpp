@@ -217,11 +217,12 @@ platform::FileStatus SaveEnvelopeSettings(platform::FileService& files,
                                           const EnvelopeSettings& settings)
 {
     const std::string line = FormatEnvelopeSettings(settings);
-    platform::FileHandle handle = 0;
-    if (const auto created = files.CreateFile(PrinterSettingsFileName, 0, handle);
-        created != St::Ok) {
-        return created;
+    const platform::Result<platform::FileHandle> created =
+        files.CreateFile(PrinterSettingsFileName, 0);
+    if (!created) {
+        return created.Status();
     }
+    const platform::FileHandle handle = *created;
     std::uint32_t moved = 0;
     platform::FileStatus status = St::Ok;
     files.WriteBlock(handle, line.data(), std::uint32_t(line.size()), moved, status);

@@ -60,10 +60,11 @@ platform::FileStatus WriteDefaultsFile(platform::FileService& files, const Progr
     d.startCount = given.startCount;
     const std::string line = FormatProgramDefaults(d);
 
-    platform::FileHandle handle = 0;
-    if (const auto created = files.CreateFile(DefaultsFileName, 0, handle); created != St::Ok) {
-        return created;
+    const platform::Result<platform::FileHandle> created = files.CreateFile(DefaultsFileName, 0);
+    if (!created) {
+        return created.Status();
     }
+    const platform::FileHandle handle = *created;
     std::uint32_t moved = 0;
     platform::FileStatus status = St::Ok;
     files.WriteBlock(handle, line.data(), std::uint32_t(line.size()), moved, status);
@@ -162,13 +163,12 @@ std::string FormatProgramDefaults(const ProgramDefaults& d)
 platform::FileStatus WorkingFileLock::Take(platform::FileService& files, platform::Clock& clock,
                                            const std::string& fileName)
 {
-    platform::FileStatus status = St::Ok;
-    const std::string host = files.HostPath(fileName + LockExtension, status);
-    if (status != St::Ok) {
-        return status;
+    const platform::Result<std::string> host = files.HostPath(fileName + LockExtension);
+    if (!host) {
+        return host.Status();
     }
     for (int tries = 1;; ++tries) {
-        switch (lock_.Take(host)) {
+        switch (lock_.Take(*host)) {
         case platform::LockOutcome::Held:
             return St::Ok;
         case platform::LockOutcome::NoDirectory:

@@ -42,11 +42,8 @@ void MakeMissingRecordFile(const Storage& s, const std::string& path)
     FileStatus status = St::Ok;
     if (HoldsLockOf(s, BaseOfPath(path)) &&
         !files.FileExists(RecoveryJournalPath(BaseOfPath(path)))) {
-        FileHandle created = 0;
-        status = files.CreateFile(path, NormalAttributes, created);
-        if (status == St::Ok) {
-            status = files.CloseFile(created);
-        }
+        const platform::Result<FileHandle> created = files.CreateFile(path, NormalAttributes);
+        status = created ? files.CloseFile(*created) : created.Status();
     }
     ReportFailure(s, path, status, Direction::Write);
 }

@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "platform/open_file.h"
+#include "platform/told.h"
 #include "records/data_files.h"
 #include "records/whole_file.h"
 
@@ -41,9 +42,8 @@ bool TableJournal(const Storage& s, Target& target)
     if (!m.openSet.empty()) {
         return false; // a search result of the open set
     }
-    FileStatus status = St::Ok;
-    const std::string lock = s.files.HostPath(UnnamedRecoveryLockPath(m), status);
-    if (status != St::Ok || m.recovery.unnamedLock.Take(lock) != platform::LockOutcome::Held) {
+    const platform::Result<std::string> lock = s.files.HostPath(UnnamedRecoveryLockPath(m));
+    if (!lock || m.recovery.unnamedLock.Take(*lock) != platform::LockOutcome::Held) {
         return false;
     }
     target.path = UnnamedRecoveryJournalPath(m);
@@ -70,9 +70,8 @@ bool AppendInPlace(const Storage& s, const std::string& path, const std::string&
     if (out.Open(path, platform::Access::Write) != St::Ok) {
         return false;
     }
-    std::uint32_t size = 0;
-    if (files.FileSize(out.Handle(), size) != St::Ok || size != durable ||
-        files.SeekEnd(out.Handle()) != St::Ok) {
+    const platform::Result<std::uint32_t> size = files.FileSize(out.Handle());
+    if (!size || *size != durable || files.SeekEnd(out.Handle()) != St::Ok) {
         return false;
     }
     std::uint32_t moved = 0;
@@ -87,10 +86,11 @@ bool AppendInPlace(const Storage& s, const std::string& path, const std::string&
 bool WriteWhole(const Storage& s, const std::string& path, const std::string& image)
 {
     auto& files = s.files;
-    FileHandle h = 0;
-    if (files.CreateFile(path, 0, h) != St::Ok) {
+    const platform::Result<FileHandle> created = files.CreateFile(path, 0);
+    if (!created) {
         return false;
     }
+    const FileHandle h = *created;
     std::uint32_t moved = 0;
     FileStatus status = St::Ok;
     files.WriteBlock(h, image.data(), std::uint32_t(image.size()), moved, status);
@@ -230,7 +230,7 @@ void DropRecoveryJournal(const Storage& s)
         return;
     }
     // A failure leaves it: the next start offers the list again, and N there keeps it aside.
-    static_cast<void>(s.files.DeleteFile(st.path));
+    platform::LeftForLater(s.files.DeleteFile(st.path));
     st.Forget();
 }
 

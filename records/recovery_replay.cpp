@@ -2,6 +2,7 @@
 
 #include "console/utilities.h"
 #include "platform/open_file.h"
+#include "platform/told.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "records/recovery_apply.h"
@@ -126,10 +127,9 @@ RecoveryOffer FindRecoveryJournal(const Storage& s)
             return offer;
         }
         // A second copy that keeps its list without a name there has this journal.
-        FileStatus status = St::Ok;
-        const std::string lock = s.files.HostPath(UnnamedRecoveryLockPath(m), status);
+        const platform::Result<std::string> lock = s.files.HostPath(UnnamedRecoveryLockPath(m));
         const platform::LockOutcome taken =
-            status == St::Ok ? m.recovery.unnamedLock.Take(lock) : platform::LockOutcome::Denied;
+            lock ? m.recovery.unnamedLock.Take(*lock) : platform::LockOutcome::Denied;
         if (taken != platform::LockOutcome::Held && taken != platform::LockOutcome::ReadOnly) {
             return offer;
         }
@@ -177,7 +177,7 @@ RecoveryOffer FindRecoveryJournal(const Storage& s)
     if (offer.counts.total == 0 && !offer.cutOff) {
         // Nothing in it to put back (a journal whose only entries say the codes were written).
         if (!offer.readOnly) {
-            static_cast<void>(s.files.DeleteFile(offer.path));
+            platform::LeftForLater(s.files.DeleteFile(offer.path));
         }
         offer.kind = RecoveryOffer::Kind::None;
         return offer;
@@ -256,7 +256,7 @@ ReplayOutcome ReplayRecoveryJournal(const Storage& s, const RecoveryOffer& offer
     }
     if (out.applied == 0) {
         if (out.skipped.empty()) {
-            static_cast<void>(s.files.DeleteFile(offer.path));
+            platform::LeftForLater(s.files.DeleteFile(offer.path));
         }
         m.recovery.Forget(false);
         return out;
@@ -272,7 +272,7 @@ ReplayOutcome ReplayRecoveryJournal(const Storage& s, const RecoveryOffer& offer
     for (const UnsavedChange& c : applied) {
         image += EncodeUnsavedChange(c, sequence++);
     }
-    static_cast<void>(
+    platform::AlreadyTold(
         WriteWholeJournal(s, offer.path, offer.unnamed, image, sequence, offer.header.began));
     return out;
 }

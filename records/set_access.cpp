@@ -11,21 +11,19 @@ using platform::FileStatus;
 
 platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, FileStatus& unmapped)
 {
-    FileStatus status = St::Ok;
-    const std::string host = s.files.HostPath(base + ".lck", status);
-    if (status != St::Ok) {
-        unmapped = status;
+    const platform::Result<std::string> host = s.files.HostPath(base + ".lck");
+    if (!host) {
+        unmapped = host.Status();
         return platform::LockOutcome::NoDirectory;
     }
     unmapped = St::PathNotFound;
-    return s.model.setLock.Take(host);
+    return s.model.setLock.Take(*host);
 }
 
 bool HoldsLockOf(const Storage& s, const std::string& base)
 {
-    FileStatus status = St::Ok;
-    const std::string host = s.files.HostPath(base + ".lck", status);
-    return status == St::Ok && !host.empty() && s.model.setLock.HeldPath() == host;
+    const platform::Result<std::string> host = s.files.HostPath(base + ".lck");
+    return host && !host->empty() && s.model.setLock.HeldPath() == *host;
 }
 
 void SetOpenSet(RecordModel& m, const std::string& base, SetAccess access)

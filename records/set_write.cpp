@@ -1,6 +1,7 @@
 // SetWrite: the files of one set written under temporary names and given their names in one
 // commit.
 #include "console/utilities.h"
+#include "platform/told.h"
 #include "records/data_file_parts.h"
 #include "records/data_files.h"
 
@@ -50,8 +51,11 @@ bool SetWrite::Begin(const std::string& path)
     }
     FileStatus status = St::Ok;
     if (!open_) {
-        status = s_.files.CreatePending(path, NormalAttributes, handle_);
-        if (status == St::Ok) {
+        const platform::Result<platform::FileHandle> created =
+            s_.files.CreatePending(path, NormalAttributes);
+        status = created.Status();
+        handle_ = created.ValueOr(handle_);
+        if (created) {
             paths_.push_back(path);
             open_ = true;
             openPath_ = path;
@@ -123,7 +127,7 @@ bool SetWrite::Commit()
         // A commit cut off after its journal was written is completed now, so that no later
         // save of the set is overtaken by it at the next start.
         for (const std::string& directory : settled_) {
-            static_cast<void>(s_.files.RollForward(directory));
+            platform::LeftForLater(s_.files.RollForward(directory));
         }
         const std::string& named = !result.refused.empty() ? result.refused
                                    : paths.empty()         ? deletes.front()

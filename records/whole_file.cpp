@@ -46,11 +46,12 @@ WholeFile ReadFile(platform::FileService& files, const std::string& path,
         file.failure = options.openDirection;
         return file;
     }
-    if (const platform::FileStatus sized = files.FileSize(in.Handle(), file.size);
-        sized != St::Ok) {
-        file.status = sized;
+    const platform::Result<std::uint32_t> sized = files.FileSize(in.Handle());
+    if (!sized) {
+        file.status = sized.Status();
         return file;
     }
+    file.size = *sized;
     file.sized = true;
     if (file.size > options.maxSize) {
         file.result = WholeFileResult::TooLong;

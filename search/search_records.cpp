@@ -8,6 +8,7 @@
 #include "console/timing.h"
 #include "console/utilities.h"
 #include "editor/record_commands.h"
+#include "platform/told.h"
 #include "records/data_files.h"
 #include "records/record_table.h"
 #include "search/matching.h"
@@ -313,7 +314,7 @@ void SearchRecords(state::Program& p, int category)
     if (replace) {
         // All the replacements or none reach the file; after a failure (told) the table shows
         // the records as the file holds them.
-        static_cast<void>(records::UpdateRecordsOnDisk(p.Store(), changes));
+        platform::AlreadyTold(records::UpdateRecordsOnDisk(p.Store(), changes));
         if (matches == 0) {
             ShowNoMatches(p);
         }

@@ -5,6 +5,7 @@
 #include "console/screen_writer.h"
 #include "console/utilities.h"
 #include "files/save_elsewhere.h"
+#include "platform/told.h"
 #include "records/catalogue.h"
 #include "records/data_files.h"
 #include "shell/command_loop.h"
@@ -59,7 +60,7 @@ void SaveToRescueSet(state::Program& p)
         if (records::SaveFileSetAndCatalogue(store, records::AddingFile(name, m.nameOrder),
                                              catalogue) == records::SaveResult::Failed &&
             catalogue != records::CatalogueChange::Saved) {
-            static_cast<void>(records::SaveFileSet(store));
+            platform::AlreadyTold(records::SaveFileSet(store));
         }
         return;
     }

@@ -191,7 +191,7 @@ TEST(DeleteFile, FailuresAreReportedAndASetInUseElsewhereStays)
 
     // Another copy of the program has BOB open.
     platform::SetLock other;
-    ASSERT_EQ(other.Acquire((d.dir.path() / "BOB.lck").string()), platform::Status::Ok);
+    ASSERT_EQ(other.Take((d.dir.path() / "BOB.lck").string()), platform::LockOutcome::Held);
     d.Answer({"y"});
     d.Answer({" "});
     files::DeleteFileSet(d.p());

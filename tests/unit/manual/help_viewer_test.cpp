@@ -388,11 +388,10 @@ TEST_F(HelpFileLookup, TheWorkingDirectoryComesFirstThenTheDirectoriesInOrder)
 
     EXPECT_EQ(manual::LocateHelpFile(files, "ktbx.hlp"), "");
     WriteHelpFile(installed / "ktbx.hlp", 1);
-    platform::FileStatus status = platform::Status::Ok;
-    EXPECT_EQ(files.HostPath(manual::LocateHelpFile(files, "ktbx.hlp"), status),
+    EXPECT_EQ(files.HostPath(manual::LocateHelpFile(files, "ktbx.hlp")).ValueOr(""),
               (installed / "ktbx.hlp").string());
     WriteHelpFile(beside / "ktbx.hlp", 1);
-    EXPECT_EQ(files.HostPath(manual::LocateHelpFile(files, "KTBX.HLP"), status),
+    EXPECT_EQ(files.HostPath(manual::LocateHelpFile(files, "KTBX.HLP")).ValueOr(""),
               (beside / "ktbx.hlp").string());
     WriteHelpFile(r.workingDirectory / "ktbx.hlp", 1);
     EXPECT_EQ(manual::LocateHelpFile(files, "ktbx.hlp"), "ktbx.hlp");

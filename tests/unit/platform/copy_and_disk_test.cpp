@@ -106,10 +106,11 @@ TEST_F(FilesTest, FreeSpaceAndGeometryAreSixtyFourBit)
 {
     // A loose look at the live file system: figures read twice may differ, so only their
     // signs and the free space against the size are checked.
-    EXPECT_GT(files->DiskFreeBytes("C"), 0);
-    const platform::DiskGeometryInfo real = files->DiskGeometry("C:\\");
-    EXPECT_GT(real.SizeBytes(), 0);
-    EXPECT_GE(real.SizeBytes(), files->DiskFreeBytes("C:\\"));
+    EXPECT_GT(files->DiskFreeBytes("C").ValueOr(0), 0);
+    const platform::Result<platform::DiskGeometryInfo> real = files->DiskGeometry("C:\\");
+    ASSERT_TRUE(real.Ok());
+    EXPECT_GT(real->SizeBytes(), 0);
+    EXPECT_GE(real->SizeBytes(), files->DiskFreeBytes("C:\\").ValueOr(-1));
 
     // Fixed figures through the seam: sizes past 4 GiB and past 2 TiB, which 32 bits cannot
     // hold, in 4 KiB units.
@@ -133,9 +134,10 @@ TEST_F(FilesTest, FreeSpaceAndGeometryAreSixtyFourBit)
             info.availableUnits = c.freeUnits;
         };
         for (const char* drive : {"C", "C:", "", "C:\\"}) {
-            EXPECT_EQ(files->DiskFreeBytes(drive), c.freeBytes) << "drive '" << drive << "'";
+            EXPECT_EQ(files->DiskFreeBytes(drive).ValueOr(-1), c.freeBytes)
+                << "drive '" << drive << "'";
         }
-        const platform::DiskGeometryInfo big = files->DiskGeometry("C");
+        const platform::DiskGeometryInfo big = files->DiskGeometry("C").ValueOr({});
         EXPECT_EQ(big.bytesPerSector, 512);
         EXPECT_EQ(big.sectorsPerCluster, 8);
         EXPECT_EQ(big.totalClusters, std::int64_t(c.totalUnits));
@@ -144,12 +146,11 @@ TEST_F(FilesTest, FreeSpaceAndGeometryAreSixtyFourBit)
 
     // Where the path itself lies decides; a path that is not there has no space at all.
     dir.Write("DATA/X", "");
-    EXPECT_EQ(files->DiskFreeBytes("C:\\DATA"), std::int64_t(5) << 40);
-    EXPECT_EQ(files->DiskFreeBytes("C:\\NODIR"), -1);
-    EXPECT_EQ(files->DiskFreeBytes("Q"), -1);
-    EXPECT_EQ(files->DiskGeometry("Q:\\").sectorsPerCluster, -1);
-    EXPECT_EQ(files->DiskGeometry("Q:\\").totalClusters, -1);
-    EXPECT_LT(files->DiskGeometry("C:\\NODIR").SizeBytes(), 0);
+    EXPECT_EQ(files->DiskFreeBytes("C:\\DATA").ValueOr(-1), std::int64_t(5) << 40);
+    EXPECT_EQ(files->DiskFreeBytes("C:\\NODIR").Status(), platform::Status::PathNotFound);
+    EXPECT_EQ(files->DiskFreeBytes("Q").Status(), platform::Status::InvalidDrive);
+    EXPECT_EQ(files->DiskGeometry("Q:\\").Status(), platform::Status::InvalidDrive);
+    EXPECT_EQ(files->DiskGeometry("C:\\NODIR").HostError(), ENOENT);
 }
 
 TEST_F(FilesTest, DriveCheckTellsWhyADriveCannotBeUsed)
@@ -163,14 +164,19 @@ TEST_F(FilesTest, DriveCheckTellsWhyADriveCannotBeUsed)
     fs::create_directory(dir.path() / "DAMAGED");
     io->faults.emplace_back(Call::Stat, EIO, true, (dir.path() / "DAMAGED").string());
     platform::FileService service(drives, dir.path().string(), io);
+    using enum platform::DriveState;
     struct Case {
         const char* text;
-        int result;
+        platform::DriveState result;
     };
     const Case cases[] = {
-        {"C", 0},    {"c:", 0},        {"C:\\", 0},        {"", 0},  {"C:\\DATA", 0},
-        {"DATA", 0}, {"C:\\NODIR", 3}, {"C:\\DATA\\X", 3}, {"Q", 3}, {"Q:\\BACKUP", 3},
-        {"A", 2},    {"A:\\", 2},      {"B:", 2},          {"E", 1},
+        {"C", Usable},          {"c:", Usable},
+        {"C:\\", Usable},       {"", Usable},
+        {"C:\\DATA", Usable},   {"DATA", Usable},
+        {"C:\\NODIR", Missing}, {"C:\\DATA\\X", Missing},
+        {"Q", Missing},         {"Q:\\BACKUP", Missing},
+        {"A", NotReady},        {"A:\\", NotReady},
+        {"B:", NotReady},       {"E", Unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -40,11 +40,11 @@ protected:
     // Writes a whole file through the service: create, one write, close.
     platform::FileStatus Save(const std::string& dosPath, const std::string& bytes)
     {
-        platform::FileHandle h = 0;
-        platform::FileStatus s = files->CreateFile(dosPath, 0, h);
-        if (s != platform::Status::Ok) {
-            return s;
+        const platform::Result<platform::FileHandle> made = files->CreateFile(dosPath, 0);
+        if (!made) {
+            return made.Status();
         }
+        const platform::FileHandle h = *made;
         std::uint32_t moved = 0;
         platform::FileStatus w = platform::Status::Ok;
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, w);

@@ -165,9 +165,10 @@ protected:
         std::vector<std::string> paths;
         for (const auto& [name, bytes] : set) {
             const std::string path = "C:\\DATA\\" + name;
-            FileHandle h = 0;
-            FileStatus status = service.CreatePending(path, 0, h);
-            if (status == St::Ok) {
+            const platform::Result<FileHandle> made = service.CreatePending(path, 0);
+            FileStatus status = made.Status();
+            if (made) {
+                const FileHandle h = *made;
                 paths.push_back(path);
                 std::uint32_t moved = 0;
                 FileStatus written = St::Ok;
@@ -220,8 +221,9 @@ TEST_F(GroupCommitTest, UntilTheCommitTheOldSetIsWhatEveryoneSees)
 {
     std::vector<std::string> paths;
     for (const auto& [name, bytes] : NewSet) {
-        FileHandle h = 0;
-        ASSERT_EQ(files->CreatePending("C:\\DATA\\" + name, 0, h), St::Ok);
+        const platform::Result<FileHandle> made = files->CreatePending("C:\\DATA\\" + name, 0);
+        ASSERT_EQ(made.Status(), St::Ok);
+        const FileHandle h = made.ValueOr(0);
         std::uint32_t moved = 0;
         FileStatus status = St::Ok;
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
@@ -393,8 +395,9 @@ TEST_F(GroupCommitTest, AnotherUsersJournalIsNeitherFollowedNorRemoved)
 TEST_F(GroupCommitTest, AGroupGivenUpOrRefusedLeavesTheOldSet)
 {
     auto pend = [&](const std::string& path, const std::string& bytes) {
-        FileHandle h = 0;
-        ASSERT_EQ(files->CreatePending(path, 0, h), St::Ok) << path;
+        const platform::Result<FileHandle> made = files->CreatePending(path, 0);
+        ASSERT_EQ(made.Status(), St::Ok) << path;
+        const FileHandle h = made.ValueOr(0);
         std::uint32_t moved = 0;
         FileStatus status = St::Ok;
         files->WriteBlock(h, bytes.data(), std::uint32_t(bytes.size()), moved, status);
@@ -463,8 +466,9 @@ TEST(LargeGroups, FortySetsCommitTogetherOnTheRealSystemAndOneFileTooManyRefuses
         std::vector<std::string> paths;
         for (int k = 0; k < count; ++k) {
             const std::string path = "C:\\F" + std::to_string(k) + ".CIF";
-            FileHandle h = 0;
-            EXPECT_EQ(files.CreatePending(path, 0, h), St::Ok);
+            const platform::Result<FileHandle> made = files.CreatePending(path, 0);
+            EXPECT_EQ(made.Status(), St::Ok);
+            const FileHandle h = made.ValueOr(0);
             const std::string bytes = "file " + std::to_string(k);
             std::uint32_t moved = 0;
             FileStatus written = St::Ok;

@@ -16,8 +16,9 @@ class HandlesTest : public FilesTest {
 protected:
     FileHandle Open(const std::string& path, platform::Access access = platform::Access::ReadWrite)
     {
-        FileHandle h = 0;
-        EXPECT_EQ(files->OpenFile(path, access, 0, h), St::Ok) << path;
+        const platform::Result<FileHandle> made = files->OpenFile(path, access, 0);
+        EXPECT_EQ(made.Status(), St::Ok) << path;
+        const FileHandle h = made.ValueOr(0);
         return h;
     }
     std::string Read(FileHandle h, std::uint32_t count, FileStatus& status)
@@ -58,7 +59,7 @@ TEST_F(HandlesTest, ExistenceTests)
     EXPECT_FALSE(files->FileExists("C:\\DATA\\A.CIF"));
 }
 
-TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
+TEST_F(HandlesTest, OpenFailuresGiveTheirStatus)
 {
     dir.Write("DATA/A.CIF", "a");
     struct Case {
@@ -78,15 +79,13 @@ TEST_F(HandlesTest, OpenFailuresLeaveTheHandleAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        FileHandle h = 1234;
-        EXPECT_EQ(files->OpenFile(c.path, c.access, 0, h), c.status);
-        EXPECT_EQ(h, 1234);
+        EXPECT_EQ(files->OpenFile(c.path, c.access, 0).Status(), c.status);
     }
     io->faults.emplace_back(Call::Open, EACCES, true, "A.CIF");
-    FileHandle h = 1234;
-    EXPECT_EQ(files->OpenFile("C:\\DATA\\A.CIF", Rw, 0, h), St::AccessDenied);
-    EXPECT_EQ(files->CreateFile("", 0, h), St::PathNotFound);
-    EXPECT_EQ(h, 1234);
+    const platform::Result<FileHandle> refused = files->OpenFile("C:\\DATA\\A.CIF", Rw, 0);
+    EXPECT_EQ(refused.Status(), St::AccessDenied);
+    EXPECT_EQ(refused.HostError(), EACCES);
+    EXPECT_EQ(files->CreateFile("", 0).Status(), St::PathNotFound);
 }
 
 TEST_F(HandlesTest, HandlesAreSmallDistinctAndReused)
@@ -161,9 +160,7 @@ TEST_F(HandlesTest, BadHandlesAndWrongDirections)
     EXPECT_EQ(status, St::InvalidHandle);
     EXPECT_EQ(files->SeekEnd(999), St::InvalidHandle);
     EXPECT_EQ(files->SeekRecord(999, 1, 1), St::InvalidHandle);
-    std::uint32_t size = 7;
-    EXPECT_EQ(files->FileSize(999, size), St::InvalidHandle);
-    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(files->FileSize(999).Status(), St::InvalidHandle);
     EXPECT_EQ(files->CloseFile(999), St::InvalidHandle);
 
     FileHandle reading = Open("F", Ro);
@@ -182,9 +179,7 @@ TEST_F(HandlesTest, SizeLeavesThePositionAndSeeksCountRecordsFromOne)
     FileHandle h = Open("F");
     FileStatus status = platform::Status::Ok;
     Read(h, 2, status);
-    std::uint32_t size = 0;
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 14u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 14u);
     EXPECT_EQ(Read(h, 2, status), "aa");
     EXPECT_EQ(files->SeekRecord(h, 4, 3), St::Ok);
     EXPECT_EQ(Read(h, 4, status), "cccc");
@@ -196,8 +191,7 @@ TEST_F(HandlesTest, SizeLeavesThePositionAndSeeksCountRecordsFromOne)
     // Record 0 is record 65536 in 16-bit arithmetic: (0 - 1) wraps to 65535.
     EXPECT_EQ(files->SeekRecord(h, 2, 0), St::Ok);
     EXPECT_EQ(Write(h, "z"), St::Ok);
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 2u * 65535u + 1u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 2u * 65535u + 1u);
     files->CloseFile(h);
 }
 

@@ -37,12 +37,12 @@ FileStatus WriteOpen(platform::FileService& files, const std::string& path, plat
 
 FileStatus Created(platform::FileService& files, const std::string& path, bool pending)
 {
-    FileHandle h = 0;
-    const FileStatus created =
-        pending ? files.CreatePending(path, 0, h) : files.CreateFile(path, 0, h);
-    if (created != St::Ok) {
-        return created;
+    const platform::Result<FileHandle> made =
+        pending ? files.CreatePending(path, 0) : files.CreateFile(path, 0);
+    if (!made) {
+        return made.Status();
     }
+    const FileHandle h = *made;
     std::uint32_t moved = 0;
     FileStatus status = St::Ok;
     files.WriteBlock(h, "new", 3, moved, status);
@@ -54,11 +54,11 @@ FileStatus Created(platform::FileService& files, const std::string& path, bool p
 FileStatus Group(platform::FileService& files, const std::string& path)
 {
     const std::string other = path.substr(0, path.find_last_of('\\') + 1) + "OTHER.MGR";
-    FileHandle h = 0;
-    if (const FileStatus s = files.CreatePending(other, 0, h); s != St::Ok) {
-        return s;
+    const platform::Result<FileHandle> made = files.CreatePending(other, 0);
+    if (!made) {
+        return made.Status();
     }
-    if (const FileStatus s = files.CloseFile(h); s != St::Ok) {
+    if (const FileStatus s = files.CloseFile(*made); s != St::Ok) {
         return s;
     }
     if (const FileStatus s = Created(files, path, true); s != St::Ok) {

@@ -64,13 +64,12 @@ TEST_F(PathTest, ResolvesComponentsAgainstWhatExists)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dos);
-        FileStatus status = platform::FileStatus(99);
-        std::string host = files->HostPath(c.dos, status);
-        EXPECT_EQ(status, c.status);
+        const platform::Result<std::string> host = files->HostPath(c.dos);
+        EXPECT_EQ(host.Status(), c.status);
         if (c.status == St::Ok) {
-            EXPECT_EQ(host, (dir.path() / c.relative).string());
+            EXPECT_EQ(host.ValueOr(""), (dir.path() / c.relative).string());
         } else {
-            EXPECT_EQ(host, "");
+            EXPECT_FALSE(host.Ok());
         }
     }
 }
@@ -125,9 +124,8 @@ TEST_F(PathTest, CurrentDriveIsTheLongestRootHoldingTheWorkingDirectory)
     platform::FileService inOther(drives, (dir.path() / "Other/Sub").string(), io);
     EXPECT_EQ(inOther.CurrentDrive(), 'D');
     EXPECT_EQ(inOther.CurrentDirectory(), "Sub");
-    FileStatus status = platform::FileStatus(99);
-    EXPECT_EQ(inOther.HostPath("f", status), (dir.path() / "Other/Sub/f").string());
-    EXPECT_EQ(inOther.HostPath("C:HOME", status), (dir.path() / "Home").string());
+    EXPECT_EQ(inOther.HostPath("f").ValueOr(""), (dir.path() / "Other/Sub/f").string());
+    EXPECT_EQ(inOther.HostPath("C:HOME").ValueOr(""), (dir.path() / "Home").string());
 
     // A root that is a prefix only as text ("Other" of "OtherX") does not hold it.
     dir.Write("OtherX/g", "");
@@ -152,10 +150,8 @@ TEST_F(PathTest, LongPathsGoWholeAndTooLongOnesAreRefusedWithoutWriting)
     EXPECT_EQ(dir.Read(relative + "DATA.CIF"), "whole");
 
     std::string tooLong = "C:\\" + std::string(300, 'N') + ".CIF";
-    platform::FileHandle h = 77;
-    EXPECT_EQ(files->CreateFile(tooLong, 0, h), St::PathNotFound);
-    EXPECT_EQ(h, 77);
-    EXPECT_EQ(files->OpenFile(tooLong, platform::Access::ReadWrite, 0, h), St::PathNotFound);
+    EXPECT_EQ(files->CreateFile(tooLong, 0).Status(), St::PathNotFound);
+    EXPECT_EQ(files->OpenFile(tooLong, platform::Access::ReadWrite, 0).Status(), St::PathNotFound);
     EXPECT_EQ(Listing(), "Directory_with_a_long_name_0\nHome\nOther\nTie\n");
 }
 

@@ -20,15 +20,14 @@ protected:
 TEST_F(SafeReplaceTest, TheOldFileStaysUntilCloseCommits)
 {
     fs::permissions(dir.path() / "LISTS/NAME.CIF", fs::perms(0640));
-    FileHandle h = 0;
-    ASSERT_EQ(files->CreateFile("C:\\LISTS\\NAME.CIF", 0, h), St::Ok);
+    const platform::Result<FileHandle> made = files->CreateFile("C:\\LISTS\\NAME.CIF", 0);
+    ASSERT_EQ(made.Status(), St::Ok);
+    const FileHandle h = made.ValueOr(0);
     std::uint32_t moved = 0;
     FileStatus status = platform::FileStatus(99);
     files->WriteBlock(h, "new", 3, moved, status);
     EXPECT_EQ(status, St::Ok);
-    std::uint32_t size = 0;
-    EXPECT_EQ(files->FileSize(h, size), St::Ok);
-    EXPECT_EQ(size, 3u);
+    EXPECT_EQ(files->FileSize(h).ValueOr(0), 3u);
     // Until the close, the old file is what others see, and the search lists nothing else.
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "old contents");
     EXPECT_EQ(files->FindFirst("C:\\LISTS\\*.*", 0), St::Ok);
@@ -67,8 +66,9 @@ TEST_F(SafeReplaceTest, FailuresKeepTheOldFileAndLeaveNoTemporary)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         *io = FaultyIo{};
-        FileHandle h = 0;
-        ASSERT_EQ(files->CreateFile("C:\\LISTS\\NAME.CIF", 0, h), St::Ok);
+        const platform::Result<FileHandle> made = files->CreateFile("C:\\LISTS\\NAME.CIF", 0);
+        ASSERT_EQ(made.Status(), St::Ok);
+        const FileHandle h = made.ValueOr(0);
         c.fault(*io);
         std::uint32_t moved = 0;
         FileStatus status = platform::FileStatus(99);
@@ -97,42 +97,45 @@ TEST_F(SafeReplaceTest, ANewFileGetsTheUsualPermissions)
     EXPECT_EQ(fs::status(dir.path() / "LISTS/NEW.MGR").permissions(), usual);
     // The read-only attribute makes it read-only.
     ASSERT_EQ(files->FileExists("LISTS\\NEW.MGR"), true);
-    FileHandle h = 0;
-    ASSERT_EQ(files->CreateFile("LISTS\\RO.MGR", 0x01, h), St::Ok);
+    const platform::Result<FileHandle> made = files->CreateFile("LISTS\\RO.MGR", 0x01);
+    ASSERT_EQ(made.Status(), St::Ok);
+    const FileHandle h = made.ValueOr(0);
     EXPECT_EQ(files->CloseFile(h), St::Ok);
     EXPECT_EQ(unsigned(fs::status(dir.path() / "LISTS/RO.MGR").permissions()) & 0222u, 0u);
     // And a read-only file is not replaced.
-    EXPECT_EQ(files->CreateFile("LISTS\\RO.MGR", 0, h), St::AccessDenied);
+    EXPECT_EQ(files->CreateFile("LISTS\\RO.MGR", 0).Status(), St::AccessDenied);
 }
 
 TEST_F(SafeReplaceTest, CreateRefusesDirectoriesAndMissingPaths)
 {
-    FileHandle h = 55;
-    EXPECT_EQ(files->CreateFile("C:\\LISTS", 0, h), St::AccessDenied);
-    EXPECT_EQ(files->CreateFile("C:\\NODIR\\NAME.CIF", 0, h), St::PathNotFound);
-    EXPECT_EQ(files->CreateFile("Q:\\NAME.CIF", 0, h), St::InvalidDrive);
-    EXPECT_EQ(h, 55);
-    // A directory the program may not write in.
+    EXPECT_EQ(files->CreateFile("C:\\LISTS", 0).Status(), St::AccessDenied);
+    EXPECT_EQ(files->CreateFile("C:\\NODIR\\NAME.CIF", 0).Status(), St::PathNotFound);
+    EXPECT_EQ(files->CreateFile("Q:\\NAME.CIF", 0).Status(), St::InvalidDrive);
+    // A directory the program may not write in: the host's error is kept.
     io->faults.emplace_back(Call::Open, EACCES, true, "LISTS/.~tsy");
-    EXPECT_EQ(files->CreateFile("C:\\LISTS\\NAME.CIF", 0, h), St::AccessDenied);
-    EXPECT_EQ(h, 55);
+    const platform::Result<FileHandle> refused = files->CreateFile("C:\\LISTS\\NAME.CIF", 0);
+    EXPECT_EQ(refused.Status(), St::AccessDenied);
+    EXPECT_EQ(refused.HostError(), EACCES);
     EXPECT_EQ(Listing("LISTS"), "NAME.CIF\n");
 }
 
 TEST_F(SafeReplaceTest, AnEmptySaveEmptiesTheFile)
 {
-    FileHandle h = 0;
-    ASSERT_EQ(files->CreateFile("LISTS\\NAME.CIF", 0, h), St::Ok);
+    const platform::Result<FileHandle> made = files->CreateFile("LISTS\\NAME.CIF", 0);
+    ASSERT_EQ(made.Status(), St::Ok);
+    const FileHandle h = made.ValueOr(0);
     EXPECT_EQ(files->CloseFile(h), St::Ok);
     EXPECT_EQ(dir.Read("LISTS/NAME.CIF"), "");
 }
 
 TEST_F(SafeReplaceTest, TwoCreatesOfOnePathEachGetTheirOwnTemporary)
 {
-    FileHandle first = 0;
-    FileHandle second = 0;
-    ASSERT_EQ(files->CreateFile("LISTS\\NAME.CIF", 0, first), St::Ok);
-    ASSERT_EQ(files->CreateFile("LISTS\\NAME.CIF", 0, second), St::Ok);
+    const platform::Result<FileHandle> madeFirst = files->CreateFile("LISTS\\NAME.CIF", 0);
+    const platform::Result<FileHandle> madeSecond = files->CreateFile("LISTS\\NAME.CIF", 0);
+    ASSERT_EQ(madeFirst.Status(), St::Ok);
+    ASSERT_EQ(madeSecond.Status(), St::Ok);
+    const FileHandle first = *madeFirst;
+    const FileHandle second = *madeSecond;
     EXPECT_NE(first, second);
     std::uint32_t moved = 0;
     FileStatus status = platform::Status::Ok;
@@ -160,8 +163,9 @@ TEST_F(SafeReplaceTest, UnfinishedSavesAreRemovedAtTheEnd)
         platform::DriveMap drives;
         drives.roots['C'] = dir.path().string();
         platform::FileService service(drives, dir.path().string(), io);
-        FileHandle h = 0;
-        ASSERT_EQ(service.CreateFile("LISTS\\NAME.CIF", 0, h), St::Ok);
+        const platform::Result<FileHandle> made = service.CreateFile("LISTS\\NAME.CIF", 0);
+        ASSERT_EQ(made.Status(), St::Ok);
+        const FileHandle h = made.ValueOr(0);
         std::uint32_t moved = 0;
         FileStatus status = platform::Status::Ok;
         service.WriteBlock(h, "never closed", 12, moved, status);
@@ -181,8 +185,9 @@ TEST_F(SafeReplaceTest, LeftoverTemporariesAreRemovedButNothingElse)
     dir.Write("LISTS/KEEP.TMP", "k");
     dir.Write("LISTS/.hidden", "h");
     fs::create_directory(dir.path() / "LISTS/.~tsyDIRECTORY.tmp");
-    FileHandle open = 0;
-    ASSERT_EQ(files->CreateFile("LISTS\\NAME.CIF", 0, open), St::Ok);
+    const platform::Result<FileHandle> made = files->CreateFile("LISTS\\NAME.CIF", 0);
+    ASSERT_EQ(made.Status(), St::Ok);
+    const FileHandle open = made.ValueOr(0);
     files->RemoveLeftoverTemporaries("C:\\lists");
     std::string listing = Listing("LISTS");
     EXPECT_EQ(listing.find(".~tsy0123456789.tmp"), std::string::npos);

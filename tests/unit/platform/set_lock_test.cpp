@@ -21,16 +21,16 @@ TEST(SetLock, IsHeldPerOpenFile)
     const std::string path = (dir.path() / "A.lck").string();
     platform::SetLock first;
     platform::SetLock second;
-    EXPECT_EQ(first.Acquire(path), platform::Status::Ok);
-    EXPECT_EQ(first.Acquire(path), platform::Status::Ok); // the one already held
-    EXPECT_EQ(second.Acquire(path), platform::Status::AccessDenied);
+    EXPECT_EQ(first.Take(path), platform::LockOutcome::Held);
+    EXPECT_EQ(first.Take(path), platform::LockOutcome::Held); // the one already held
+    EXPECT_EQ(second.Take(path), platform::LockOutcome::Busy);
     EXPECT_EQ(second.HeldPath(), "");
     {
         platform::SetLock copyOfFirst = first;
         first.Release();
-        EXPECT_EQ(second.Acquire(path), platform::Status::AccessDenied);
+        EXPECT_EQ(second.Take(path), platform::LockOutcome::Busy);
     }
-    EXPECT_EQ(second.Acquire(path), platform::Status::Ok);
+    EXPECT_EQ(second.Take(path), platform::LockOutcome::Held);
     EXPECT_EQ(second.HeldPath(), path);
 }
 
@@ -64,7 +64,7 @@ TEST(SetLock, ALockFileThatIsNoRegularFileIsDenied)
         platform::SetLock first;
         ASSERT_EQ(first.Take((dir.path() / "B.lck").string()), platform::LockOutcome::Held);
         EXPECT_EQ(first.Take(lock.string()), platform::LockOutcome::Denied);
-        EXPECT_EQ(first.Acquire(lock.string()), platform::Status::AccessDenied);
+        EXPECT_EQ(first.Take(lock.string()), platform::LockOutcome::Denied); // asked again
         // The lock held before stays.
         EXPECT_EQ(first.HeldPath(), (dir.path() / "B.lck").string());
         EXPECT_EQ(fs::exists(outside), outsideThere);
@@ -84,23 +84,23 @@ TEST(SetLock, TakingAnotherSetsLockLetsTheFirstGo)
     const std::string other = (dir.path() / "OTHER.lck").string();
     platform::SetLock first;
     platform::SetLock second;
-    ASSERT_EQ(first.Acquire(list), platform::Status::Ok);
-    EXPECT_EQ(second.Acquire(list), platform::Status::AccessDenied);
+    ASSERT_EQ(first.Take(list), platform::LockOutcome::Held);
+    EXPECT_EQ(second.Take(list), platform::LockOutcome::Busy);
 
-    EXPECT_EQ(first.Acquire(other), platform::Status::Ok);
+    EXPECT_EQ(first.Take(other), platform::LockOutcome::Held);
     EXPECT_EQ(first.HeldPath(), other);
-    EXPECT_EQ(second.Acquire(list), platform::Status::Ok);
+    EXPECT_EQ(second.Take(list), platform::LockOutcome::Held);
     // A refused set leaves the second copy the one it held.
-    EXPECT_EQ(second.Acquire(other), platform::Status::AccessDenied);
+    EXPECT_EQ(second.Take(other), platform::LockOutcome::Busy);
     EXPECT_EQ(second.HeldPath(), list);
-    EXPECT_EQ(first.Acquire(list), platform::Status::AccessDenied);
+    EXPECT_EQ(first.Take(list), platform::LockOutcome::Busy);
     second.Release();
-    EXPECT_EQ(first.Acquire(list), platform::Status::Ok);
+    EXPECT_EQ(first.Take(list), platform::LockOutcome::Held);
 
     // Where there is no directory nothing is held, and nothing is made.
     const std::string nowhere = (dir.path() / "NODIR" / "LIST.lck").string();
     EXPECT_EQ(second.Take(nowhere), platform::LockOutcome::NoDirectory);
-    EXPECT_EQ(second.Acquire(nowhere), platform::Status::PathNotFound);
+    EXPECT_EQ(second.Take(nowhere), platform::LockOutcome::NoDirectory); // asked again
     EXPECT_EQ(second.HeldPath(), "");
     EXPECT_FALSE(fs::exists(dir.path() / "NODIR"));
 }

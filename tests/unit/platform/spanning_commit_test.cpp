@@ -245,9 +245,10 @@ protected:
         decided = false;
         std::vector<std::string> paths;
         for (const auto& [name, bytes] : g.writes) {
-            FileHandle h = 0;
-            FileStatus status = service.CreatePending(Dos(name), 0, h);
-            if (status == St::Ok) {
+            const platform::Result<FileHandle> made = service.CreatePending(Dos(name), 0);
+            FileStatus status = made.Status();
+            if (made) {
+                const FileHandle h = *made;
                 paths.push_back(Dos(name));
                 std::uint32_t moved = 0;
                 FileStatus written = St::Ok;

@@ -146,14 +146,11 @@ TEST_F(StrangeFilesTest, NoOperationWritesReadsOrReplacesAStrangeName)
         const FileStatus refusedOpen =
             c.kind == Kind::Dangling ? St::FileNotFound : St::AccessDenied;
 
-        FileHandle h = 77;
-        EXPECT_EQ(files->CreateFile(dos, 0, h), St::AccessDenied);
-        EXPECT_EQ(h, 77);
+        EXPECT_EQ(files->CreateFile(dos, 0).Status(), St::AccessDenied);
         for (const platform::Access access :
              {platform::Access::Read, platform::Access::Write, platform::Access::ReadWrite}) {
             SCOPED_TRACE(int(access));
-            EXPECT_EQ(files->OpenFile(dos, access, 0, h), refusedOpen);
-            EXPECT_EQ(h, 77);
+            EXPECT_EQ(files->OpenFile(dos, access, 0).Status(), refusedOpen);
         }
         EXPECT_EQ(files->CopyFile("C:\\DATA\\GOOD.CIF", dos), St::AccessDenied);
         EXPECT_EQ(files->CopyFile(dos, "C:\\DATA\\COPY.CIF"), refusedOpen);
@@ -169,8 +166,9 @@ TEST_F(StrangeFilesTest, NoOperationWritesReadsOrReplacesAStrangeName)
 
 TEST_F(StrangeFilesTest, AStrangeFilePutInPlaceDuringASaveIsNotReplaced)
 {
-    FileHandle h = 0;
-    ASSERT_EQ(files->CreateFile("C:\\DATA\\GOOD.CIF", 0, h), St::Ok);
+    const platform::Result<FileHandle> made = files->CreateFile("C:\\DATA\\GOOD.CIF", 0);
+    ASSERT_EQ(made.Status(), St::Ok);
+    const FileHandle h = made.ValueOr(0);
     std::uint32_t moved = 0;
     FileStatus status = St::Ok;
     files->WriteBlock(h, "new", 3, moved, status);

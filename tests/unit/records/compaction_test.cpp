@@ -255,8 +255,8 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                         m().nameOrder = before;
                         platform::SetLock other;
                         if (cif == CifState::Locked) {
-                            ASSERT_EQ(other.Acquire((dir().path() / "DATA/LIST.lck").string()),
-                                      platform::Status::Ok);
+                            ASSERT_EQ(other.Take((dir().path() / "DATA/LIST.lck").string()),
+                                      platform::LockOutcome::Held);
                         }
 
                         static_cast<void>(records::LoadFileSet(s()));
