@@ -34,7 +34,7 @@ struct Console {
     explicit Console(platform::Machine& m) : machine(m)
     {
         for (int k = 0; k < 16; ++k) {
-            colourTable[k] = std::uint8_t(k);
+            colourTable[std::size_t(k)] = std::uint8_t(k);
         }
     }
 

@@ -17,7 +17,7 @@ inline bool IsExtended(const std::string& key)
 }
 inline unsigned char ScanOf(const std::string& key)
 {
-    return (unsigned char)key[1];
+    return static_cast<unsigned char>(key[1]);
 }
 inline std::string Extended(unsigned char scan)
 {

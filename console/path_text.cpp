@@ -8,7 +8,7 @@ namespace {
 
 bool IsLetter(char ch)
 {
-    return std::isalpha((unsigned char)ch) != 0;
+    return std::isalpha(static_cast<unsigned char>(ch)) != 0;
 }
 bool IsSeparator(char ch)
 {
@@ -52,7 +52,7 @@ std::string ExpandHome(std::string_view text, std::string_view home)
 bool HasForbiddenPathBytes(std::string_view text)
 {
     for (char ch : text) {
-        if (ch == '"' || (unsigned char)ch < 32 || ch == 127) {
+        if (ch == '"' || static_cast<unsigned char>(ch) < 32 || ch == 127) {
             return true;
         }
     }

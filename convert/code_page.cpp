@@ -106,7 +106,7 @@ bool IsValidUtf8(std::string_view text)
             return true;
         }
     }
-    while (k < text.size() && (unsigned char)text[k] < 0x80) {
+    while (k < text.size() && static_cast<unsigned char>(text[k]) < 0x80) {
         ++k;
     }
     if (k == text.size()) {
@@ -142,7 +142,8 @@ bool Utf8Check::Feed(std::string_view block)
     }
     if (!held_.empty()) {
         // The character the last block cut, completed from this one.
-        const std::size_t need = SequenceLength((unsigned char)held_[0]) - held_.size();
+        const std::size_t need =
+            SequenceLength(static_cast<unsigned char>(held_[0])) - held_.size();
         const std::size_t take = std::min(need, block.size());
         held_.append(block.substr(0, take));
         block.remove_prefix(take);
@@ -158,7 +159,7 @@ bool Utf8Check::Feed(std::string_view block)
     // A character cut at the end waits for the next block.
     std::size_t keep = 0;
     for (std::size_t k = 1; k <= std::min<std::size_t>(3, block.size()); ++k) {
-        const auto b = (unsigned char)block[block.size() - k];
+        const auto b = static_cast<unsigned char>(block[block.size() - k]);
         if (b < 0x80 || b >= 0xC0) {
             keep = SequenceLength(b) > k ? k : 0;
             break;

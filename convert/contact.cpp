@@ -13,10 +13,10 @@ std::string_view TrimView(std::string_view text)
 {
     std::size_t a = 0;
     std::size_t b = text.size();
-    while (a < b && std::isspace((unsigned char)text[a])) {
+    while (a < b && std::isspace(static_cast<unsigned char>(text[a]))) {
         ++a;
     }
-    while (b > a && std::isspace((unsigned char)text[b - 1])) {
+    while (b > a && std::isspace(static_cast<unsigned char>(text[b - 1]))) {
         --b;
     }
     return text.substr(a, b - a);

@@ -53,7 +53,7 @@ void Syncer::AddCodes(const std::vector<Item*>& fromCards)
     if (codesAdded_) {
         // The code list sorted, as the program keeps it.
         Tables& t = *tables_;
-        t.model.codeCount = int(finalCodes_.size());
+        t.model.codeCount = std::int16_t(finalCodes_.size());
         for (std::size_t k = 0; k < finalCodes_.size(); ++k) {
             t.model.codes[k + 1] = finalCodes_[k];
         }

@@ -17,10 +17,10 @@ std::string Strip(const std::string& s)
 {
     std::size_t b = 0;
     std::size_t e = s.size();
-    while (b < e && std::isspace((unsigned char)s[b])) {
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) {
         ++b;
     }
-    while (e > b && std::isspace((unsigned char)s[e - 1])) {
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) {
         --e;
     }
     return s.substr(b, e - b);
@@ -67,8 +67,9 @@ bool IsDevicePath(const std::string& path)
 // A queue name of the print service: printable, without blanks.
 bool IsQueueName(const std::string& name)
 {
-    return std::all_of(name.begin(), name.end(),
-                       [](char c) { return (unsigned char)c > ' ' && (unsigned char)c != 0x7F; });
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) > ' ' && static_cast<unsigned char>(c) != 0x7F;
+    });
 }
 
 // A value that begins like "lpt1:" or "ipp://": a word of two or more letters, digits, "+" and

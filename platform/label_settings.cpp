@@ -122,7 +122,7 @@ std::optional<std::string> ParseSheetName(const std::string& value)
     std::string name;
     for (std::string_view word : Words(value)) {
         if (std::any_of(word.begin(), word.end(),
-                        [](char c) { return (unsigned char)c < ' ' || c == 0x7F; })) {
+                        [](char c) { return static_cast<unsigned char>(c) < ' ' || c == 0x7F; })) {
             return std::nullopt;
         }
         if (!name.empty()) {

@@ -20,7 +20,7 @@ long long NowNs()
 {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
 // Sleeps until the monotonic clock reads `deadlineNs`: to a deadline rather than for a
@@ -89,14 +89,15 @@ MonotonicClock::MonotonicClock() : startNs_(NowNs()) {}
 
 std::uint32_t MonotonicClock::Ticks()
 {
-    return std::uint32_t((double)(NowNs() - startNs_) / NsPerTick);
+    return std::uint32_t(static_cast<double>(NowNs() - startNs_) / NsPerTick);
 }
 
 void MonotonicClock::WaitNextTick()
 {
     const std::uint32_t tick = Ticks();
     // The boundary of the next tick, and a microsecond past it against rounding.
-    const long long next = startNs_ + (long long)((double)(tick + 1) * NsPerTick) + 1000;
+    const long long next =
+        startNs_ + static_cast<long long>(static_cast<double>(tick + 1) * NsPerTick) + 1000;
     while (Ticks() == tick) {
         SleepUntil(next);
     }
@@ -106,8 +107,8 @@ void MonotonicClock::WaitRetraces(std::uint32_t periods)
 {
     const long long now = NowNs();
     const bool inRun = retraceDeadlineNs_ > 0 && now - retraceDeadlineNs_ <= RetraceRunGapNs;
-    retraceDeadlineNs_ =
-        (inRun ? retraceDeadlineNs_ : now) + (long long)periods * RetracePeriodNanoseconds;
+    retraceDeadlineNs_ = (inRun ? retraceDeadlineNs_ : now) +
+                         static_cast<long long>(periods) * RetracePeriodNanoseconds;
     SleepUntil(retraceDeadlineNs_);
 }
 

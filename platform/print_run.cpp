@@ -35,10 +35,10 @@ int PrintedPage::PrintedLines() const
 void LinePrinter::Run(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = (unsigned char)bytes[i];
+        const auto b = static_cast<unsigned char>(bytes[i]);
         if (b == Esc) {
             if (++i < bytes.size()) {
-                Command((unsigned char)bytes[i]);
+                Command(static_cast<unsigned char>(bytes[i]));
             }
         } else if (b == Cr) {
             x_ = 0;

@@ -215,7 +215,7 @@ std::string PdfFileName(std::time_t when, int n)
     char stamp[32] = "";
     if (::localtime_r(&when, &local) == nullptr ||
         std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local) == 0) {
-        std::snprintf(stamp, sizeof stamp, "%lld", (long long)when);
+        std::snprintf(stamp, sizeof stamp, "%lld", static_cast<long long>(when));
     }
     std::string name = std::string("tessaly-") + stamp;
     if (n > 1) {

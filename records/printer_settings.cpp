@@ -19,7 +19,7 @@ constexpr int ItemCount = 12;
 
 bool IsControl(char ch)
 {
-    return (unsigned char)ch < 32 || ch == 127;
+    return static_cast<unsigned char>(ch) < 32 || ch == 127;
 }
 
 std::string_view TrimBlanks(std::string_view s)

@@ -117,7 +117,7 @@ std::optional<ProgramDefaults> ParseProgramDefaults(const std::string& bytes)
         line.pop_back();
     }
     for (char ch : line) {
-        if ((unsigned char)ch < 32 || ch == 127) {
+        if (static_cast<unsigned char>(ch) < 32 || ch == 127) {
             return std::nullopt; // binary bytes: a damaged file
         }
     }

@@ -46,7 +46,7 @@ enum Field : int {
 
 // A text of fixed width, blank-filled; assigning cuts or fills.
 template <int Width> struct FixedText {
-    std::array<char, Width> bytes;
+    std::array<char, std::size_t(Width)> bytes;
     FixedText() { bytes.fill(' '); }
     FixedText(std::string_view text) { Assign(text); } // NOLINT
     void Assign(std::string_view text)

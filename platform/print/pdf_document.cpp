@@ -31,7 +31,7 @@ bool FindFace(bool bold, CellFont& font, std::string& error)
         error = "fontconfig: out of memory";
         return false;
     }
-    FcPatternAddString(wanted.get(), FC_FAMILY, (const FcChar8*)PdfFontFamily);
+    FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(PdfFontFamily));
     FcPatternAddInteger(wanted.get(), FC_SPACING, FC_MONO);
     FcPatternAddInteger(wanted.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);

@@ -535,7 +535,8 @@ void TakeSignals(TerminalSession::State& state, int ttyFd, int outFd, const term
         state.suspendInstalled = true;
     }
     for (std::size_t i = 0; i < std::size(CrashSignals); ++i) {
-        Install(CrashSignals[i], OnCrashSignal, SA_RESETHAND, &state.previousCrash[i]);
+        Install(CrashSignals[i], OnCrashSignal, static_cast<int>(SA_RESETHAND),
+                &state.previousCrash[i]);
     }
     g_previousTerminate = std::set_terminate(OnTerminate);
     static bool exitHookRegistered = false;
