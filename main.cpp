@@ -175,7 +175,7 @@ int main(int argc, char** argv)
         return 1;
     }
     platform::Machine machine{
-        session->display(), session->keyboard(), clock, *printer, system, files};
+        session->DisplayPort(), session->KeyboardPort(), clock, *printer, system, files};
     auto program = std::make_unique<state::Program>(machine);
     program->model.listOrder = settings.listOrder;
     if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {

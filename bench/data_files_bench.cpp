@@ -47,9 +47,9 @@ public:
             const std::string name = "PERSON " + std::to_string(1000 - k);
             const std::string attention = "Company " + std::to_string(k);
             records::ContactRecord r;
-            r.primaryName().Assign(name);
-            r.attention().Assign(attention);
-            r.notes2().Assign("info");
+            r.PrimaryNameText().Assign(name);
+            r.AttentionText().Assign(attention);
+            r.Notes2Text().Assign("info");
             cif.append(reinterpret_cast<const char*>(&r), sizeof r);
             mgr += Field("Code number " + std::to_string(k) + " C" + std::to_string(k));
             std::string page = Field(records::InfoKeyOfRecord(r, records::NameOrder::First));

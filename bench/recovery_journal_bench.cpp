@@ -94,7 +94,7 @@ void MeasureRecordLayer(int changes)
     std::vector<double> appended;
     for (int k = 0; k < changes; ++k) {
         records::ContactRecord after = model.records[1];
-        after.field(records::AddressLine1).Assign("Street " + std::to_string(k));
+        after.FieldText(records::AddressLine1).Assign("Street " + std::to_string(k));
         const auto change = records::UnsavedChange::Edited(1, model.records[1], after);
         model.records[1] = after;
         const auto start = Clock::now();

@@ -47,14 +47,14 @@ records::ContactRecord MakeRecord(int k)
     const bool hit = k % 4 == 0;
     const std::string n = std::to_string(k);
     records::ContactRecord r;
-    r.field(records::PrimaryName).Assign((hit ? "Ann Jones " : "Bob Brown ") + n);
-    r.field(records::AddressLine1).Assign(hit ? n + " Elm St" : n + " Oak Ave");
-    r.field(records::AddressLine2).Assign(hit ? "Floor 3" : "Suite " + n);
-    r.field(records::CityStateZip).Assign(hit ? "Springfield, IL 62701" : "Dover, DE 19901");
-    r.field(records::Attention).Assign(hit ? "Attn Lee" : "Attn Ray");
-    r.field(records::Phone).Assign(hit ? "(555) 123-4567" : "(555) 987-6543");
-    r.field(records::Notes1).Assign(hit ? "Old (FRN)" : "New (VIP)");
-    r.field(records::Notes2).Assign(hit ? "info renewal" : "info");
+    r.FieldText(records::PrimaryName).Assign((hit ? "Ann Jones " : "Bob Brown ") + n);
+    r.FieldText(records::AddressLine1).Assign(hit ? n + " Elm St" : n + " Oak Ave");
+    r.FieldText(records::AddressLine2).Assign(hit ? "Floor 3" : "Suite " + n);
+    r.FieldText(records::CityStateZip).Assign(hit ? "Springfield, IL 62701" : "Dover, DE 19901");
+    r.FieldText(records::Attention).Assign(hit ? "Attn Lee" : "Attn Ray");
+    r.FieldText(records::Phone).Assign(hit ? "(555) 123-4567" : "(555) 987-6543");
+    r.FieldText(records::Notes1).Assign(hit ? "Old (FRN)" : "New (VIP)");
+    r.FieldText(records::Notes2).Assign(hit ? "info renewal" : "info");
     return r;
 }
 

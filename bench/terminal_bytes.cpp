@@ -156,19 +156,19 @@ Figures Measure(const char* term, bool monochrome)
     Figures figures;
     figures.open = pty.Take();
     VideoState video = MainScreen();
-    session->display().Present(video, true);
+    session->DisplayPort().Present(video, true);
     figures.full = pty.Take();
     for (int row = 1; row <= 8; ++row) {
         Put(video, row, 53, Repeat(" L Labels  P Print  S Sort ", 28), 0xb0);
         Put(video, row, 54, "L", 0xb4);
     }
-    session->display().Present(video, true);
+    session->DisplayPort().Present(video, true);
     figures.panel = pty.Take();
     Put(video, 12, 2, Repeat("Smith, John 12", 37), 0x1f);
     Put(video, 13, 2, Repeat("Smith, John 13", 37), 0xf0);
-    session->display().Present(video, true);
+    session->DisplayPort().Present(video, true);
     figures.bar = pty.Take();
-    session->display().Present(video, true);
+    session->DisplayPort().Present(video, true);
     figures.none = pty.Take();
     session.reset();
     figures.close = pty.Take();
@@ -188,7 +188,7 @@ void IdleWait()
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
     auto start = std::chrono::steady_clock::now();
-    session->keyboard().WaitForInput(3000);
+    session->KeyboardPort().WaitForInput(3000);
     auto waited = std::chrono::steady_clock::now() - start;
     getrusage(RUSAGE_SELF, &after);
     auto us = [](const timeval& t) { return double(t.tv_sec) * 1e6 + double(t.tv_usec); };

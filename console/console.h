@@ -39,7 +39,7 @@ struct Console {
     }
 
     // The ColourTable entry for a colour: what callers pass as a foreground or background.
-    int C(Colour colour) const { return colourTable[static_cast<int>(colour)]; }
+    int C(Colour colour) const { return colourTable[static_cast<std::size_t>(colour)]; }
 
     platform::Machine& machine;
     std::array<std::uint8_t, 16> colourTable{};

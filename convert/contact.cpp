@@ -102,7 +102,7 @@ enum TypeWord : unsigned {
 // HasType of each of them, in one pass over the parameters.
 unsigned TypeWordsOf(const VcardProperty& p)
 {
-    static constexpr std::pair<std::string_view, TypeWord> words[] = {
+    static constexpr std::pair<std::string_view, TypeWord> Words[] = {
         {"FAX", Fax},       {"PAGER", Pager}, {"CELL", Cell}, {"MOBILE", Mobile},
         {"IPHONE", Iphone}, {"WORK", Work},   {"HOME", Home}, {"PREF", Pref},
     };
@@ -115,7 +115,7 @@ unsigned TypeWordsOf(const VcardProperty& p)
         while (true) {
             const std::size_t comma = rest.find(',');
             const std::string_view word = console::TrimmedView(rest.substr(0, comma));
-            for (const auto& [text, bit] : words) {
+            for (const auto& [text, bit] : Words) {
                 if (platform::EqualNoCase(word, text)) {
                     found |= bit;
                 }
@@ -228,9 +228,9 @@ std::string Joined(const std::vector<std::string>& parts, std::string_view separ
 bool Silent(std::string_view name)
 {
     // X-TESSALY-RECORD is the export's own digest of the record a card was written from.
-    static constexpr std::string_view silent[] = {
+    static constexpr std::string_view SilentNames[] = {
         "VERSION", "PRODID", "REV", "KIND", "X-ABLABEL", "X-ABUID", "SOURCE", "X-TESSALY-RECORD"};
-    return std::find(std::begin(silent), std::end(silent), name) != std::end(silent);
+    return std::find(std::begin(SilentNames), std::end(SilentNames), name) != std::end(SilentNames);
 }
 
 // A value for the report: a short text, or what kind of data it is.

@@ -369,7 +369,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         name = ordering::LastNameFirstFormOf(name);
     }
     Cut(name, Width, "name", label, report);
-    r.field(records::PrimaryName).Assign(name);
+    r.FieldText(records::PrimaryName).Assign(name);
 
     // The street, then what of the address has no line of its own.
     std::vector<std::string>& lines = w.lines;
@@ -383,7 +383,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     for (std::size_t k = 0; k < lineCount; ++k) {
         if (k < 2) {
             Cut(lines[k], Width, k == 0 ? "address line 1" : "address line 2", label, report);
-            r.field(records::AddressLine1 + int(k)).Assign(lines[k]);
+            r.FieldText(records::AddressLine1 + int(k)).Assign(lines[k]);
         } else {
             report.lost.push_back(label.Line(
                 {": address line \"", FromCodePage437(lines[k]), "\" left out: a record has two"}));
@@ -407,7 +407,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     }
     InCodePage(city, "city line", label, report);
     Cut(city, Width, "city line", label, report);
-    r.field(records::CityStateZip).Assign(city);
+    r.FieldText(records::CityStateZip).Assign(city);
 
     std::string& attention = w.attention;
     attention.clear();
@@ -419,13 +419,13 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     }
     InCodePage(attention, "attention", label, report);
     Cut(attention, Width, "attention", label, report);
-    r.field(records::Attention).Assign(attention);
+    r.FieldText(records::Attention).Assign(attention);
 
     if (!c.phones.empty()) {
         std::string& phone = w.phone;
         InCodePage(c.phones.front().number, phone, "phone", label, report);
         Cut(phone, Width, "phone", label, report);
-        r.field(records::Phone).Assign(phone);
+        r.FieldText(records::Phone).Assign(phone);
     }
 
     // The values without a field of their own go to the top of the page, labelled.
@@ -531,8 +531,8 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         addPageLines(line);
         at = end;
     }
-    r.field(records::Notes1).Assign(notes1);
-    r.field(records::Notes2).Assign(notes2);
+    r.FieldText(records::Notes1).Assign(notes1);
+    r.FieldText(records::Notes2).Assign(notes2);
     for (std::string& line : overflow) {
         report.lost.push_back(std::move(line));
     }
@@ -553,9 +553,9 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
                         const std::vector<CategoryCode>& codes, const records::InfoRecord* page)
 {
     Contact c;
-    const auto field = [&r](int n) { return console::TrimmedView(r.field(n).View()); };
+    const auto field = [&r](int n) { return console::TrimmedView(r.FieldText(n).View()); };
     std::string natural = order == records::NameOrder::Last
-                              ? ordering::NaturalFormOf(r.primaryName().View())
+                              ? ordering::NaturalFormOf(r.PrimaryNameText().View())
                               : std::string(field(records::PrimaryName));
     c.formattedName = FromCodePage437(natural);
     std::string split = natural;
@@ -587,9 +587,9 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     }
     // The notes lines without the code words and the page's mark, then the page.
     std::string_view notes2 = field(records::Notes2);
-    const bool info = StartsWithInfo(r.notes2().View());
+    const bool info = StartsWithInfo(r.Notes2Text().View());
     if (info) {
-        notes2 = console::TrimmedView(r.notes2().View().substr(InfoMark.size()));
+        notes2 = console::TrimmedView(r.Notes2Text().View().substr(InfoMark.size()));
     }
     std::string text;
     std::string notes(field(records::Notes1));
@@ -671,10 +671,10 @@ Contact ContactThroughRecord(const Contact& contact, records::NameOrder order,
 std::string StableUid(const records::ContactRecord& r, records::NameOrder order)
 {
     const std::string natural = order == records::NameOrder::Last
-                                    ? ordering::NaturalFormOf(r.primaryName().View())
-                                    : console::Trimmed(r.primaryName().View());
+                                    ? ordering::NaturalFormOf(r.PrimaryNameText().View())
+                                    : console::Trimmed(r.PrimaryNameText().View());
     const std::string identity = console::LowerCased(natural) + "\x1f" +
-                                 console::LowerCased(console::Trimmed(r.attention().View()));
+                                 console::LowerCased(console::Trimmed(r.AttentionText().View()));
     std::uint64_t hash = 14695981039346656037ull;
     for (const char ch : identity) {
         hash = (hash ^ std::uint8_t(ch)) * 1099511628211ull;

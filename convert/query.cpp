@@ -24,9 +24,9 @@ namespace {
 constexpr std::array<char, 128> PlainLetters = [] {
     std::array<char, 128> t{};
     // 0x80..0xA7; "." keeps the byte.
-    constexpr std::string_view plain = "cueaaaaceeeiiiaaeaaooouuyou....faiounnao";
+    constexpr std::string_view Letters = "cueaaaaceeeiiiaaeaaooouuyou....faiounnao";
     for (std::size_t k = 0; k < t.size(); ++k) {
-        t[k] = k < plain.size() && plain[k] != '.' ? plain[k] : char(0x80 + k);
+        t[k] = k < Letters.size() && Letters[k] != '.' ? Letters[k] : char(0x80 + k);
     }
     t[0xE1 - 0x80] = 's'; // sharp s
     return t;
@@ -93,11 +93,13 @@ int Query(Environment& env, const std::string& text)
             if (!records::IsInfoEntry(record)) {
                 continue;
             }
-            const std::string natural = order == records::NameOrder::Last
-                                            ? ordering::NaturalFormOf(record.primaryName().View())
-                                            : console::Trimmed(record.primaryName().View());
-            const bool recordMatches = matches(natural) || matches(record.primaryName().View()) ||
-                                       matches(record.attention().View());
+            const std::string natural =
+                order == records::NameOrder::Last
+                    ? ordering::NaturalFormOf(record.PrimaryNameText().View())
+                    : console::Trimmed(record.PrimaryNameText().View());
+            const bool recordMatches = matches(natural) ||
+                                       matches(record.PrimaryNameText().View()) ||
+                                       matches(record.AttentionText().View());
             const std::string key = console::Trimmed(records::InfoKeyOfRecord(record, order));
             for (std::size_t at = 0; at + records::InfoRecordBytes <= inf.size();
                  at += records::InfoRecordBytes) {

@@ -55,7 +55,7 @@ Contact SetContents::ContactOf(const records::ContactRecord& record) const
 
 bool HasNoName(const records::ContactRecord& record)
 {
-    return console::TrimmedView(record.primaryName().View()).empty();
+    return console::TrimmedView(record.PrimaryNameText().View()).empty();
 }
 
 bool ReadSetContents(Environment& env, Tables& t, const std::string& name, SetContents& set)

@@ -125,8 +125,8 @@ MadeRecord RecordOfCard(const Contact& card, records::NameOrder order,
     Report ignored;
     RecordOfContact(*oldContact, order, categoryCodes, fromOld, ignored);
     for (int n = 1; n <= records::FieldCount; ++n) {
-        if (fromCard.record.field(n) == fromOld.record.field(n)) {
-            made.record.field(n) = old->field(n);
+        if (fromCard.record.FieldText(n) == fromOld.record.FieldText(n)) {
+            made.record.FieldText(n) = old->FieldText(n);
         }
     }
     const bool samePage = fromCard.hasPage == fromOld.hasPage &&

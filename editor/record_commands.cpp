@@ -91,7 +91,7 @@ bool BuffersMakeInfoEntry(const state::Program& p)
 
 bool NameEmpty(const records::ContactRecord& record)
 {
-    return console::TrimmedView(record.primaryName().View()).empty();
+    return console::TrimmedView(record.PrimaryNameText().View()).empty();
 }
 
 } // namespace
@@ -257,7 +257,7 @@ void DeleteRecord(state::Program& p)
     text.title = DeleteTitle;
     text.line[2] =
         DeleteLinePrefix +
-        console::UpperCased(console::TrimmedRight(SlotRecord(p, slot).primaryName().View()));
+        console::UpperCased(console::TrimmedRight(SlotRecord(p, slot).PrimaryNameText().View()));
     text.line[4] = YesNoLine;
     console::MessageBox(con, text, views::BoxRow, console::MessageMode::NoWait);
     const char answer = console::WaitKeyIn(con, "YN");

@@ -122,7 +122,7 @@ records::ContactRecord EditedRecord(const state::Program& p)
 {
     records::ContactRecord record;
     for (int k = 1; k <= records::FieldCount; ++k) {
-        record.field(k).Assign(p.editBuffers[std::size_t(k)]);
+        record.FieldText(k).Assign(p.editBuffers[std::size_t(k)]);
     }
     return record;
 }

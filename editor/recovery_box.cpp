@@ -244,15 +244,15 @@ std::string SkippedLine(const records::SkippedChange& skipped)
     case records::ChangeKind::RecordAdded:
     case records::ChangeKind::RecordCopied:
         what = "Added";
-        whose = c.after.primaryName().Text();
+        whose = c.after.PrimaryNameText().Text();
         break;
     case records::ChangeKind::RecordEdited:
         what = "Edited";
-        whose = c.before.primaryName().Text();
+        whose = c.before.PrimaryNameText().Text();
         break;
     case records::ChangeKind::RecordDeleted:
         what = "Deleted";
-        whose = c.before.primaryName().Text();
+        whose = c.before.PrimaryNameText().Text();
         break;
     case records::ChangeKind::CodeAdded:
         what = "Code +";

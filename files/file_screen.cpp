@@ -124,7 +124,8 @@ void FillListFromCatalogue(RecordModel& m)
     for (int s = 1; s <= MaxRecords; ++s) {
         m.records[std::size_t(s)].Blank();
         if (s <= count) {
-            m.records[std::size_t(s)].primaryName().Assign(m.catalogue[std::size_t(s)].name.View());
+            m.records[std::size_t(s)].PrimaryNameText().Assign(
+                m.catalogue[std::size_t(s)].name.View());
         }
     }
     m.recordCount = std::int16_t(count);

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             convert::ImportedRecord r;
             if (convert::RecordOfContact(c, records::NameOrder::Last, codes, r, report)) {
                 for (int n = 1; n <= records::FieldCount; ++n) {
-                    for (const char ch : r.record.field(n).View()) {
+                    for (const char ch : r.record.FieldText(n).View()) {
                         Require(static_cast<unsigned char>(ch) >= 0x20,
                                 "a control byte in a record field");
                     }

@@ -21,7 +21,7 @@ void Check(testsupport::StorageRig& rig, const std::string& bytes)
     m.currentFile = "LIST";
     // Left over from an earlier file: the load must replace all of it.
     for (int s = 1; s <= MaxRecords; ++s) {
-        m.records[std::size_t(s)].primaryName().Assign("left over");
+        m.records[std::size_t(s)].PrimaryNameText().Assign("left over");
     }
     m.recordCount = 7;
 

@@ -25,12 +25,12 @@ void Require(bool condition, const char* what)
 void CheckRecord(const convert::ImportedRecord& r)
 {
     for (int n = 1; n <= records::FieldCount; ++n) {
-        for (const char ch : r.record.field(n).View()) {
+        for (const char ch : r.record.FieldText(n).View()) {
             Require(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F,
                     "a control byte in a record field");
         }
     }
-    const std::string mark(r.record.notes2().View().substr(0, 4));
+    const std::string mark(r.record.Notes2Text().View().substr(0, 4));
     const bool info = (mark[0] | 0x20) == 'i' && (mark[1] | 0x20) == 'n' &&
                       (mark[2] | 0x20) == 'f' && (mark[3] | 0x20) == 'o';
     Require(info == r.hasPage, "the info mark and the page disagree");

@@ -51,7 +51,7 @@ PrinterProblem AskAndRead(PrintHelper& helper, const wire::Writer& request,
                           std::chrono::milliseconds limit, Read read)
 {
     std::string answer;
-    const PrinterProblem trouble = helper.Ask(request.bytes(), answer, limit);
+    const PrinterProblem trouble = helper.Ask(request.Bytes(), answer, limit);
     if (trouble != PrinterProblem::None) {
         return trouble;
     }
@@ -163,7 +163,7 @@ PrinterProblem PrintHelper::Spawn()
     hello.Kind(wire::Request::Hello);
     std::string answer;
     bool again = false;
-    if (Exchange(hello.bytes(), answer, limits_.start, again) != PrinterProblem::None) {
+    if (Exchange(hello.Bytes(), answer, limits_.start, again) != PrinterProblem::None) {
         return PrinterProblem::PrintProgramFailed;
     }
     wire::Reader r(answer);
@@ -261,7 +261,7 @@ SheetFound HelperPdfDrawing::FindSheet(std::string_view name, const std::string&
     request.Text(name);
     request.Text(folder);
     SheetFound found;
-    trouble_ = AskAndRead(*helper_, request, helper_->limits().drawing,
+    trouble_ = AskAndRead(*helper_, request, helper_->Limits().drawing,
                           [&found](wire::Reader& r) { return wire::Get(r, found); });
     return trouble_ == PrinterProblem::None ? found : SheetFound{};
 }
@@ -277,7 +277,7 @@ PdfRun HelperPdfDrawing::Render(std::string_view bytes, const PageSetting& page,
     wire::Put(request, marks);
     wire::Put(request, sheet != nullptr ? std::optional<LabelSheet>(*sheet) : std::nullopt);
     PdfRun run;
-    trouble_ = AskAndRead(*helper_, request, helper_->limits().drawing,
+    trouble_ = AskAndRead(*helper_, request, helper_->Limits().drawing,
                           [&run](wire::Reader& r) { return wire::Get(r, run); });
     if (trouble_ != PrinterProblem::None) {
         run = PdfRun{};
@@ -288,7 +288,7 @@ PdfRun HelperPdfDrawing::Render(std::string_view bytes, const PageSetting& page,
 
 std::chrono::milliseconds HelperPrintService::Limit(int waits) const
 {
-    return waits * timeout_ + helper_->limits().serviceSlack;
+    return waits * timeout_ + helper_->Limits().serviceSlack;
 }
 
 QueueFacts HelperPrintService::Look(const std::string& queue)

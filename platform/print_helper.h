@@ -67,9 +67,9 @@ public:
                        std::chrono::milliseconds limit);
     // Ends the program at once (an answer it gave made no sense).
     void Stop();
-    const PrintHelperLimits& limits() const { return limits_; }
+    const PrintHelperLimits& Limits() const { return limits_; }
     // The running program's process, or -1.
-    pid_t process() const { return pid_; }
+    pid_t Process() const { return pid_; }
 
 private:
     PrinterProblem Spawn();

@@ -106,7 +106,7 @@ PrintMode ModeAfter(std::string_view bytes, PrintMode start)
 {
     LinePrinter printer(start, SheetLines, nullptr);
     printer.Run(bytes);
-    return printer.mode();
+    return printer.Mode();
 }
 
 std::optional<std::pair<double, double>> EnvelopePage(Paper paper)

@@ -92,8 +92,8 @@ public:
     // A marked page begins: the next page, unless nothing has been printed or fed on this one.
     void BreakPage();
 
-    PrintMode mode() const { return mode_; }
-    double widestPoints() const { return widest_; }
+    PrintMode Mode() const { return mode_; }
+    double WidestPoints() const { return widest_; }
 
 private:
     void Command(unsigned char code);

@@ -53,7 +53,7 @@ public:
     void Bool(bool value) { Int(value ? 1 : 0); }
     void Real(double value);
     void Text(std::string_view text);
-    const std::string& bytes() const { return bytes_; }
+    const std::string& Bytes() const { return bytes_; }
 
 private:
     std::string bytes_;
@@ -75,7 +75,7 @@ public:
     std::size_t Left() const { return bytes_.size() - at_; }
     // Every field read, and nothing left over.
     bool Done() const { return ok_ && at_ == bytes_.size(); }
-    bool ok() const { return ok_; }
+    bool Ok() const { return ok_; }
 
 private:
     bool Take(std::size_t count, std::string_view& taken);

@@ -38,7 +38,7 @@ public:
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
     PrinterProblem Problem(int port) override;
-    const std::string& path() const { return path_; }
+    const std::string& Path() const { return path_; }
 
 private:
     void CloseDevice();

@@ -26,8 +26,8 @@ public:
     bool Write(int port, const std::string& bytes) override;
     bool Paced(int /*port*/) override { return false; }
     PrinterProblem Problem(int port) override;
-    const std::string& path() const { return path_; }
-    bool named() const { return named_; }
+    const std::string& Path() const { return path_; }
+    bool Named() const { return named_; }
 
 private:
     // A descriptor appending to the file, or -1 with problem_ set.

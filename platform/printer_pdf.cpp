@@ -44,7 +44,7 @@ public:
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
+    int Fd() const { return fd_; }
 
 private:
     int fd_;
@@ -261,14 +261,14 @@ bool PdfFolder::Deliver(const std::string& pdf)
     // Any failure from here on is one of writing into the folder.
     problem_ = PrinterProblem::FolderNotWritable;
     const Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) {
+    if (dir.Fd() < 0) {
         return false;
     }
     std::string temp;
     int fd = -1;
     for (int k = 0; fd < 0 && k < 100; ++k) {
         temp = ".tessaly-" + std::to_string(::getpid()) + "-" + std::to_string(k) + ".tmp";
-        fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+        fd = ::openat(dir.Fd(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0644);
         if (fd < 0 && errno != EEXIST) {
             return false;
@@ -279,14 +279,14 @@ bool PdfFolder::Deliver(const std::string& pdf)
     }
     bool written = WriteWhole(fd, pdf) && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
-    const std::string name = written ? PlaceFile(dir.get(), temp, now_()) : "";
+    const std::string name = written ? PlaceFile(dir.Fd(), temp, now_()) : "";
     if (name.empty()) {
-        ::unlinkat(dir.get(), temp.c_str(), 0);
+        ::unlinkat(dir.Fd(), temp.c_str(), 0);
         return false;
     }
-    if (::fsync(dir.get()) != 0) {
+    if (::fsync(dir.Fd()) != 0) {
         // The name may not last: the run counts as not kept, and no half-kept file stays.
-        ::unlinkat(dir.get(), name.c_str(), 0);
+        ::unlinkat(dir.Fd(), name.c_str(), 0);
         return false;
     }
     problem_ = PrinterProblem::None;

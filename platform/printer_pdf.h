@@ -70,8 +70,8 @@ public:
     int AsksFirstLabel(int port) override;
     std::vector<std::string> LabelsCut(int port) override;
     PrinterProblem Problem(int port) override;
-    const PageSetting& page() const { return page_; }
-    PdfDestination& destination() { return *destination_; }
+    const PageSetting& Page() const { return page_; }
+    PdfDestination& Destination() { return *destination_; }
 
 private:
     // The sheet of labels set, looked up once found; the trouble while it is not.
@@ -109,7 +109,7 @@ public:
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
     PrinterProblem Problem() override { return problem_; }
-    const std::string& folder() const { return folder_; }
+    const std::string& Folder() const { return folder_; }
 
 private:
     // Makes the folder when it is missing; false, with the problem noted, when it is no folder.
@@ -134,7 +134,7 @@ public:
     PrinterStatus Status() override;
     bool Deliver(const std::string& pdf) override;
     PrinterProblem Problem() override { return problem_; }
-    const std::string& queue() const { return queue_; }
+    const std::string& Queue() const { return queue_; }
 
 private:
     std::unique_ptr<PrintService> service_;

@@ -69,7 +69,7 @@ public:
     bool Write(int port, const std::string& bytes) override;
     bool EndJob(int port) override;
     PrinterProblem Problem(int port) override;
-    const std::string& queue() const { return queue_; }
+    const std::string& Queue() const { return queue_; }
 
 private:
     std::unique_ptr<PrintService> service_;

@@ -259,7 +259,7 @@ void PrintSummarySection(state::Program& p, ReportPage& page, std::string_view i
         if (page.Counter() >= PageFillLine) {
             page.FillPage();
         }
-        page.Line(m.records[std::size_t(k)].field(records::PrimaryName).View());
+        page.Line(m.records[std::size_t(k)].FieldText(records::PrimaryName).View());
     }
     page.BlankLines(1);
     page.Output().MoveToColumn(FoundColumn);

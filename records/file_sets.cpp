@@ -267,7 +267,7 @@ void BringName(ContactRecord& record, NameOrder from, NameOrder to)
     if (from == to) {
         return;
     }
-    auto& name = record.primaryName();
+    auto& name = record.PrimaryNameText();
     name.Assign(to == NameOrder::Last ? ordering::LastNameFirstFormOf(name.View())
                                       : ordering::NaturalFormOf(name.View()));
 }

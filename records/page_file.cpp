@@ -464,15 +464,16 @@ std::string InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder)
 void InfoKeyOfRecord(const ContactRecord& record, NameOrder nameOrder, std::string& name)
 {
     const bool last = nameOrder == NameOrder::Last;
-    const std::string_view attention = console::TrimmedView(record.attention().View());
+    const std::string_view attention = console::TrimmedView(record.AttentionText().View());
     name.clear();
     if (last) {
-        const ordering::NameParts parts = ordering::SplitLastNameFirst(record.primaryName().View());
+        const ordering::NameParts parts =
+            ordering::SplitLastNameFirst(record.PrimaryNameText().View());
         name += parts.firstPart;
         name += ' ';
         name += parts.lastPart;
     } else {
-        name += record.primaryName().View();
+        name += record.PrimaryNameText().View();
     }
     if (attention.empty()) {
         return;

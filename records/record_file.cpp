@@ -52,8 +52,8 @@ void MakeMissingRecordFile(const Storage& s, const std::string& path)
 
 bool SameNameAndAttention(const ContactRecord& a, const ContactRecord& b)
 {
-    return console::EqualNoCase(a.primaryName().View(), b.primaryName().View()) &&
-           console::EqualNoCase(a.attention().View(), b.attention().View());
+    return console::EqualNoCase(a.PrimaryNameText().View(), b.PrimaryNameText().View()) &&
+           console::EqualNoCase(a.AttentionText().View(), b.AttentionText().View());
 }
 
 LoadResult ReadRecordFile(const Storage& s, const std::string& path, bool& whole)

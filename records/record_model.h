@@ -63,14 +63,14 @@ template <int Width> struct FixedText {
 struct ContactRecord {
     std::array<FixedText<FieldWidth>, FieldCount> fields;
 
-    FixedText<FieldWidth>& field(int n) { return fields[std::size_t(n - 1)]; }
-    const FixedText<FieldWidth>& field(int n) const { return fields[std::size_t(n - 1)]; }
-    FixedText<FieldWidth>& primaryName() { return field(PrimaryName); }
-    const FixedText<FieldWidth>& primaryName() const { return field(PrimaryName); }
-    FixedText<FieldWidth>& attention() { return field(Attention); }
-    const FixedText<FieldWidth>& attention() const { return field(Attention); }
-    FixedText<FieldWidth>& notes2() { return field(Notes2); }
-    const FixedText<FieldWidth>& notes2() const { return field(Notes2); }
+    FixedText<FieldWidth>& FieldText(int n) { return fields[std::size_t(n - 1)]; }
+    const FixedText<FieldWidth>& FieldText(int n) const { return fields[std::size_t(n - 1)]; }
+    FixedText<FieldWidth>& PrimaryNameText() { return FieldText(PrimaryName); }
+    const FixedText<FieldWidth>& PrimaryNameText() const { return FieldText(PrimaryName); }
+    FixedText<FieldWidth>& AttentionText() { return FieldText(Attention); }
+    const FixedText<FieldWidth>& AttentionText() const { return FieldText(Attention); }
+    FixedText<FieldWidth>& Notes2Text() { return FieldText(Notes2); }
+    const FixedText<FieldWidth>& Notes2Text() const { return FieldText(Notes2); }
 
     void Blank() { *this = ContactRecord{}; }
     friend bool operator==(const ContactRecord&, const ContactRecord&) = default;

@@ -22,7 +22,7 @@ std::string FieldText(const RecordModel& model, int slot, int field)
     if (!ValidSlot(slot) || !ValidField(field)) {
         return std::string(FieldWidth, ' ');
     }
-    return model.records[std::size_t(slot)].field(field).Text();
+    return model.records[std::size_t(slot)].FieldText(field).Text();
 }
 
 void SetField(RecordModel& model, int slot, int field, std::string_view text)
@@ -30,7 +30,7 @@ void SetField(RecordModel& model, int slot, int field, std::string_view text)
     if (!ValidSlot(slot) || !ValidField(field)) {
         return;
     }
-    model.records[std::size_t(slot)].field(field).Assign(text);
+    model.records[std::size_t(slot)].FieldText(field).Assign(text);
 }
 
 void BlankTail(RecordModel& model)
@@ -88,7 +88,7 @@ void DeleteRecordAt(RecordModel& m, int slot)
 
 bool IsInfoEntry(const ContactRecord& record)
 {
-    return console::EqualNoCase(record.notes2().View().substr(0, 4), "info");
+    return console::EqualNoCase(record.Notes2Text().View().substr(0, 4), "info");
 }
 
 void RemoveNoCodes(RecordModel& model)

@@ -22,7 +22,7 @@ int TableCount(int count)
 void ToLastNameFirst(RecordModel& model)
 {
     for (int r = 1; r <= TableCount(model.recordCount); ++r) {
-        auto& name = model.records[std::size_t(r)].primaryName();
+        auto& name = model.records[std::size_t(r)].PrimaryNameText();
         name.Assign(ordering::LastNameFirstFormOf(name.View()));
     }
 }
@@ -30,7 +30,7 @@ void ToLastNameFirst(RecordModel& model)
 void ToNaturalOrder(RecordModel& model)
 {
     for (int r = 1; r <= TableCount(model.recordCount); ++r) {
-        auto& name = model.records[std::size_t(r)].primaryName();
+        auto& name = model.records[std::size_t(r)].PrimaryNameText();
         name.Assign(ordering::NaturalFormOf(name.View()));
     }
 }

@@ -14,8 +14,9 @@ set -euo pipefail
 # starts on 127.0.0.1) with vdirsyncer (syncing an exported vdir with it), khard (reads the
 # vdir), abook (converts the exported vCard) and python3-vobject (parses every exported card).
 # The tests play the terminal backend's output into a real terminal emulator, libvterm
-# (libvterm-dev); the scripts build with Ninja (ninja-build) and link with lld.
-packages=(cmake ninja-build lld g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux libvterm-dev
+# (libvterm-dev); the scripts build with Ninja (ninja-build) and link with lld. The test command
+# holds the sources to the project's .clang-tidy with clang-tidy.
+packages=(cmake ninja-build lld g++ clang libclang-rt-14-dev clang-tidy pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev tmux libvterm-dev
     cups-daemon cups-core-drivers cups-client
     libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils glabels-data libxml2-dev
     libcsv-dev libicu-dev

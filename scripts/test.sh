@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the program optimised without a warning, then everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer (with clang, the fuzz targets included), fuzzes the file loaders
-# for a bounded time, and runs every test.
+# Builds the program optimised without a warning and holds its sources to the project's
+# .clang-tidy, then builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (with
+# clang, the fuzz targets included), fuzzes the file loaders for a bounded time, and runs every
+# test.
 # Ends with the time it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,16 @@ jobs=$(nproc)
 cmake --preset warnings >/dev/null
 cmake --build --preset warnings -j"$jobs"
 step "warnings build"
+# The project's .clang-tidy over that build's units (a layer library's unit holds eight of its
+# sources, so a header is read a few times rather than once a source), the tree's headers
+# included: any finding fails the command. The units are in the build folder, so the
+# configuration is named. Only each unit's count of the warnings it did not show is left out.
+tree=$PWD
+sed -n 's/^  "file": "\(.*\)"$/\1/p' build-warnings/compile_commands.json |
+    xargs -d '\n' -P"$jobs" -n1 clang-tidy -p build-warnings --quiet \
+        --config-file="$tree/.clang-tidy" --header-filter="^$tree/" --warnings-as-errors='*' 2>&1 |
+    { grep -v '^[0-9]* warnings generated\.$' || true; }
+step "clang-tidy"
 cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 step "sanitizer build"

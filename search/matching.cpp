@@ -50,11 +50,11 @@ std::string_view RemovedCharacters(int category)
 std::string CategoryText(const records::ContactRecord& record, int category)
 {
     if (category >= 1 && category <= records::FieldCount) {
-        return console::Trimmed(record.field(category).View());
+        return console::Trimmed(record.FieldText(category).View());
     }
     if (category == CodesCategory) {
-        return console::Trimmed(record.field(records::Notes1).Text() + " " +
-                                record.field(records::Notes2).Text());
+        return console::Trimmed(record.FieldText(records::Notes1).Text() + " " +
+                                record.FieldText(records::Notes2).Text());
     }
     return {};
 }

@@ -194,7 +194,7 @@ void ShowMatchCount(state::Program& p, std::string_view typed, int count)
     const int black = con.C(Colour::Black);
     const int cyan = con.C(Colour::LightCyan);
     // The text stays within the menu area.
-    const auto room = std::size_t(views::RightEdgeColumn - TypedColumn + 1);
+    const auto room = std::size_t(views::RightEdgeColumn) - std::size_t(TypedColumn) + 1;
     console::PrintAt(con, typed.substr(0, std::min(typed.size(), room)), TypedRow, TypedColumn,
                      black, cyan);
     console::PrintAt(con, MatchesLabel, LabelRow, views::MenuColumn, black, cyan);
@@ -207,7 +207,7 @@ char VerifyReplacement(state::Program& p, int slot, int category, std::string_vi
     auto& con = p.con;
     const auto& record = p.model.records[std::size_t(std::clamp(slot, 0, MaxRecords))];
     for (int k = 1; k <= records::FieldCount; ++k) {
-        console::PrintAt(con, record.field(k).View(), k, views::FieldTextColumn,
+        console::PrintAt(con, record.FieldText(k).View(), k, views::FieldTextColumn,
                          con.C(Colour::Black), con.C(Colour::BrightWhite));
     }
     const std::string f = console::LowerLetters(console::Trimmed(fieldText));
@@ -283,7 +283,7 @@ void SearchRecords(state::Program& p, int category)
             }
             if (replace) {
                 const std::string field =
-                    console::Trimmed(m.records[std::size_t(i)].field(category).View());
+                    console::Trimmed(m.records[std::size_t(i)].FieldText(category).View());
                 switch (verify) {
                 case VerifyMode::Off:
                     ApplyReplacement(p, i, category, field, *match, replacement, changes);

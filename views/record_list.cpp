@@ -17,7 +17,7 @@ namespace {
 // The last word of the trimmed attention field, in capitals.
 std::string AttentionWord(const records::ContactRecord& record)
 {
-    const std::string_view text = console::TrimmedView(record.attention().View());
+    const std::string_view text = console::TrimmedView(record.AttentionText().View());
     const auto blank = text.rfind(' ');
     return console::UpperLetters(blank == std::string_view::npos ? text : text.substr(blank + 1));
 }
@@ -35,12 +35,12 @@ void DrawRecordRow(state::Program& p, int row, int slot, bool asBar)
     }
     const auto& record = p.model.records[std::size_t(slot)];
     if (asBar) {
-        console::PrintAt(con, record.primaryName().View(), row, 1, con.C(Colour::Black), white);
+        console::PrintAt(con, record.PrimaryNameText().View(), row, 1, con.C(Colour::Black), white);
     } else {
-        console::PrintAt(con, record.primaryName().View(), row, 1, white, blue);
+        console::PrintAt(con, record.PrimaryNameText().View(), row, 1, white, blue);
     }
     const bool inTable = slot <= p.model.recordCount;
-    if (inTable && !console::Trimmed(record.attention().View()).empty()) {
+    if (inTable && !console::Trimmed(record.AttentionText().View()).empty()) {
         std::string marker = "*" + AttentionWord(record);
         int column = std::max(1, NameWidthCells - int(marker.size()) + 1);
         if (int(marker.size()) > NameWidthCells) {

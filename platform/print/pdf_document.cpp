@@ -8,6 +8,7 @@
 
 // fontconfig keeps the configuration it loads for the life of the process; the leak checker
 // of a sanitizer build is told so (in other builds nothing calls this).
+// NOLINTNEXTLINE(readability-identifier-naming): the sanitizer runtime calls it by this name.
 extern "C" const char* __lsan_default_suppressions();
 extern "C" const char* __lsan_default_suppressions()
 {

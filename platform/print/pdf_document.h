@@ -27,7 +27,7 @@ public:
     // A document whose first page is `width` x `height` points, the faces found and
     // measured; false, with `error` saying why, when it cannot be made.
     bool Open(double width, double height, std::string& error);
-    cairo_t* cr() const { return cr_.get(); }
+    cairo_t* Context() const { return cr_.get(); }
     const CellFont& Font(bool bold) const { return fonts_[bold ? 1 : 0]; }
     // Ends the page; the next one has this size.
     void NextPage(double width, double height);

@@ -100,7 +100,7 @@ int ServePrintRequests(int fd, std::chrono::milliseconds idle)
         if (!wire::WaitReadable(fd, std::chrono::steady_clock::now() + idle)) {
             wire::Writer leaving;
             leaving.Kind(wire::Reply::Leaving);
-            (void)wire::WriteFrame(fd, leaving.bytes(),
+            (void)wire::WriteFrame(fd, leaving.Bytes(),
                                    std::chrono::steady_clock::now() + std::chrono::seconds(1));
             return 0;
         }
@@ -112,7 +112,7 @@ int ServePrintRequests(int fd, std::chrono::milliseconds idle)
         wire::Writer answer;
         answer.Kind(wire::Reply::Answer);
         if (read != wire::FrameResult::Ok || !Answer(request, answer) ||
-            wire::WriteFrame(fd, answer.bytes(), std::nullopt) != wire::FrameResult::Ok) {
+            wire::WriteFrame(fd, answer.Bytes(), std::nullopt) != wire::FrameResult::Ok) {
             return 1;
         }
     }

@@ -158,7 +158,7 @@ PdfRun RenderPrintRun(std::string_view bytes, const PageSetting& page, PrintMode
         }
     }
     printer.Run(bytes.substr(done));
-    run.modeAfter = printer.mode();
+    run.modeAfter = printer.Mode();
     if (pages.empty()) {
         run.ok = true;
         return run;
@@ -169,9 +169,9 @@ PdfRun RenderPrintRun(std::string_view bytes, const PageSetting& page, PrintMode
             return EnvelopeGeometry(*envelope, p);
         }
         if (page.paper == Paper::Labels) {
-            return StockGeometry(page, printer.widestPoints());
+            return StockGeometry(page, printer.WidestPoints());
         }
-        return SheetGeometry(page.paper, p, printer.widestPoints());
+        return SheetGeometry(page.paper, p, printer.WidestPoints());
     };
     PdfDocument doc;
     const Geometry first = geometry(pages.front());

@@ -146,7 +146,7 @@ PdfRun RenderLabelTestSheet(const LabelSheet& sheet, const PageSetting& page)
     if (sheet.labels.empty() || !doc.Open(sheet.paperWidth, sheet.paperHeight, run.error)) {
         return run;
     }
-    cairo_t* cr = doc.cr();
+    cairo_t* cr = doc.Context();
     const double dx = page.offsetXPoints;
     const double dy = page.offsetYPoints;
     cairo_set_line_width(cr, OutlinePoints);

@@ -374,7 +374,9 @@ void ScreenEncoder::FindScrolls(const Model& m, const VideoState& video, Rect* f
     constexpr int MinGain = 8; // cells that would not need writing
     int gains[MaxFound] = {};
     count = 0;
-    auto index = [](int row, int column) { return std::size_t(row * ScreenColumns + column); };
+    auto index = [](int row, int column) {
+        return std::size_t(row) * ScreenColumns + std::size_t(column);
+    };
     auto moves = [&](int row, int from, int column) {
         return m.known[index(from, column)] &&
                m.cells[index(from, column)] == video.cells[index(row, column)];
@@ -493,7 +495,9 @@ std::string ScreenEncoder::Scroll(Model& m, const Rect& r) const
     } else {
         return {};
     }
-    auto index = [](int row, int column) { return std::size_t(row * ScreenColumns + column); };
+    auto index = [](int row, int column) {
+        return std::size_t(row) * ScreenColumns + std::size_t(column);
+    };
     const int freed = r.up ? r.bottom : r.top;
     if (r.up) {
         for (int row = r.top; row < r.bottom; ++row) {

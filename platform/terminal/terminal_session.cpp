@@ -123,7 +123,7 @@ class TerminalKeyboard final : public Keyboard {
 public:
     TerminalKeyboard(int inFd, int wakeFd) : inFd_(inFd), wakeFd_(wakeFd) {}
 
-    InputDecoder& decoder() { return decoder_; }
+    InputDecoder& Decoder() { return decoder_; }
     std::string Poll() override;
     void WaitForInput(int timeoutMs) override;
     bool HungUp() const override { return inputGone_ || g_stopRequested; }
@@ -254,7 +254,7 @@ void TerminalDisplay::TakeReplies()
 {
     // A DECRPM answer for mode 69: 1 set, 2 reset, 3 set for good; 0 not recognised and 4
     // reset for good leave the margins unused.
-    for (const std::string& reply : session_.keyboard.decoder().TakeReplies()) {
+    for (const std::string& reply : session_.keyboard.Decoder().TakeReplies()) {
         if (encoder_ && askedMargins_ && reply.size() == 7 && reply.compare(0, 4, "?69;") == 0 &&
             reply.compare(5, 2, "$y") == 0 && reply[4] >= '1' && reply[4] <= '3') {
             encoder_->SetMarginsConfirmed(true);
@@ -472,12 +472,12 @@ TerminalSession::TerminalSession(std::unique_ptr<State> state) : state_(std::mov
 
 TerminalSession::~TerminalSession() = default;
 
-Display& TerminalSession::display()
+Display& TerminalSession::DisplayPort()
 {
     return state_->display;
 }
 
-Keyboard& TerminalSession::keyboard()
+Keyboard& TerminalSession::KeyboardPort()
 {
     return state_->keyboard;
 }
@@ -659,7 +659,7 @@ std::unique_ptr<TerminalSession> TerminalSession::OpenOn(int inFd, int outFd, co
 
     for (const TerminfoKey& key : TerminfoKeys()) {
         if (const char* bytes = StringCapability(key.capability.c_str())) {
-            state->keyboard.decoder().AddSequence(bytes, key.key);
+            state->keyboard.Decoder().AddSequence(bytes, key.key);
         }
     }
     state->Enter();

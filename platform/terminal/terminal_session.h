@@ -41,8 +41,8 @@ public:
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
 
-    platform::Display& display();
-    platform::Keyboard& keyboard();
+    platform::Display& DisplayPort();
+    platform::Keyboard& KeyboardPort();
 
     struct State;
 

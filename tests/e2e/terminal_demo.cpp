@@ -71,8 +71,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "terminal_demo: %s\n", error.c_str());
         return 1;
     }
-    auto& display = session->display();
-    auto& keyboard = session->keyboard();
+    auto& display = session->DisplayPort();
+    auto& keyboard = session->KeyboardPort();
 
     VideoState video;
     video.blinking = false;

@@ -74,7 +74,7 @@ Listed Look(const Rig& rig)
     Listed seen;
     const auto& m = rig.program->model;
     for (int k = 1; k <= m.recordCount; ++k) {
-        seen.table.push_back(Trim(m.records[std::size_t(k)].primaryName().Text()));
+        seen.table.push_back(Trim(m.records[std::size_t(k)].PrimaryNameText().Text()));
     }
     for (int row = 10; row <= 17; ++row) {
         if (const std::string name = Trim(rig.Text(row, 1, 37)); !name.empty()) {
@@ -246,7 +246,7 @@ TEST(CodesSearchScenario, FindAndReplaceChangesTheFileOnlyWhereConfirmed)
         std::vector<std::string> citiesShown;
         const auto& m = rig.program->model;
         for (int k = 1; k <= m.recordCount; ++k) {
-            citiesShown.push_back(Trim(m.records[std::size_t(k)].field(4).Text()));
+            citiesShown.push_back(Trim(m.records[std::size_t(k)].FieldText(4).Text()));
         }
         EXPECT_EQ(citiesShown, c.cities) << "the reloaded file holds the replacements";
         EXPECT_EQ(rig.keys.StepsLeft(), 0u);

@@ -43,7 +43,7 @@ TEST(ScreensScenario, SortScreenParksTheFileAndQBringsItBack)
     rig.keys.Check([&] {
         sort = Look(rig);
         // The search result may change in memory; Q must bring the file back from disk.
-        rig.program->model.records[1].primaryName().Assign("CHANGED");
+        rig.program->model.records[1].PrimaryNameText().Assign("CHANGED");
         rig.program->model.recordCount = 1;
     });
     rig.keys.Type({"q"});

@@ -6,7 +6,7 @@ records::ContactRecord MakeRecord(const std::vector<std::string>& fields)
 {
     records::ContactRecord record;
     for (std::size_t k = 0; k < fields.size() && k < 8; ++k) {
-        record.field(int(k) + 1).Assign(fields[k]);
+        record.FieldText(int(k) + 1).Assign(fields[k]);
     }
     return record;
 }

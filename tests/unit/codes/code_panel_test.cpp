@@ -489,7 +489,7 @@ TEST(CodePanelInsert, TabInAFieldAndEnterPutsTheCodeAfterTheText)
         EXPECT_EQ(topic, state::HelpTopic::RecordEditor);
         EXPECT_EQ(shown, c.result + std::string(37 - c.result.size(), ' '));
         // Leaving the field trims it, as every field is trimmed.
-        EXPECT_EQ(Trim(s.m.records[1].field(7).Text()), Trim(c.result));
+        EXPECT_EQ(Trim(s.m.records[1].FieldText(7).Text()), Trim(c.result));
         EXPECT_EQ(s.p.shell.codeListFrom, console::CodeListEntry::FromEditor);
         EXPECT_EQ(s.p.shell.screen, state::Screen::Edit);
         EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
@@ -508,7 +508,7 @@ std::vector<std::string> Names(const Screen& s)
 {
     std::vector<std::string> out;
     for (int k = 1; k <= s.m.recordCount; ++k) {
-        out.push_back(Trim(s.m.records[std::size_t(k)].primaryName().Text()));
+        out.push_back(Trim(s.m.records[std::size_t(k)].PrimaryNameText().Text()));
     }
     return out;
 }
@@ -518,7 +518,7 @@ TEST(CodePanelQuickSort, SavesFirstAndListsTheRecordsThatCarryTheCode)
     const std::vector<Code> list = {{"Apple", "APL"}, {"Friends", "FRN"}};
     Screen s(&list, TaggedRecords());
     s.Place(2, 11);
-    s.m.records[2].field(2).Assign("9 Oak Rd"); // a change not saved yet
+    s.m.records[2].FieldText(2).Assign("9 Oak Rd"); // a change not saved yet
     s.m.unsavedChanges = true;
     std::string prompt;
     s.rig.keys.Type({Enter});
@@ -566,7 +566,7 @@ TEST(CodePanelQuickSort, AFailedSaveKeepsTheEditScreenAndTheChanges)
     options.io = io;
     const std::vector<Code> list = {{"Friends", "FRN"}};
     Screen s(&list, TaggedRecords(), options);
-    s.m.records[2].field(2).Assign("9 Oak Rd");
+    s.m.records[2].FieldText(2).Assign("9 Oak Rd");
     s.m.unsavedChanges = true;
     io->faults = {{Call::Write, EIO, true, ".~tsy"}};
     bool told = false;
@@ -578,7 +578,7 @@ TEST(CodePanelQuickSort, AFailedSaveKeepsTheEditScreenAndTheChanges)
     EXPECT_EQ(s.p.shell.screen, state::Screen::Edit);
     EXPECT_EQ(s.m.currentFile, "TEST");
     EXPECT_EQ(Names(s), (std::vector<std::string>{"Ann Lee", "Bob Ray", "Cal Cox"}));
-    EXPECT_EQ(Trim(s.m.records[2].field(2).Text()), "9 Oak Rd");
+    EXPECT_EQ(Trim(s.m.records[2].FieldText(2).Text()), "9 Oak Rd");
     EXPECT_TRUE(s.m.unsavedChanges);
     EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);
 }

@@ -28,7 +28,7 @@ std::vector<std::string> Names(const Screen& s)
 {
     std::vector<std::string> names;
     for (int k = 1; k <= s.m.recordCount; ++k) {
-        names.push_back(codestest::Trim(s.m.records[std::size_t(k)].primaryName().Text()));
+        names.push_back(codestest::Trim(s.m.records[std::size_t(k)].PrimaryNameText().Text()));
     }
     return names;
 }

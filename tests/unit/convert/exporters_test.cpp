@@ -38,7 +38,7 @@ std::vector<std::string> FieldsOf(const Contact& c)
     EXPECT_TRUE(RecordOfContact(only, records::NameOrder::First, codes, r, report));
     std::vector<std::string> fields;
     for (int n = 1; n <= records::FieldCount; ++n) {
-        std::string f = r.record.field(n).Text();
+        std::string f = r.record.FieldText(n).Text();
         f.erase(f.find_last_not_of(' ') + 1);
         fields.push_back(f);
     }

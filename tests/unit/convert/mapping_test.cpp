@@ -90,7 +90,7 @@ TEST(ImportedName, AnotherScriptTakesNsPartsAndALongNameIsCutAtAWordKeepingTheFa
         ImportedRecord r;
         Report report;
         ASSERT_TRUE(RecordOfContact(contact, c.order, {}, r, report)) << c.what;
-        EXPECT_EQ(console::Trimmed(r.record.primaryName().View()), c.stored) << c.what;
+        EXPECT_EQ(console::Trimmed(r.record.PrimaryNameText().View()), c.stored) << c.what;
     }
 }
 

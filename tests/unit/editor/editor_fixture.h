@@ -55,7 +55,7 @@ struct Screen {
     {
         const int slot = m.recordCount + 1;
         for (std::size_t k = 0; k < fields.size() && k < 8; ++k) {
-            m.records[std::size_t(slot)].field(int(k) + 1).Assign(fields[k]);
+            m.records[std::size_t(slot)].FieldText(int(k) + 1).Assign(fields[k]);
         }
         m.recordCount = std::int16_t(slot);
     }
@@ -110,11 +110,11 @@ struct Screen {
 
     std::string Name(int slot) const
     {
-        return Trim(m.records[std::size_t(slot)].primaryName().Text());
+        return Trim(m.records[std::size_t(slot)].PrimaryNameText().Text());
     }
     std::string FieldOf(int slot, int field) const
     {
-        return Trim(m.records[std::size_t(slot)].field(field).Text());
+        return Trim(m.records[std::size_t(slot)].FieldText(field).Text());
     }
     int CursorRow() const { return rig.machine->video.cursor.row; }
     int CursorColumn() const { return rig.machine->video.cursor.column; }

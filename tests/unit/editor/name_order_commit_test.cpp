@@ -64,7 +64,7 @@ struct OpenSet {
         const auto& m = rig.program->model;
         std::vector<std::string> out;
         for (int k = 1; k <= m.recordCount; ++k) {
-            out.push_back(m.records[std::size_t(k)].primaryName().Text());
+            out.push_back(m.records[std::size_t(k)].PrimaryNameText().Text());
         }
         return out;
     }

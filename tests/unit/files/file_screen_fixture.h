@@ -211,7 +211,7 @@ public:
     {
         std::vector<std::string> out;
         for (const auto& r : RecordsOf(dir.Read(relative))) {
-            out.push_back(Trim(r.primaryName().View()));
+            out.push_back(Trim(r.PrimaryNameText().View()));
         }
         return out;
     }
@@ -220,7 +220,7 @@ public:
     {
         std::vector<std::string> out;
         for (int s = 1; s <= program->model.recordCount; ++s) {
-            out.push_back(Trim(program->model.records[std::size_t(s)].primaryName().View()));
+            out.push_back(Trim(program->model.records[std::size_t(s)].PrimaryNameText().View()));
         }
         return out;
     }

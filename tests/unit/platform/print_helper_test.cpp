@@ -202,7 +202,7 @@ TEST(PrintProgram, OneThatNeverAnswersIsEndedAtItsLimit)
     limits.start = std::chrono::milliseconds(300);
     platform::PrintHelper helper(program, limits);
     EXPECT_EQ(helper.Start(), PrinterProblem::PrintProgramFailed);
-    EXPECT_EQ(helper.process(), -1);
+    EXPECT_EQ(helper.Process(), -1);
     pid_t pid = 0;
     std::ifstream(dir.path() / "pid") >> pid;
     ASSERT_GT(pid, 0);
@@ -242,16 +242,16 @@ TEST(PrintProgram, OneThatEndsInARequestFailsItAndIsStartedAgainForTheNext)
     auto helper = std::make_shared<platform::PrintHelper>(program);
     platform::HelperPdfDrawing drawing(helper);
     ASSERT_EQ(drawing.Start(), PrinterProblem::None);
-    const pid_t first = helper->process();
+    const pid_t first = helper->Process();
     ASSERT_GT(first, 0);
 
     EXPECT_FALSE(drawing.FindSheet("Acme Two", templates).sheet);
     EXPECT_EQ(drawing.Trouble(), PrinterProblem::PrintProgramFailed);
-    EXPECT_EQ(helper->process(), -1) << "the program that ended is reaped";
+    EXPECT_EQ(helper->Process(), -1) << "the program that ended is reaped";
     EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
     EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
-    EXPECT_NE(helper->process(), first);
-    EXPECT_GT(helper->process(), 0);
+    EXPECT_NE(helper->Process(), first);
+    EXPECT_GT(helper->Process(), 0);
 }
 
 TEST(PrintProgram, OneKilledBetweenRequestsIsStartedAgainAndTheRequestAnswered)
@@ -262,7 +262,7 @@ TEST(PrintProgram, OneKilledBetweenRequestsIsStartedAgainAndTheRequestAnswered)
     auto helper = std::make_shared<platform::PrintHelper>(Program);
     platform::HelperPdfDrawing drawing(helper);
     ASSERT_EQ(drawing.Start(), PrinterProblem::None);
-    const pid_t first = helper->process();
+    const pid_t first = helper->Process();
     ASSERT_GT(first, 0);
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -274,8 +274,8 @@ TEST(PrintProgram, OneKilledBetweenRequestsIsStartedAgainAndTheRequestAnswered)
     // The request could not be sent to it, so it was not taken, and is asked again.
     EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
     EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
-    EXPECT_NE(helper->process(), first);
-    EXPECT_GT(helper->process(), 0);
+    EXPECT_NE(helper->Process(), first);
+    EXPECT_GT(helper->Process(), 0);
 }
 
 TEST(PrintProgram, OneThatEndedAsItWasIdleIsStartedAgainAndTheRequestAnswered)
@@ -288,7 +288,7 @@ TEST(PrintProgram, OneThatEndedAsItWasIdleIsStartedAgainAndTheRequestAnswered)
     auto helper = std::make_shared<platform::PrintHelper>(Program, limits);
     platform::HelperPdfDrawing drawing(helper);
     ASSERT_EQ(drawing.Start(), PrinterProblem::None);
-    const pid_t first = helper->process();
+    const pid_t first = helper->Process();
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!Ended(first) && std::chrono::steady_clock::now() < bound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -297,7 +297,7 @@ TEST(PrintProgram, OneThatEndedAsItWasIdleIsStartedAgainAndTheRequestAnswered)
 
     EXPECT_TRUE(drawing.FindSheet("Acme Two", templates).sheet);
     EXPECT_EQ(drawing.Trouble(), PrinterProblem::None);
-    EXPECT_NE(helper->process(), first);
+    EXPECT_NE(helper->Process(), first);
 }
 
 TEST(PrintProgram, ItIsFoundByItsFullPathInTheFirstDirectoryThatHasIt)

@@ -58,7 +58,7 @@ template <typename T> T RoundTrip(const T& value)
 {
     wire::Writer w;
     wire::Put(w, value);
-    wire::Reader r(w.bytes());
+    wire::Reader r(w.Bytes());
     T back{};
     EXPECT_TRUE(wire::Get(r, back));
     EXPECT_TRUE(r.Done());
@@ -110,7 +110,7 @@ std::string Everything()
     wire::Put(w, platform::PrintMode{true, true});
     wire::Put(w, Marks());
     wire::Put(w, std::optional<platform::LabelSheet>(Sheet()));
-    return w.bytes();
+    return w.Bytes();
 }
 
 bool ReadsWhole(const std::string& bytes)
@@ -141,7 +141,7 @@ TEST(PrintWire, ValuesOutOfTheirRangeAreRefused)
     const auto refused = [](auto put, auto value) {
         wire::Writer w;
         put(w);
-        wire::Reader r(w.bytes());
+        wire::Reader r(w.Bytes());
         return !wire::Get(r, value);
     };
     decltype(Page()) page;
@@ -184,7 +184,7 @@ TEST(PrintWire, ValuesOutOfTheirRangeAreRefused)
     wire::Writer text;
     text.Int(1000);
     text.Text("short");
-    wire::Reader r(text.bytes());
+    wire::Reader r(text.Bytes());
     std::string read;
     EXPECT_FALSE(r.Text(read));
 

@@ -99,13 +99,13 @@ TEST(MakePrinterPort, BuildsTheDestinationTheSettingsChoose)
     auto device = platform::MakePrinterPort({platform::PrinterKind::Device, "/dev/usb/lp0"}, work);
     auto* devicePrinter = dynamic_cast<platform::DevicePrinter*>(device.get());
     ASSERT_NE(devicePrinter, nullptr);
-    EXPECT_EQ(devicePrinter->path(), "/dev/usb/lp0");
+    EXPECT_EQ(devicePrinter->Path(), "/dev/usb/lp0");
 
     auto queue = platform::MakePrinterPort({platform::PrinterKind::Queue, "office"}, work,
                                            platform::HelperPrintParts(TESSALY_PRINT_PROGRAM));
     auto* queuePrinter = dynamic_cast<platform::QueuePrinter*>(queue.get());
     ASSERT_NE(queuePrinter, nullptr);
-    EXPECT_EQ(queuePrinter->queue(), "office");
+    EXPECT_EQ(queuePrinter->Queue(), "office");
 }
 
 } // namespace

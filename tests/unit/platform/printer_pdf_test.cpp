@@ -191,10 +191,10 @@ TEST_F(PdfFolderTest, MakePrinterPortBuildsThePdfDestinations)
         platform::MakePrinterPort({platform::PrinterKind::Pdf, "out", labels}, work, parts);
     auto* folderPrinter = dynamic_cast<platform::PdfPrinter*>(folderPort.get());
     ASSERT_NE(folderPrinter, nullptr);
-    EXPECT_EQ(folderPrinter->page(), labels);
-    auto* folder = dynamic_cast<platform::PdfFolder*>(&folderPrinter->destination());
+    EXPECT_EQ(folderPrinter->Page(), labels);
+    auto* folder = dynamic_cast<platform::PdfFolder*>(&folderPrinter->Destination());
     ASSERT_NE(folder, nullptr);
-    EXPECT_EQ(folder->folder(), work + "/out");
+    EXPECT_EQ(folder->Folder(), work + "/out");
 
     // A whole run through the port: the folder is made and the run is a file in it.
     ASSERT_TRUE(folderPort->Write(1, "Ann\r\n"));
@@ -210,9 +210,9 @@ TEST_F(PdfFolderTest, MakePrinterPortBuildsThePdfDestinations)
         platform::MakePrinterPort({platform::PrinterKind::PdfQueue, "office"}, work, parts);
     auto* queuePrinter = dynamic_cast<platform::PdfPrinter*>(queuePort.get());
     ASSERT_NE(queuePrinter, nullptr);
-    auto* queue = dynamic_cast<platform::PdfQueue*>(&queuePrinter->destination());
+    auto* queue = dynamic_cast<platform::PdfQueue*>(&queuePrinter->Destination());
     ASSERT_NE(queue, nullptr);
-    EXPECT_EQ(queue->queue(), "office");
+    EXPECT_EQ(queue->Queue(), "office");
 }
 
 } // namespace

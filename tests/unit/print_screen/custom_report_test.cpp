@@ -49,7 +49,7 @@ struct Report {
     {
         const int slot = m.recordCount + 1;
         for (std::size_t k = 0; k < fields.size() && k < 8; ++k) {
-            m.records[std::size_t(slot)].field(int(k) + 1).Assign(fields[k]);
+            m.records[std::size_t(slot)].FieldText(int(k) + 1).Assign(fields[k]);
         }
         m.recordCount = std::int16_t(slot);
     }

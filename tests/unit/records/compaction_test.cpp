@@ -212,7 +212,8 @@ TEST_F(CompactionTest, EveryPageOfARecordSurvivesTwoLoads)
                             Rec(last ? "KIM, PAT" : "PAT KIM", "Globex Inc", "info"),
                         };
                         if (shared) {
-                            rs.push_back(Rec(rs[0].primaryName().Text(), "Acme Corp", "info", "2"));
+                            rs.push_back(
+                                Rec(rs[0].PrimaryNameText().Text(), "Acme Corp", "info", "2"));
                         }
                         std::string k[5];
                         for (int i = 0; i < 4; ++i) {

@@ -18,7 +18,7 @@ std::string Names(const records::RecordModel& m)
 {
     std::string out;
     for (int s = 1; s <= m.recordCount; ++s) {
-        out += (s > 1 ? "," : "") + Trim(m.records[std::size_t(s)].primaryName().Text());
+        out += (s > 1 ? "," : "") + Trim(m.records[std::size_t(s)].PrimaryNameText().Text());
     }
     return out;
 }

@@ -9,7 +9,7 @@ using records::MaxRecords;
 
 std::string Name(const records::RecordModel& m, int slot)
 {
-    return Trim(m.records[std::size_t(slot)].primaryName().Text());
+    return Trim(m.records[std::size_t(slot)].PrimaryNameText().Text());
 }
 
 void Fill(records::RecordModel& m, int count)

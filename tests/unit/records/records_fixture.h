@@ -274,10 +274,10 @@ inline records::ContactRecord Rec(const std::string& name, const std::string& at
                                   const std::string& notes2 = "", const std::string& phone = "")
 {
     records::ContactRecord r;
-    r.primaryName().Assign(name);
-    r.attention().Assign(attention);
-    r.notes2().Assign(notes2);
-    r.field(records::Phone).Assign(phone);
+    r.PrimaryNameText().Assign(name);
+    r.AttentionText().Assign(attention);
+    r.Notes2Text().Assign(notes2);
+    r.FieldText(records::Phone).Assign(phone);
     return r;
 }
 

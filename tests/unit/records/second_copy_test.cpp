@@ -57,7 +57,7 @@ TEST_F(RecordsTest, ASecondCopyCannotOpenOrSaveTheSetTheFirstHolds)
     records::LoadFileSet(s());
     records::LoadFileSet(second.store());
     EXPECT_EQ(second.model.recordCount, 1);
-    EXPECT_EQ(Trim(second.model.records[1].primaryName().Text()), "Ann Changed");
+    EXPECT_EQ(Trim(second.model.records[1].PrimaryNameText().Text()), "Ann Changed");
     second.model.currentFile = "OTHER";
     records::LoadFileSet(second.store());
     EXPECT_EQ(second.model.recordCount, 0);

@@ -44,16 +44,17 @@ TEST(NameOrderConversion, ConvertsBetweenTheFormsAndBack)
     for (const Case& c : cases) {
         SCOPED_TRACE("name '" + c.natural + "'");
         RecordModel model;
-        model.records[1].primaryName().Assign(c.natural);
-        model.records[2].primaryName().Assign(c.natural);
+        model.records[1].PrimaryNameText().Assign(c.natural);
+        model.records[2].PrimaryNameText().Assign(c.natural);
         model.recordCount = 1;
 
         records::ToLastNameFirst(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.lastFirst));
-        EXPECT_EQ(model.records[2].primaryName().Text(), Field(c.natural)) << "beyond the count";
+        EXPECT_EQ(model.records[1].PrimaryNameText().Text(), Field(c.lastFirst));
+        EXPECT_EQ(model.records[2].PrimaryNameText().Text(), Field(c.natural))
+            << "beyond the count";
 
         records::ToNaturalOrder(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.backAgain));
+        EXPECT_EQ(model.records[1].PrimaryNameText().Text(), Field(c.backAgain));
     }
 }
 
@@ -73,10 +74,10 @@ TEST(NameOrderConversion, KeepsNamesTheSplitCannotTakeApart)
     for (const Case& c : cases) {
         SCOPED_TRACE("stored '" + c.stored + "'");
         RecordModel model;
-        model.records[1].primaryName().Assign(c.stored);
+        model.records[1].PrimaryNameText().Assign(c.stored);
         model.recordCount = 1;
         records::ToNaturalOrder(model);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.natural));
+        EXPECT_EQ(model.records[1].PrimaryNameText().Text(), Field(c.natural));
     }
 }
 
@@ -86,14 +87,14 @@ TEST(NameOrderConversion, ABadCountStaysInsideTheTable)
         SCOPED_TRACE(count);
         RecordModel model;
         for (int r = 1; r <= records::MaxRecords; ++r) {
-            model.records[std::size_t(r)].primaryName().Assign("Ann Lee");
+            model.records[std::size_t(r)].PrimaryNameText().Assign("Ann Lee");
         }
         model.recordCount = std::int16_t(count);
         records::ToLastNameFirst(model);
         const std::string expected = count < 0 ? "Ann Lee" : "Lee, Ann";
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(expected));
-        EXPECT_EQ(model.records[40].primaryName().Text(), Field(expected));
-        EXPECT_EQ(model.records[0].primaryName().Text(), Field(""));
+        EXPECT_EQ(model.records[1].PrimaryNameText().Text(), Field(expected));
+        EXPECT_EQ(model.records[40].PrimaryNameText().Text(), Field(expected));
+        EXPECT_EQ(model.records[0].PrimaryNameText().Text(), Field(""));
     }
 }
 
@@ -113,10 +114,10 @@ TEST(NameOrderConversion, ConvertNamesGoesFromOneOrderToTheOther)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(records::OrderWord(c.from)) + " to " + records::OrderWord(c.to));
         RecordModel model;
-        model.records[1].primaryName().Assign(c.stored);
+        model.records[1].PrimaryNameText().Assign(c.stored);
         model.recordCount = 1;
         records::ConvertNames(model, c.from, c.to);
-        EXPECT_EQ(model.records[1].primaryName().Text(), Field(c.expected));
+        EXPECT_EQ(model.records[1].PrimaryNameText().Text(), Field(c.expected));
     }
 }
 
@@ -176,21 +177,21 @@ TEST(SortRecordsByName, OrdersByTheStoredNameInTheListOrder)
         model.listOrder = c.order;
         testsupport::RecordingNotices notices;
         for (std::size_t r = 0; r < c.names.size(); ++r) {
-            model.records[r + 1].primaryName().Assign(c.names[r]);
-            model.records[r + 1].field(records::Phone).Assign("tag " + c.names[r]);
+            model.records[r + 1].PrimaryNameText().Assign(c.names[r]);
+            model.records[r + 1].FieldText(records::Phone).Assign("tag " + c.names[r]);
         }
-        model.records[c.names.size() + 1].primaryName().Assign("AAA beyond the count");
+        model.records[c.names.size() + 1].PrimaryNameText().Assign("AAA beyond the count");
         model.recordCount = std::int16_t(c.names.size());
 
         records::SortRecordsByName(model, notices);
 
         for (std::size_t r = 0; r < c.expected.size(); ++r) {
             const records::ContactRecord& record = model.records[r + 1];
-            EXPECT_EQ(record.primaryName().Text(), Field(c.expected[r])) << "slot " << r + 1;
-            EXPECT_EQ(record.field(records::Phone).Text(), Field("tag " + c.expected[r]))
+            EXPECT_EQ(record.PrimaryNameText().Text(), Field(c.expected[r])) << "slot " << r + 1;
+            EXPECT_EQ(record.FieldText(records::Phone).Text(), Field("tag " + c.expected[r]))
                 << "the record moves whole";
         }
-        EXPECT_EQ(model.records[c.names.size() + 1].primaryName().Text(),
+        EXPECT_EQ(model.records[c.names.size() + 1].PrimaryNameText().Text(),
                   Field("AAA beyond the count"));
     }
 }
@@ -202,8 +203,8 @@ TEST(SortRecordsByName, ShowsTheSortingBusyNotice)
     for (const int count : {0, 2}) {
         SCOPED_TRACE(count);
         RecordModel model;
-        model.records[1].primaryName().Assign("Zeller");
-        model.records[2].primaryName().Assign("Baker");
+        model.records[1].PrimaryNameText().Assign("Zeller");
+        model.records[2].PrimaryNameText().Assign("Baker");
         model.recordCount = std::int16_t(count);
         testsupport::RecordingNotices notices;
 

@@ -65,7 +65,7 @@ std::vector<std::string> NamesOnDisk(const SortScreen& s)
 {
     std::vector<std::string> out;
     for (const auto& r : s.OnDisk()) {
-        out.push_back(searchtest::Trim(r.primaryName().Text()));
+        out.push_back(searchtest::Trim(r.PrimaryNameText().Text()));
     }
     return out;
 }

@@ -72,7 +72,7 @@ std::vector<std::string> FieldOnDisk(const SortScreen& s, int field)
 {
     std::vector<std::string> out;
     for (const auto& r : s.OnDisk()) {
-        out.push_back(searchtest::Trim(r.field(field).Text()));
+        out.push_back(searchtest::Trim(r.FieldText(field).Text()));
     }
     return out;
 }
@@ -257,7 +257,7 @@ TEST(Replace, VerifyingShowsEachMatchAndReplacesOnYes)
 
     ASSERT_EQ(fields.size(), 8u);
     for (int k = 1; k <= 8; ++k) {
-        const std::string stored = People()[0].field(k).Text();
+        const std::string stored = People()[0].FieldText(k).Text();
         EXPECT_EQ(fields[std::size_t(k - 1)], k == 1 ? "Mary JONES" + stored.substr(10) : stored)
             << "row " << k;
         EXPECT_EQ(fieldAttrs[std::size_t(k - 1)], BlackOnBrightWhite) << "row " << k;
@@ -296,7 +296,7 @@ TEST(Replace, EditEntryEditsTheFoundRecordOnDisk)
     EXPECT_EQ(question, "Edit      (Y/N) ? ");
     EXPECT_EQ(word, "JONES");
     std::vector<ContactRecord> expected = People();
-    expected[0].field(records::AddressLine1).Assign("9 New Rd");
+    expected[0].FieldText(records::AddressLine1).Assign("9 New Rd");
     EXPECT_TRUE(s.OnDisk() == expected);
     EXPECT_EQ(s.FieldOf(1, records::AddressLine1), "9 New Rd");
     const std::string acme = records::InfoKeyOfRecord(People()[4], records::NameOrder::First);
@@ -471,7 +471,8 @@ TEST(Replace, TheFileKeepsEveryRecord)
             const ContactRecord& before = c.records[k];
             const ContactRecord& after = onDisk[k];
             for (int f = 2; f <= records::FieldCount; ++f) {
-                EXPECT_EQ(after.field(f), before.field(f)) << "record " << k + 1 << " field " << f;
+                EXPECT_EQ(after.FieldText(f), before.FieldText(f))
+                    << "record " << k + 1 << " field " << f;
             }
         }
         EXPECT_EQ(s.rig.keys.StepsLeft(), 0u);

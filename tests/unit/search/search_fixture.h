@@ -87,7 +87,7 @@ struct SortScreen {
     // Field k of table slot s, trimmed.
     std::string FieldOf(int slot, int field) const
     {
-        return Trim(m.records[std::size_t(slot)].field(field).Text());
+        return Trim(m.records[std::size_t(slot)].FieldText(field).Text());
     }
     std::vector<std::string> Names() const
     {

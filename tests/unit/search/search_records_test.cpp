@@ -40,7 +40,7 @@ const std::vector<ContactRecord>& People()
 const ContactRecord* Original(const std::string& name)
 {
     for (const auto& r : People()) {
-        if (searchtest::Trim(r.primaryName().Text()) == name) {
+        if (searchtest::Trim(r.PrimaryNameText().Text()) == name) {
             return &r;
         }
     }

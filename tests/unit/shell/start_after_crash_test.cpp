@@ -46,8 +46,8 @@ TEST(StartAfterCrash, TheStartFinishesAnOThatWasCutOffAndReadsTheSetWhole)
     rig.keys.Type({"x"});
     shell::StartUp(next);
     EXPECT_EQ(next.model.nameOrder, records::NameOrder::Last);
-    EXPECT_EQ(next.model.records[1].primaryName().Text().substr(0, 6), "Ek, Bo");
-    EXPECT_EQ(next.model.records[2].primaryName().Text().substr(0, 8), "Lee, Ann");
+    EXPECT_EQ(next.model.records[1].PrimaryNameText().Text().substr(0, 6), "Ek, Bo");
+    EXPECT_EQ(next.model.records[2].PrimaryNameText().Text().substr(0, 8), "Lee, Ann");
     EXPECT_EQ(rig.dir.Read("DATA/LIST.cif"),
               CifBytes({MakeRecord({"Ek, Bo"}), MakeRecord({"Lee, Ann"})}));
     EXPECT_FALSE(testsupport::JournalLeft(rig.dir.path()));

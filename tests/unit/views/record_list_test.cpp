@@ -20,7 +20,7 @@ void Fill(Rig& rig, int count)
 {
     auto& m = rig.program->model;
     for (int i = 1; i <= count; ++i) {
-        m.records[std::size_t(i)].primaryName().Assign(NameOf(i));
+        m.records[std::size_t(i)].PrimaryNameText().Assign(NameOf(i));
     }
     m.recordCount = std::int16_t(count);
 }
@@ -105,12 +105,12 @@ TEST(RecordListRows, MarkersAndMarkColumn)
     Rig rig;
     auto& p = *rig.program;
     Fill(rig, 3);
-    p.model.records[1].attention().Assign("Mr. John Q. Public");
-    p.model.records[1].notes2().Assign("Info: board member");
-    p.model.records[2].primaryName().Assign(std::string(37, 'X'));
-    p.model.records[2].attention().Assign("sales");
+    p.model.records[1].AttentionText().Assign("Mr. John Q. Public");
+    p.model.records[1].Notes2Text().Assign("Info: board member");
+    p.model.records[2].PrimaryNameText().Assign(std::string(37, 'X'));
+    p.model.records[2].AttentionText().Assign("sales");
     p.model.printCounts[1] = 7;
-    p.model.records[5].attention().Assign("Ghost"); // beyond RecordCount: no marker
+    p.model.records[5].AttentionText().Assign("Ghost"); // beyond RecordCount: no marker
 
     views::DrawRecordList(p);
     EXPECT_EQ(rig.Text(10, 31, 7), "*PUBLIC");
@@ -151,7 +151,7 @@ TEST(RecordListRows, TheMarkerIsInCapitalsOfTheCodePage)
         Rig rig;
         auto& p = *rig.program;
         Fill(rig, 1);
-        p.model.records[1].attention().Assign(c.attention);
+        p.model.records[1].AttentionText().Assign(c.attention);
         views::DrawRecordList(p);
         const std::string marker = c.marker;
         EXPECT_EQ(rig.Text(10, 38 - int(marker.size()), int(marker.size())), marker);

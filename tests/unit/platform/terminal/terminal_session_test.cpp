@@ -96,7 +96,7 @@ protected:
     // The next key, waiting for it (boundedly: a key that never comes gives an empty text).
     std::string NextKey()
     {
-        auto& keyboard = session_->keyboard();
+        auto& keyboard = session_->KeyboardPort();
         for (int tries = 0; tries < 20; ++tries) {
             std::string key = keyboard.Poll();
             if (!key.empty() || keyboard.HungUp()) {
@@ -137,8 +137,8 @@ TEST_F(SessionOnPty, TypedBytesArriveAsKeys)
     // A lone ESC comes once no further byte follows it.
     Type("\x1b");
     EXPECT_EQ(NextKey(), "\x1b");
-    EXPECT_EQ(session_->keyboard().Poll(), "");
-    EXPECT_FALSE(session_->keyboard().HungUp());
+    EXPECT_EQ(session_->KeyboardPort().Poll(), "");
+    EXPECT_FALSE(session_->KeyboardPort().HungUp());
 }
 
 TEST_F(SessionOnPty, ClosedTerminalIsHungUpAndStopsTheWait)
@@ -148,9 +148,9 @@ TEST_F(SessionOnPty, ClosedTerminalIsHungUpAndStopsTheWait)
     EXPECT_EQ(NextKey(), "x");
     close(master_);
     master_ = -1;
-    session_->keyboard().WaitForInput(-1);
-    EXPECT_TRUE(session_->keyboard().HungUp());
-    EXPECT_EQ(session_->keyboard().Poll(), "");
+    session_->KeyboardPort().WaitForInput(-1);
+    EXPECT_TRUE(session_->KeyboardPort().HungUp());
+    EXPECT_EQ(session_->KeyboardPort().Poll(), "");
 }
 
 TEST_F(SessionOnPty, StopSignalHangsUpAndCloseRestoresEverything)
@@ -166,8 +166,8 @@ TEST_F(SessionOnPty, StopSignalHangsUpAndCloseRestoresEverything)
     EXPECT_FALSE(error.empty());
 
     raise(SIGTERM);
-    EXPECT_TRUE(session_->keyboard().HungUp());
-    session_->keyboard().WaitForInput(-1); // returns at once
+    EXPECT_TRUE(session_->KeyboardPort().HungUp());
+    session_->KeyboardPort().WaitForInput(-1); // returns at once
 
     session_.reset();
     termios after{};
@@ -217,7 +217,7 @@ TEST_F(SessionOnPty, ATerminalThatCannotPlaceTheCursorIsRefused)
 TEST_F(SessionOnPty, PresentSendsOnlyWhatChanged)
 {
     Open();
-    auto& display = session_->display();
+    auto& display = session_->DisplayPort();
     EXPECT_FALSE(display.IsMonochrome());
     VideoState video = Screen();
     display.Present(video, true);
@@ -274,15 +274,15 @@ TEST_F(SessionOnPty, MarginsOnlyAfterTheTerminalSaysItHasThem)
         session_ = TerminalSession::OpenOn(slave_, slave_, term, false, error);
         ASSERT_TRUE(session_) << error;
         EXPECT_EQ(Output().find(query) != std::string::npos, described);
-        auto& display = session_->display();
+        auto& display = session_->DisplayPort();
         display.Present(ListScreen(0), true);
         Output();
         display.Present(ListScreen(1), true);
         EXPECT_EQ(Output().find("\x1b[?69h"), std::string::npos);
 
         Type("\x1b[?69;2$y");
-        session_->keyboard().WaitForInput(500);
-        EXPECT_EQ(session_->keyboard().Poll(), "");
+        session_->KeyboardPort().WaitForInput(500);
+        EXPECT_EQ(session_->KeyboardPort().Poll(), "");
         display.Present(ListScreen(2), true);
         const std::string scrolled = Output();
         EXPECT_EQ(scrolled.find("\x1b[?69h") != std::string::npos, described)
@@ -296,20 +296,20 @@ TEST_F(SessionOnPty, SmallTerminalShowsTheNoticeThenTheScreenAgain)
 {
     Open();
     VideoState video = Screen();
-    session_->display().Present(video, true);
+    session_->DisplayPort().Present(video, true);
     Output();
 
     Resize(60, 20);
     raise(SIGWINCH);
-    session_->keyboard().WaitForInput(-1); // the signal ends the wait
-    session_->display().Present(video, true);
+    session_->KeyboardPort().WaitForInput(-1); // the signal ends the wait
+    session_->DisplayPort().Present(video, true);
     std::string notice = Output();
     EXPECT_NE(notice.find("Tessaly needs a terminal of at least 80 x 25;"), std::string::npos);
     EXPECT_NE(notice.find("this one is 60 x 20"), std::string::npos);
 
     Resize(80, 25);
     raise(SIGWINCH);
-    session_->display().Present(video, true);
+    session_->DisplayPort().Present(video, true);
     std::string again = Output();
     EXPECT_NE(again.find("Tessaly"), std::string::npos);
     EXPECT_EQ(again.find("needs a terminal"), std::string::npos);
@@ -367,7 +367,7 @@ TEST_F(SessionOnPty, TheCursorIsABlockForInsertAndAnUnderlineForOvertype)
             SCOPED_TRACE(testing::Message()
                          << step.visible << " " << step.firstScan << ".." << step.lastScan);
             video.cursor = CursorState{5, ++column, step.visible, step.firstScan, step.lastScan};
-            session_->display().Present(video, true);
+            session_->DisplayPort().Present(video, true);
             const std::string out = Output();
             EXPECT_EQ(ShapesIn(out), step.shapes) << testing::PrintToString(out);
         }
@@ -388,7 +388,7 @@ TEST_F(SessionOnPty, MonochromeWhenAskedOrWithoutColours)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.term);
         Open(c.term, c.force);
-        EXPECT_EQ(session_->display().IsMonochrome(), c.monochrome);
+        EXPECT_EQ(session_->DisplayPort().IsMonochrome(), c.monochrome);
         session_.reset();
         Output();
     }
