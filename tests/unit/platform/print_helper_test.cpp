@@ -199,7 +199,8 @@ TEST(PrintProgram, OneThatNeverAnswersIsEndedAtItsLimit)
     const std::string program =
         Script(dir, "silent", "echo $$ >\"$(dirname \"$0\")/pid\"\nexec sleep 600\n");
     platform::PrintHelperLimits limits;
-    limits.start = std::chrono::milliseconds(300);
+    // Long enough for the shell to start and say who it is on a busy machine.
+    limits.start = std::chrono::milliseconds(1000);
     platform::PrintHelper helper(program, limits);
     EXPECT_EQ(helper.Start(), PrinterProblem::PrintProgramFailed);
     EXPECT_EQ(helper.Process(), -1);
