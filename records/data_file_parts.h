@@ -72,10 +72,12 @@ bool PutRecord(const Storage& s, const std::string& path, std::uint16_t length,
                std::uint32_t number, const void* bytes);
 
 // Set access and its lock (set_access.cpp).
-// Takes the lock of the set for this copy (nothing changes when it holds it already). A path
-// that cannot be mapped onto the host has no directory; its status is left in `unmapped`.
-platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base,
-                                  platform::FileStatus& unmapped);
+// Takes the lock of the set for this copy (nothing changes when it holds it already); a path
+// that cannot be mapped onto the host is its failure.
+platform::Result<platform::LockOutcome> TakeSetLock(const Storage& s, const std::string& base);
+// The status to tell for a lock that could not be taken for want of a directory: the mapping's
+// failure, or a directory that is not there.
+platform::FileStatus LockFailureStatus(const platform::Result<platform::LockOutcome>& taken);
 // Whether this copy holds the lock of the set now.
 bool HoldsLockOf(const Storage& s, const std::string& base);
 // The open set is now `base`, read or written whole with the given access.

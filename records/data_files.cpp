@@ -61,8 +61,8 @@ std::optional<bool> LockForLoad(const Storage& s, const std::string& name, const
         FailLoad(s, base, St::PathNotFound, SetAccess::Unread);
         return std::nullopt;
     }
-    FileStatus unmapped = St::Ok;
-    switch (TakeSetLock(s, base, unmapped)) {
+    const platform::Result<platform::LockOutcome> taken = TakeSetLock(s, base);
+    switch (taken.ValueOr(platform::LockOutcome::NoDirectory)) {
     case platform::LockOutcome::Held:
         return false;
     case platform::LockOutcome::ReadOnly:
@@ -75,7 +75,7 @@ std::optional<bool> LockForLoad(const Storage& s, const std::string& name, const
         return std::nullopt;
     case platform::LockOutcome::NoDirectory:
         m.setLock.Release();
-        FailLoad(s, base, unmapped, SetAccess::Unread);
+        FailLoad(s, base, LockFailureStatus(taken), SetAccess::Unread);
         return std::nullopt;
     }
     return std::nullopt;

@@ -9,15 +9,18 @@ namespace records {
 namespace St = platform::Status;
 using platform::FileStatus;
 
-platform::LockOutcome TakeSetLock(const Storage& s, const std::string& base, FileStatus& unmapped)
+platform::Result<platform::LockOutcome> TakeSetLock(const Storage& s, const std::string& base)
 {
     const platform::Result<std::string> host = s.files.HostPath(base + ".lck");
     if (!host) {
-        unmapped = host.Status();
-        return platform::LockOutcome::NoDirectory;
+        return host.Error();
     }
-    unmapped = St::PathNotFound;
     return s.model.setLock.Take(*host);
+}
+
+FileStatus LockFailureStatus(const platform::Result<platform::LockOutcome>& taken)
+{
+    return taken ? St::PathNotFound : taken.Status();
 }
 
 bool HoldsLockOf(const Storage& s, const std::string& base)
@@ -58,8 +61,8 @@ bool MayWriteSet(const Storage& s, const std::string& base, const std::string& p
     case SetAccess::Writable:
         break;
     }
-    FileStatus unmapped = St::Ok;
-    switch (TakeSetLock(s, base, unmapped)) {
+    const platform::Result<platform::LockOutcome> taken = TakeSetLock(s, base);
+    switch (taken.ValueOr(platform::LockOutcome::NoDirectory)) {
     case platform::LockOutcome::Held:
         // A commit a failure cut off in the set's directory is completed before anything is
         // written there, so that it cannot overtake this write at the next start.
@@ -76,7 +79,7 @@ bool MayWriteSet(const Storage& s, const std::string& base, const std::string& p
         s.notices.ReadOnly(path);
         return false;
     case platform::LockOutcome::NoDirectory:
-        ReportFailure(s, path, unmapped, Direction::Write);
+        ReportFailure(s, path, LockFailureStatus(taken), Direction::Write);
         return false;
     }
     return false;
