@@ -321,6 +321,46 @@ void SwitchNameOrder(state::Program& p)
     p.shell.screen = Screen::Edit;
 }
 
+namespace {
+
+// The found record as the record editor left it written to the source file, then its
+// information page offered to the page editor.
+void SaveFoundRecord(state::Program& p, int slot)
+{
+    auto& m = p.model;
+    const records::ContactRecord before = SlotRecord(p, slot);
+    const std::string oldKey = records::InfoKeyOf(m, slot);
+    for (int k = 2; k <= records::FieldCount; ++k) {
+        records::SetField(m, slot, k, p.editBuffers[std::size_t(k)]);
+    }
+    // A failed write was told; the table keeps the record as the file holds it, so
+    // that a later write finds its copy there rather than adding another.
+    if (!records::UpdateRecordOnDisk(p.Store(), slot, before)) {
+        m.records[std::size_t(slot)] = before;
+    } else if (records::IsInfoEntry(before)) {
+        // The table holds a search result: the page is moved only when no record of
+        // the file on disk still has the old key.
+        FollowPage(p, oldKey, slot, true);
+    }
+    // The page editor works on the page of the record's key when it has one, so the
+    // lines shown never overwrite another record's page.
+    if (int own = records::FindInfoPage(m, records::InfoKeyOf(m, slot)); own != 0) {
+        ReadInfoPage(p, own, m.currentFile);
+    }
+    m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
+    views::ShowInfoKeyRow(p);
+    views::DrawInfoLines(p);
+    // The record editor's panel, but a manual page of its own for information pages.
+    p.shell.helpTopic = HelpTopic::InfoPageEditor;
+    const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
+    if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
+        platform::AlreadyTold(records::SaveInfoRecord(p.Store(), slot));
+    }
+    views::ClearInfoArea(p);
+}
+
+} // namespace
+
 char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view fieldText,
                     std::string_view word)
 {
@@ -364,35 +404,7 @@ char EditFoundEntry(state::Program& p, int slot, int fieldRow, std::string_view 
             result = RunRecordEditor(p, Variant::Record, 2);
         }
         if (result == EditorResult::Saved) {
-            const records::ContactRecord before = SlotRecord(p, slot);
-            const std::string oldKey = records::InfoKeyOf(m, slot);
-            for (int k = 2; k <= records::FieldCount; ++k) {
-                records::SetField(m, slot, k, p.editBuffers[std::size_t(k)]);
-            }
-            // A failed write was told; the table keeps the record as the file holds it, so
-            // that a later write finds its copy there rather than adding another.
-            if (!records::UpdateRecordOnDisk(p.Store(), slot, before)) {
-                m.records[std::size_t(slot)] = before;
-            } else if (records::IsInfoEntry(before)) {
-                // The table holds a search result: the page is moved only when no record of
-                // the file on disk still has the old key.
-                FollowPage(p, oldKey, slot, true);
-            }
-            // The page editor works on the page of the record's key when it has one, so the
-            // lines shown never overwrite another record's page.
-            if (int own = records::FindInfoPage(m, records::InfoKeyOf(m, slot)); own != 0) {
-                ReadInfoPage(p, own, m.currentFile);
-            }
-            m.infoPage.key.Assign(records::InfoKeyOf(m, slot));
-            views::ShowInfoKeyRow(p);
-            views::DrawInfoLines(p);
-            // The record editor's panel, but a manual page of its own for information pages.
-            p.shell.helpTopic = HelpTopic::InfoPageEditor;
-            const state::ScopedChange<Screen> info(p.shell.screen, Screen::Info);
-            if (RunRecordEditor(p, Variant::InfoPage, 1) == EditorResult::Saved) {
-                platform::AlreadyTold(records::SaveInfoRecord(p.Store(), slot));
-            }
-            views::ClearInfoArea(p);
+            SaveFoundRecord(p, slot);
         }
     }
 

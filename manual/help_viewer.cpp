@@ -76,6 +76,41 @@ std::string PageNumberText(int page)
     return "Page " + std::to_string(page);
 }
 
+// The topic list's bar one topic up: the list scrolls down when the bar is at its top, and the
+// bar stays on the first topic.
+void MoveUp(console::Console& con, int& selected, int& row)
+{
+    --selected;
+    --row;
+    if (row < ListTop) {
+        row = ListTop;
+        if (selected >= 1) {
+            console::ScrollDown(con, ListTop, ListTextColumn, ListBottom, BoxRight, 1);
+        } else {
+            selected = 1;
+        }
+    }
+}
+
+// The topic list's bar one topic down: the list scrolls up when the bar is at its bottom, and
+// the bar stays on the last of the `total` topics.
+void MoveDown(console::Console& con, int total, int& selected, int& row)
+{
+    ++selected;
+    ++row;
+    if (row > ListBottom) {
+        row = ListBottom;
+        if (selected > total) {
+            selected = total;
+        } else {
+            console::ScrollUp(con, ListTop, ListTextColumn, ListBottom, BoxRight, 1);
+        }
+    } else if (selected > total) {
+        --selected;
+        --row;
+    }
+}
+
 } // namespace
 
 HelpViewer::HelpViewer(state::Program& p) : p_(p)
@@ -266,32 +301,11 @@ int HelpViewer::TopicList()
         }
         if (console::ScanOf(key) == platform::Scan::Up) {
             highlight(false);
-            --selected;
-            --row;
-            if (row < ListTop) {
-                row = ListTop;
-                if (selected >= 1) {
-                    console::ScrollDown(con, ListTop, ListTextColumn, ListBottom, BoxRight, 1);
-                } else {
-                    selected = 1;
-                }
-            }
+            MoveUp(con, selected, row);
             highlight(true);
         } else if (console::ScanOf(key) == platform::Scan::Down) {
             highlight(false);
-            ++selected;
-            ++row;
-            if (row > ListBottom) {
-                row = ListBottom;
-                if (selected > total) {
-                    selected = total;
-                } else {
-                    console::ScrollUp(con, ListTop, ListTextColumn, ListBottom, BoxRight, 1);
-                }
-            } else if (selected > total) {
-                --selected;
-                --row;
-            }
+            MoveDown(con, total, selected, row);
             highlight(true);
         }
     }

@@ -186,6 +186,21 @@ void ShowNoMatches(state::Program& p)
     }
 }
 
+// The text to search for: typed afresh in replace mode, else the picked code, asked for
+// unless a custom sort supplies it. False when the user left the prompt with ESC.
+bool AskSearchText(state::Program& p, bool replace, std::string& typed)
+{
+    if (replace) {
+        return AskText(p, typed, SearchForLine, false) != console::ExitCode::Escape;
+    }
+    if (!p.shell.customSortActive &&
+        AskText(p, p.shell.pickedCode, SearchForLine, true) == console::ExitCode::Escape) {
+        return false;
+    }
+    typed = p.shell.pickedCode;
+    return true;
+}
+
 } // namespace
 
 void ShowMatchCount(state::Program& p, std::string_view typed, int count)
@@ -221,6 +236,32 @@ char VerifyReplacement(state::Program& p, int slot, int category, std::string_vi
     return console::WaitKeyIn(con, "YN") == 'Y' ? 'Y' : 'N';
 }
 
+namespace {
+
+// One match of a replace: replaced at once, after the user confirms it, or in the editor.
+void ReplaceMatch(state::Program& p, int slot, int category, VerifyMode verify,
+                  const TextMatch& match, const std::string& replacement,
+                  std::vector<records::RecordChange>& changes)
+{
+    const std::string field =
+        console::Trimmed(p.model.records[std::size_t(slot)].FieldText(category).View());
+    switch (verify) {
+    case VerifyMode::Off:
+        ApplyReplacement(p, slot, category, field, match, replacement, changes);
+        break;
+    case VerifyMode::On:
+        if (VerifyReplacement(p, slot, category, field, match.word) == 'Y') {
+            ApplyReplacement(p, slot, category, field, match, replacement, changes);
+        }
+        break;
+    case VerifyMode::Edit:
+        editor::EditFoundEntry(p, slot, category, field, match.word);
+        break;
+    }
+}
+
+} // namespace
+
 void SearchRecords(state::Program& p, int category)
 {
     auto& con = p.con;
@@ -233,21 +274,12 @@ void SearchRecords(state::Program& p, int category)
 
     console::MenuPanel::Clear(con);
     std::string typed;
-    VerifyMode verify = VerifyMode::Off;
-    std::string replacement;
-    if (replace) {
-        if (AskText(p, typed, SearchForLine, false) == console::ExitCode::Escape) {
-            return;
-        }
-    } else if (!p.shell.customSortActive) {
-        if (AskText(p, p.shell.pickedCode, SearchForLine, true) == console::ExitCode::Escape) {
-            return;
-        }
-    }
-    if (!replace) {
-        typed = p.shell.pickedCode;
+    if (!AskSearchText(p, replace, typed)) {
+        return;
     }
     const SearchText search = ReadSearchText(typed, replace);
+    VerifyMode verify = VerifyMode::Off;
+    std::string replacement;
     if (replace && !AskReplacement(p, verify, replacement)) {
         return;
     }
@@ -282,21 +314,7 @@ void SearchRecords(state::Program& p, int category)
                 ShowMatchCount(p, typed, matches);
             }
             if (replace) {
-                const std::string field =
-                    console::Trimmed(m.records[std::size_t(i)].FieldText(category).View());
-                switch (verify) {
-                case VerifyMode::Off:
-                    ApplyReplacement(p, i, category, field, *match, replacement, changes);
-                    break;
-                case VerifyMode::On:
-                    if (VerifyReplacement(p, i, category, field, match->word) == 'Y') {
-                        ApplyReplacement(p, i, category, field, *match, replacement, changes);
-                    }
-                    break;
-                case VerifyMode::Edit:
-                    editor::EditFoundEntry(p, i, category, field, match->word);
-                    break;
-                }
+                ReplaceMatch(p, i, category, verify, *match, replacement, changes);
             }
         }
         if (search.kind == SearchKind::Exclusive) {

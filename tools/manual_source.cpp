@@ -135,6 +135,144 @@ std::string RoffArgument(std::string_view utf8)
     return out + "\"";
 }
 
+// A page line ("=== page N: TITLE") starts the next page of `pages`; false with `error` when
+// it is malformed, out of order or has a title the help file cannot hold.
+bool ReadPageLine(const std::string& line, int lineNumber, std::vector<ManualPage>& pages,
+                  ManualError& error)
+{
+    const int expected = int(pages.size()) + 1;
+    int number = 0;
+    const std::size_t colon = line.find(':');
+    bool wellFormed = line.starts_with(PagePrefix) && colon != std::string::npos;
+    if (wellFormed) {
+        const char* first = line.data() + PagePrefix.size();
+        const char* last = line.data() + colon;
+        const auto [ptr, ec] = std::from_chars(first, last, number);
+        wellFormed = ec == std::errc() && ptr == last && first != last;
+    }
+    if (!wellFormed) {
+        error = {lineNumber, "a page line must read \"=== page N: TITLE\""};
+        return false;
+    }
+    if (number != expected) {
+        error = {lineNumber, "page " + std::to_string(number) + " where page " +
+                                 std::to_string(expected) + " comes next"};
+        return false;
+    }
+    const std::size_t titleStart = line.find_first_not_of(' ', colon + 1);
+    const std::string title =
+        titleStart == std::string::npos ? std::string() : line.substr(titleStart);
+    if (title.empty()) {
+        error = {lineNumber, "page " + std::to_string(number) + " has no title"};
+        return false;
+    }
+    if (!CheckLine(title, "the title", error, lineNumber)) {
+        return false;
+    }
+    pages.push_back({number, title, {}});
+    return true;
+}
+
+// The man page up to its manual: name, synopsis, description, options and environment.
+std::string ManHead(const ManPageFacts& facts)
+{
+    std::string out;
+    out +=
+        ".TH TESSALY 1 \"\" " + RoffArgument("tessaly " + facts.version) + " \"User Commands\"\n";
+    out += ".SH NAME\n";
+    out += "tessaly \\- contact and mailing\\-list manager for the text terminal\n";
+    out += ".SH SYNOPSIS\n";
+    out += ".B tessaly\n[\\fB\\-\\-dir\\fR \\fIDIR\\fR]\n";
+    out += ".br\n.B tessaly \\-h\n|\n.B \\-\\-help\n";
+    out += ".br\n.B tessaly \\-\\-version\n";
+    out += ".br\n.B tessaly \\-\\-list\\-label\\-sheets\n.RI [ text ]\n";
+    out += ".br\n.B tessaly \\-\\-label\\-test\\-sheet\n.RI [ sheet ]\n";
+    out += ".SH DESCRIPTION\n";
+    out += "Tessaly keeps lists of contacts in data files of up to 40 records, finds and\n"
+           "narrows them by words and short codes, and prints labels, envelopes and\n"
+           "reports. It runs full\\-screen in a terminal of at least 80 columns and 25 rows.\n";
+    out += ".PP\n";
+    out += "It keeps its files in its working directory: the directory given with\n"
+           ".BR \\-\\-dir ,\n"
+           "else the one\n"
+           ".B TESSALY_DIR\n"
+           "names, else the directory it is started from. To keep the lists in a directory\n"
+           "of their own, start it as\n"
+           ".B \\%tessaly \\-\\-dir \\(ti/.local/share/tessaly\n"
+           "(or set\n"
+           ".B TESSALY_DIR\n"
+           "to that directory in the shell's profile); the directory is made when it is\n"
+           "missing. The data files go into the working directory too, until another data\n"
+           "directory is chosen in the program (F on the file screen).\n";
+    out += ".PP\n";
+    out += "Inside the program F1 opens the online manual at the page of the screen in use.\n"
+           "That manual follows here, one subsection per page.\n";
+    out += ".SH OPTIONS\n";
+    out += ".TP\n.BI \\-\\-dir \" \" DIR\nWork in\n.IR DIR :\n"
+           "keep the settings, the defaults, the catalogue and the data files there. The\n"
+           "directory, and those above it, are made when missing.\n";
+    out += ".TP\n.BR \\-h \", \" \\-\\-help\nShow a short usage and exit.\n";
+    out += ".TP\n.B \\-\\-version\nShow the version and exit.\n";
+    out += ".TP\n.BI \\-\\-list\\-label\\-sheets \" \" text\n"
+           "List the sheets of labels of the label template database (glabels\\-data) whose\n"
+           "name or description holds\n.IR text ,\nfor the\n.B label sheet\n"
+           "setting of\n.IR tessaly.ini .\n";
+    out += ".TP\n.BI \\-\\-label\\-test\\-sheet \" \" sheet\n"
+           "Write a PDF test sheet with the outline and the number of every label of the\n"
+           "sheet that\n.I tessaly.ini\nsets (or of\n.IR sheet ),\nmoved by its\n"
+           ".BR \"label offset\" ,\nto standard output.\n";
+    out += ".SH ENVIRONMENT\n";
+    out += ".TP\n.B TESSALY_DIR\nThe working directory when\n.B \\-\\-dir\nis not given.\n";
+    return out;
+}
+
+// The manual's pages, one subsection each.
+std::string ManManual(const std::vector<ManualPage>& pages)
+{
+    std::string out;
+    out += ".SH MANUAL\n";
+    for (const ManualPage& page : pages) {
+        out += ".SS " + RoffArgument(std::to_string(page.number) + ". " + page.title) + "\n";
+        out += ".nf\n";
+        for (const std::string& line : page.lines) {
+            out += line.empty() ? std::string(".sp") : RoffText(line);
+            out += "\n";
+        }
+        out += ".fi\n";
+    }
+    return out;
+}
+
+// The man page's files and see also.
+std::string ManFiles(const ManPageFacts& facts)
+{
+    std::string out;
+    out += ".SH FILES\n";
+    out += "The program's own files are in the working directory, the data files in the data\n"
+           "directory (at first the working directory too).\n";
+    out += ".TP\n.I ktbx.hlp\nThe online manual. Looked for in the working directory first, then\n"
+           "beside the program, then as installed in\n.IR " +
+           RoffText(facts.helpFileLocation) + " .\n";
+    out += ".TP\n.I tessaly-print\nThe printing program, which draws the PDF files and jobs, "
+           "reads the sheets of\nlabels and sends jobs to the print service; it is started "
+           "when a print run\nneeds it. Looked for beside the program, then in\n"
+           ".I ../libexec/tessaly\nfrom it.\n";
+    out += ".TP\n.I mlstfn.dnf\nThe program defaults: the default data file and the data "
+           "directory.\n";
+    out += ".TP\n.I mlstfn.mlt\nThe catalogue of data files.\n";
+    out += ".TP\n.I mlstfn.prn\nThe envelope settings.\n";
+    out += ".TP\n.I tessaly.ini\nOptional settings, one a line:\n.BR drive ,\n.BR printer ,\n"
+           ".BR paper ,\n.BR \"label lines\" ,\n.BR \"label sheet\" ,\n.BR \"first label\" ,\n"
+           ".BR \"label offset\" ,\n.B sort\nand\n.BR monochrome ;\n"
+           "the manual's page\n.I The Settings File tessaly.ini\nabove shows each.\n";
+    out += ".TP\n.I printer.out\nWhat is printed, unless\n.I tessaly.ini\nsays otherwise.\n";
+    out += ".TP\n.I NAME.cif, NAME.mgr, NAME.inf\n"
+           "A data file's records, quick sort codes and information pages.\n";
+    out += ".SH SEE ALSO\n";
+    out += ".BR tessaly-convert (1),\n.BR lp (1),\n.BR lpstat (1)\n";
+    return out;
+}
+
 } // namespace
 
 bool ParseManual(std::string_view text, std::vector<ManualPage>& pages, ManualError& error)
@@ -157,36 +295,9 @@ bool ParseManual(std::string_view text, std::vector<ManualPage>& pages, ManualEr
             if (!pages.empty()) {
                 DropTrailingBlankLines(pages.back());
             }
-            const int expected = int(pages.size()) + 1;
-            int number = 0;
-            const std::size_t colon = line.find(':');
-            bool wellFormed = line.starts_with(PagePrefix) && colon != std::string::npos;
-            if (wellFormed) {
-                const char* first = line.data() + PagePrefix.size();
-                const char* last = line.data() + colon;
-                const auto [ptr, ec] = std::from_chars(first, last, number);
-                wellFormed = ec == std::errc() && ptr == last && first != last;
-            }
-            if (!wellFormed) {
-                error = {lineNumber, "a page line must read \"=== page N: TITLE\""};
+            if (!ReadPageLine(line, lineNumber, pages, error)) {
                 return false;
             }
-            if (number != expected) {
-                error = {lineNumber, "page " + std::to_string(number) + " where page " +
-                                         std::to_string(expected) + " comes next"};
-                return false;
-            }
-            const std::size_t titleStart = line.find_first_not_of(' ', colon + 1);
-            const std::string title =
-                titleStart == std::string::npos ? std::string() : line.substr(titleStart);
-            if (title.empty()) {
-                error = {lineNumber, "page " + std::to_string(number) + " has no title"};
-                return false;
-            }
-            if (!CheckLine(title, "the title", error, lineNumber)) {
-                return false;
-            }
-            pages.push_back({number, title, {}});
             continue;
         }
         if (pages.empty()) {
@@ -261,87 +372,7 @@ std::string RoffText(std::string_view utf8)
 
 std::string ManPage(const std::vector<ManualPage>& pages, const ManPageFacts& facts)
 {
-    std::string out;
-    out +=
-        ".TH TESSALY 1 \"\" " + RoffArgument("tessaly " + facts.version) + " \"User Commands\"\n";
-    out += ".SH NAME\n";
-    out += "tessaly \\- contact and mailing\\-list manager for the text terminal\n";
-    out += ".SH SYNOPSIS\n";
-    out += ".B tessaly\n[\\fB\\-\\-dir\\fR \\fIDIR\\fR]\n";
-    out += ".br\n.B tessaly \\-h\n|\n.B \\-\\-help\n";
-    out += ".br\n.B tessaly \\-\\-version\n";
-    out += ".br\n.B tessaly \\-\\-list\\-label\\-sheets\n.RI [ text ]\n";
-    out += ".br\n.B tessaly \\-\\-label\\-test\\-sheet\n.RI [ sheet ]\n";
-    out += ".SH DESCRIPTION\n";
-    out += "Tessaly keeps lists of contacts in data files of up to 40 records, finds and\n"
-           "narrows them by words and short codes, and prints labels, envelopes and\n"
-           "reports. It runs full\\-screen in a terminal of at least 80 columns and 25 rows.\n";
-    out += ".PP\n";
-    out += "It keeps its files in its working directory: the directory given with\n"
-           ".BR \\-\\-dir ,\n"
-           "else the one\n"
-           ".B TESSALY_DIR\n"
-           "names, else the directory it is started from. To keep the lists in a directory\n"
-           "of their own, start it as\n"
-           ".B \\%tessaly \\-\\-dir \\(ti/.local/share/tessaly\n"
-           "(or set\n"
-           ".B TESSALY_DIR\n"
-           "to that directory in the shell's profile); the directory is made when it is\n"
-           "missing. The data files go into the working directory too, until another data\n"
-           "directory is chosen in the program (F on the file screen).\n";
-    out += ".PP\n";
-    out += "Inside the program F1 opens the online manual at the page of the screen in use.\n"
-           "That manual follows here, one subsection per page.\n";
-    out += ".SH OPTIONS\n";
-    out += ".TP\n.BI \\-\\-dir \" \" DIR\nWork in\n.IR DIR :\n"
-           "keep the settings, the defaults, the catalogue and the data files there. The\n"
-           "directory, and those above it, are made when missing.\n";
-    out += ".TP\n.BR \\-h \", \" \\-\\-help\nShow a short usage and exit.\n";
-    out += ".TP\n.B \\-\\-version\nShow the version and exit.\n";
-    out += ".TP\n.BI \\-\\-list\\-label\\-sheets \" \" text\n"
-           "List the sheets of labels of the label template database (glabels\\-data) whose\n"
-           "name or description holds\n.IR text ,\nfor the\n.B label sheet\n"
-           "setting of\n.IR tessaly.ini .\n";
-    out += ".TP\n.BI \\-\\-label\\-test\\-sheet \" \" sheet\n"
-           "Write a PDF test sheet with the outline and the number of every label of the\n"
-           "sheet that\n.I tessaly.ini\nsets (or of\n.IR sheet ),\nmoved by its\n"
-           ".BR \"label offset\" ,\nto standard output.\n";
-    out += ".SH ENVIRONMENT\n";
-    out += ".TP\n.B TESSALY_DIR\nThe working directory when\n.B \\-\\-dir\nis not given.\n";
-    out += ".SH MANUAL\n";
-    for (const ManualPage& page : pages) {
-        out += ".SS " + RoffArgument(std::to_string(page.number) + ". " + page.title) + "\n";
-        out += ".nf\n";
-        for (const std::string& line : page.lines) {
-            out += line.empty() ? std::string(".sp") : RoffText(line);
-            out += "\n";
-        }
-        out += ".fi\n";
-    }
-    out += ".SH FILES\n";
-    out += "The program's own files are in the working directory, the data files in the data\n"
-           "directory (at first the working directory too).\n";
-    out += ".TP\n.I ktbx.hlp\nThe online manual. Looked for in the working directory first, then\n"
-           "beside the program, then as installed in\n.IR " +
-           RoffText(facts.helpFileLocation) + " .\n";
-    out += ".TP\n.I tessaly-print\nThe printing program, which draws the PDF files and jobs, "
-           "reads the sheets of\nlabels and sends jobs to the print service; it is started "
-           "when a print run\nneeds it. Looked for beside the program, then in\n"
-           ".I ../libexec/tessaly\nfrom it.\n";
-    out += ".TP\n.I mlstfn.dnf\nThe program defaults: the default data file and the data "
-           "directory.\n";
-    out += ".TP\n.I mlstfn.mlt\nThe catalogue of data files.\n";
-    out += ".TP\n.I mlstfn.prn\nThe envelope settings.\n";
-    out += ".TP\n.I tessaly.ini\nOptional settings, one a line:\n.BR drive ,\n.BR printer ,\n"
-           ".BR paper ,\n.BR \"label lines\" ,\n.BR \"label sheet\" ,\n.BR \"first label\" ,\n"
-           ".BR \"label offset\" ,\n.B sort\nand\n.BR monochrome ;\n"
-           "the manual's page\n.I The Settings File tessaly.ini\nabove shows each.\n";
-    out += ".TP\n.I printer.out\nWhat is printed, unless\n.I tessaly.ini\nsays otherwise.\n";
-    out += ".TP\n.I NAME.cif, NAME.mgr, NAME.inf\n"
-           "A data file's records, quick sort codes and information pages.\n";
-    out += ".SH SEE ALSO\n";
-    out += ".BR tessaly-convert (1),\n.BR lp (1),\n.BR lpstat (1)\n";
-    return out;
+    return ManHead(facts) + ManManual(pages) + ManFiles(facts);
 }
 
 } // namespace tools

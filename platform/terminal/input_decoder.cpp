@@ -431,9 +431,10 @@ std::size_t InputDecoder::Step(std::string_view in, bool atEnd)
     return 1;
 }
 
-std::size_t InputDecoder::Escape(std::string_view in, bool atEnd)
+// The terminal's own strings: the longest that starts the input. False when none does and
+// none may yet; otherwise `used` is the bytes it took, 0 while a longer one may still come.
+bool InputDecoder::TerminalSequence(std::string_view in, bool atEnd, std::size_t& used)
 {
-    // The terminal's own strings first: the longest that starts the input.
     const std::pair<std::string, std::string>* best = nullptr;
     bool longerPossible = false;
     for (const auto& entry : sequences_) {
@@ -447,13 +448,22 @@ std::size_t InputDecoder::Escape(std::string_view in, bool atEnd)
         }
     }
     if (longerPossible && !atEnd) {
-        return 0;
+        used = 0;
+        return true;
     }
     if (best) {
         Emit(best->second);
-        return best->first.size();
+        used = best->first.size();
+        return true;
     }
+    return false;
+}
 
+std::size_t InputDecoder::Escape(std::string_view in, bool atEnd)
+{
+    if (std::size_t used = 0; TerminalSequence(in, atEnd, used)) {
+        return used;
+    }
     if (in.size() == 1) {
         if (!atEnd) {
             return 0;

@@ -66,6 +66,7 @@ public:
 private:
     void Run(bool atEnd);
     std::size_t Step(std::string_view in, bool atEnd);
+    bool TerminalSequence(std::string_view in, bool atEnd, std::size_t& used);
     std::size_t Escape(std::string_view in, bool atEnd);
     std::size_t Utf8(std::string_view in, bool atEnd);
     void Emit(std::string key);

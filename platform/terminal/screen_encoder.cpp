@@ -366,6 +366,27 @@ std::string ScreenEncoder::Cells(Model& m, const VideoState& video) const
     return out;
 }
 
+void ScreenEncoder::KeepScroll(Rect* found, int* gains, int maxFound, int& count, const Rect& rect,
+                               int gain)
+{
+    for (int k = 0; k < count; ++k) {
+        const Rect& f = found[k];
+        if (f.top == rect.top && f.left == rect.left && f.bottom == rect.bottom &&
+            f.right == rect.right && f.up == rect.up) {
+            return;
+        }
+    }
+    int slot = count < maxFound ? count++ : -1;
+    if (slot < 0) {
+        slot = int(std::min_element(gains, gains + maxFound) - gains);
+        if (gains[slot] >= gain) {
+            return;
+        }
+    }
+    found[slot] = rect;
+    gains[slot] = gain;
+}
+
 void ScreenEncoder::FindScrolls(const Model& m, const VideoState& video, Rect* found,
                                 int& count) const
 {
@@ -432,25 +453,9 @@ void ScreenEncoder::FindScrolls(const Model& m, const VideoState& video, Rect* f
                 }
                 const Rect rect = shift > 0 ? Rect{top, left, bottom + 1, right, true}
                                             : Rect{top - 1, left, bottom, right, false};
-                bool seen = false;
-                for (int k = 0; k < count; ++k) {
-                    const Rect& f = found[k];
-                    seen = seen ||
-                           (f.top == rect.top && f.left == rect.left && f.bottom == rect.bottom &&
-                            f.right == rect.right && f.up == rect.up);
+                if (gain >= MinGain) {
+                    KeepScroll(found, gains, MaxFound, count, rect, gain);
                 }
-                if (gain < MinGain || seen) {
-                    continue;
-                }
-                int slot = count < MaxFound ? count++ : -1;
-                if (slot < 0) {
-                    slot = int(std::min_element(gains, gains + MaxFound) - gains);
-                    if (gains[slot] >= gain) {
-                        continue;
-                    }
-                }
-                found[slot] = rect;
-                gains[slot] = gain;
             }
         }
     }

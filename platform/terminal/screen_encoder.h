@@ -92,6 +92,10 @@ private:
     std::string Styles(Model& m, const CellLook& look) const;
     std::string Scroll(Model& m, const Rect& r) const;
     void FindScrolls(const Model& m, const VideoState& video, Rect* found, int& count) const;
+    // Adds `rect` to the scrolls found unless it is there already; when all `maxFound` are
+    // taken, it replaces the one of least gain if its own gain is greater.
+    static void KeepScroll(Rect* found, int* gains, int maxFound, int& count, const Rect& rect,
+                           int gain);
     CellLook LookAt(const VideoState& video, int index) const;
     bool LastColumn(int column) const { return column == columns_ - 1; }
 
