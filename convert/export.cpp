@@ -318,72 +318,57 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
     return n.refused > 0 ? 1 : 0;
 }
 
-} // namespace
-
-int Export(Environment& env, const ExportOptions& given)
+// The format of the output file: the one given, else the one its name ends in; false, told,
+// when it ends in none.
+bool OutputFormat(Environment& env, const ExportOptions& o, Format& format)
 {
-    ExportOptions o = given;
-    o.output = HostPathOf(env, given.output);
-    if (o.vdir && o.output.find('\\') != std::string::npos) {
-        env.err << "tessaly-convert: " << o.output
-                << ": a folder whose path has a backslash is not written\n";
-        return 1;
+    format = o.format;
+    if (o.vdir || format != Format::Guess) {
+        return true;
     }
-    Format format = o.format;
-    if (!o.vdir && format == Format::Guess) {
-        const std::string ext = LowerExtensionOf(o.output);
-        format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
-                 : ext == ".csv"                   ? Format::Csv
-                 : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
-                                                   : Format::Guess;
-        if (format == Format::Guess) {
-            env.err << "tessaly-convert: " << o.output
-                    << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
-                       "--format vcard, csv or ldif\n";
+    const std::string ext = LowerExtensionOf(o.output);
+    format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
+             : ext == ".csv"                   ? Format::Csv
+             : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
+                                               : Format::Guess;
+    if (format == Format::Guess) {
+        env.err << "tessaly-convert: " << o.output
+                << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
+                   "--format vcard, csv or ldif\n";
+        return false;
+    }
+    return true;
+}
+
+// Every set is read before a card is written: a set that cannot be read leaves the folder as it
+// was.
+int ExportToFolder(Environment& env, Tables& t, const ExportOptions& o,
+                   const std::vector<std::string>& names)
+{
+    std::vector<SetContents> sets(names.size());
+    std::size_t records = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!ReadSetContents(env, t, names[k], sets[k])) {
             return 1;
         }
+        records += sets[k].records.size();
     }
-    Tables t(env);
-    if (!t.opened) {
-        return 1;
-    }
-    if (o.all && t.model.catalogueUnread) {
-        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
-                << " could not be read whole; nothing was exported\n";
-        return 1;
-    }
-    std::vector<std::string> names;
-    if (!NamesToExport(env, t, o, names)) {
-        return 1;
-    }
-    if (names.empty()) {
-        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
-                << " lists no data file; nothing was exported\n";
-        return 1;
-    }
-    if (o.vdir) {
-        // Every set is read before a card is written: a set that cannot be read leaves the
-        // folder as it was.
-        std::vector<SetContents> sets(names.size());
-        std::size_t records = 0;
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!ReadSetContents(env, t, names[k], sets[k])) {
-                return 1;
-            }
-            records += sets[k].records.size();
-        }
-        std::vector<Exported> items;
-        items.reserve(records);
-        for (const SetContents& set : sets) {
-            for (const records::ContactRecord& r : set.records) {
-                if (!HasNoName(r)) {
-                    items.push_back({set.ContactOf(r), &r, &set});
-                }
+    std::vector<Exported> items;
+    items.reserve(records);
+    for (const SetContents& set : sets) {
+        for (const records::ContactRecord& r : set.records) {
+            if (!HasNoName(r)) {
+                items.push_back({set.ContactOf(r), &r, &set});
             }
         }
-        return ExportVdir(env, o, sets, items);
     }
-    // One file, written once every set was read: each contact is written as it is made.
+    return ExportVdir(env, o, sets, items);
+}
+
+// One file, written once every set was read: each contact is written as it is made.
+int ExportToFile(Environment& env, Tables& t, const ExportOptions& o,
+                 const std::vector<std::string>& names, Format format)
+{
     std::string bytes;
     if (format == Format::Csv) {
         bytes = CsvHeaderRow(o.layout);
@@ -414,6 +399,42 @@ int Export(Environment& env, const ExportOptions& given)
     env.out << "Exported " << Counted(exported, "record") << " of " << NamesText(names) << " to "
             << o.output << "\n";
     return 0;
+}
+
+} // namespace
+
+int Export(Environment& env, const ExportOptions& given)
+{
+    ExportOptions o = given;
+    o.output = HostPathOf(env, given.output);
+    if (o.vdir && o.output.find('\\') != std::string::npos) {
+        env.err << "tessaly-convert: " << o.output
+                << ": a folder whose path has a backslash is not written\n";
+        return 1;
+    }
+    Format format = Format::Guess;
+    if (!OutputFormat(env, o, format)) {
+        return 1;
+    }
+    Tables t(env);
+    if (!t.opened) {
+        return 1;
+    }
+    if (o.all && t.model.catalogueUnread) {
+        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
+                << " could not be read whole; nothing was exported\n";
+        return 1;
+    }
+    std::vector<std::string> names;
+    if (!NamesToExport(env, t, o, names)) {
+        return 1;
+    }
+    if (names.empty()) {
+        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
+                << " lists no data file; nothing was exported\n";
+        return 1;
+    }
+    return o.vdir ? ExportToFolder(env, t, o, names) : ExportToFile(env, t, o, names, format);
 }
 
 } // namespace convert
