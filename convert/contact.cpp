@@ -592,37 +592,67 @@ void ContactFromVcard(const Vcard& card, Contact& c)
     }
 }
 
+namespace {
+
+void AddNameLines(const Contact& c, std::vector<std::string>& lines)
+{
+    lines.push_back("FN:" + EscapeText(c.formattedName));
+    std::string& n = lines.emplace_back("N:");
+    for (const std::string* value : {&c.familyName, &c.givenName, &c.additionalNames}) {
+        n += EscapeText(*value);
+        n += ';';
+    }
+    n += ';';
+}
+
+void AddAddressLine(const Contact& c, VcardVersion version, std::vector<std::string>& lines)
+{
+    std::string street;
+    for (const auto& s : c.streetLines) {
+        street += (street.empty() ? "" : "\n") + s;
+    }
+    std::string head = "ADR;TYPE=home";
+    if (version == VcardVersion::V4 && !c.label.empty()) {
+        head += ";LABEL=" + QuotedParameter(c.label);
+    }
+    std::string& line = lines.emplace_back(std::move(head));
+    line += ":;;";
+    line += EscapeText(street);
+    for (const std::string* value : {&c.locality, &c.region, &c.postcode, &c.country}) {
+        line += ';';
+        line += EscapeText(*value);
+    }
+}
+
+// The categories, then the code words, when there are any.
+void AddCategoryLines(const Contact& c, std::vector<std::string>& lines)
+{
+    std::string cats;
+    std::string words;
+    for (std::size_t k = 0; k < c.categories.size(); ++k) {
+        cats += (k ? "," : "") + EscapeText(c.categories[k]);
+    }
+    for (std::size_t k = 0; k < c.codeWords.size(); ++k) {
+        words += (k ? "," : "") + c.codeWords[k];
+    }
+    lines.push_back("CATEGORIES:" + cats);
+    if (!words.empty()) {
+        lines.push_back("X-TESSALY-CODES:" + EscapeText(words));
+    }
+}
+
+} // namespace
+
 std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion version)
 {
     std::vector<std::string> lines;
     switch (part) {
-    case CardPart::Name: {
-        lines.push_back("FN:" + EscapeText(c.formattedName));
-        std::string& n = lines.emplace_back("N:");
-        for (const std::string* value : {&c.familyName, &c.givenName, &c.additionalNames}) {
-            n += EscapeText(*value);
-            n += ';';
-        }
-        n += ';';
+    case CardPart::Name:
+        AddNameLines(c, lines);
         break;
-    }
     case CardPart::Address:
         if (HasAddress(c)) {
-            std::string street;
-            for (const auto& s : c.streetLines) {
-                street += (street.empty() ? "" : "\n") + s;
-            }
-            std::string head = "ADR;TYPE=home";
-            if (version == VcardVersion::V4 && !c.label.empty()) {
-                head += ";LABEL=" + QuotedParameter(c.label);
-            }
-            std::string& line = lines.emplace_back(std::move(head));
-            line += ":;;";
-            line += EscapeText(street);
-            for (const std::string* value : {&c.locality, &c.region, &c.postcode, &c.country}) {
-                line += ';';
-                line += EscapeText(*value);
-            }
+            AddAddressLine(c, version, lines);
         }
         break;
     case CardPart::Label:
@@ -677,18 +707,7 @@ std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion
         break;
     case CardPart::Categories:
         if (!c.categories.empty()) {
-            std::string cats;
-            std::string words;
-            for (std::size_t k = 0; k < c.categories.size(); ++k) {
-                cats += (k ? "," : "") + EscapeText(c.categories[k]);
-            }
-            for (std::size_t k = 0; k < c.codeWords.size(); ++k) {
-                words += (k ? "," : "") + c.codeWords[k];
-            }
-            lines.push_back("CATEGORIES:" + cats);
-            if (!words.empty()) {
-                lines.push_back("X-TESSALY-CODES:" + EscapeText(words));
-            }
+            AddCategoryLines(c, lines);
         }
         break;
     }
