@@ -607,6 +607,57 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     return ContactOfRecord(r, order, CategoryCodesOfSet(codes), page);
 }
 
+namespace {
+
+// The words of the notes lines that are no code; the codes' words and categories go to the
+// contact, each once.
+std::string NotesWithoutCodes(const std::string& notes, const std::vector<CategoryCode>& codes,
+                              Contact& c)
+{
+    std::string text;
+    for (const std::string& word : Words(notes)) {
+        bool isCode = false;
+        for (const CategoryCode& code : codes) {
+            if (console::EqualNoCase(code.word, word)) {
+                isCode = true;
+                if (std::find(c.codeWords.begin(), c.codeWords.end(), code.word) ==
+                    c.codeWords.end()) {
+                    c.codeWords.push_back(code.word);
+                    c.categories.push_back(code.category);
+                }
+            }
+        }
+        if (!isCode) {
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += word;
+        }
+    }
+    return text;
+}
+
+// The information page: its labelled lines into the contact's values, the others (a blank one
+// too) into the note's lines.
+void ReadPage(const records::InfoRecord& page, Contact& c, std::vector<std::string>& lines)
+{
+    static const records::FixedText<records::InfoLineBytes> blank;
+    for (const auto& line : page.lines) {
+        if (line == blank) {
+            lines.emplace_back();
+            continue;
+        }
+        std::string pageLine = FromCodePage437(console::TrimmedView(line.View()));
+        if (auto value = ReadLabelledLine(pageLine)) {
+            AddLineToContact(*value, c);
+        } else {
+            lines.push_back(std::move(pageLine));
+        }
+    }
+}
+
+} // namespace
+
 Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder order,
                         const std::vector<CategoryCode>& codes, const records::InfoRecord* page)
 {
@@ -649,44 +700,12 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     if (info) {
         notes2 = console::TrimmedView(r.Notes2Text().View().substr(InfoMark.size()));
     }
-    std::string text;
     std::string notes(field(records::Notes1));
     notes += ' ';
     notes += notes2;
-    for (const std::string& word : Words(notes)) {
-        bool isCode = false;
-        for (const CategoryCode& code : codes) {
-            if (console::EqualNoCase(code.word, word)) {
-                isCode = true;
-                if (std::find(c.codeWords.begin(), c.codeWords.end(), code.word) ==
-                    c.codeWords.end()) {
-                    c.codeWords.push_back(code.word);
-                    c.categories.push_back(code.category);
-                }
-            }
-        }
-        if (!isCode) {
-            if (!text.empty()) {
-                text += ' ';
-            }
-            text += word;
-        }
-    }
-    std::vector<std::string> lines{FromCodePage437(text)};
+    std::vector<std::string> lines{FromCodePage437(NotesWithoutCodes(notes, codes, c))};
     if (info && page != nullptr) {
-        static const records::FixedText<records::InfoLineBytes> blank;
-        for (const auto& line : page->lines) {
-            if (line == blank) {
-                lines.emplace_back();
-                continue;
-            }
-            std::string pageLine = FromCodePage437(console::TrimmedView(line.View()));
-            if (auto value = ReadLabelledLine(pageLine)) {
-                AddLineToContact(*value, c);
-            } else {
-                lines.push_back(std::move(pageLine));
-            }
-        }
+        ReadPage(*page, c, lines);
     }
     while (!lines.empty() && lines.back().empty()) {
         lines.pop_back();
