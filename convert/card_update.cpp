@@ -200,6 +200,28 @@ void UpdateAddress(Edits& e, const Contact& wanted, VcardVersion version)
                   value);
 }
 
+using ListValue = std::pair<std::string, int>; // key and kind
+
+// The values of the contact's telephones, e-mail addresses or web addresses.
+std::vector<ListValue> ValuesOfList(CardPart part, const Contact& c)
+{
+    std::vector<ListValue> values;
+    if (part == CardPart::Phones) {
+        for (const Phone& p : c.phones) {
+            values.emplace_back(Key(p.number), int(p.kind));
+        }
+    } else if (part == CardPart::Emails) {
+        for (const Email& m : c.emails) {
+            values.emplace_back(Key(m.address), int(m.kind));
+        }
+    } else {
+        for (const std::string& u : c.urls) {
+            values.emplace_back(Key(u), 0);
+        }
+    }
+    return values;
+}
+
 // Telephones, e-mail addresses, web addresses. The record's first telephone (its phone field)
 // takes the place of the card's telephone that gave it; a value the record has and the card
 // has not comes after the others of its kind; a value whose kind the record changed takes the
@@ -208,24 +230,8 @@ void UpdateAddress(Edits& e, const Contact& wanted, VcardVersion version)
 void UpdateList(Edits& e, CardPart part, const std::string& name, const Contact& had,
                 const Contact& wanted, VcardVersion version, ListValues lists)
 {
-    using Value = std::pair<std::string, int>; // key and kind
-    const auto valuesOf = [part](const Contact& c) {
-        std::vector<Value> values;
-        if (part == CardPart::Phones) {
-            for (const Phone& p : c.phones) {
-                values.emplace_back(Key(p.number), int(p.kind));
-            }
-        } else if (part == CardPart::Emails) {
-            for (const Email& m : c.emails) {
-                values.emplace_back(Key(m.address), int(m.kind));
-            }
-        } else {
-            for (const std::string& u : c.urls) {
-                values.emplace_back(Key(u), 0);
-            }
-        }
-        return values;
-    };
+    using Value = ListValue;
+    const auto valuesOf = [part](const Contact& c) { return ValuesOfList(part, c); };
     const std::vector<Value> held = valuesOf(had);
     const std::vector<Value> want = valuesOf(wanted);
     const std::vector<std::string> newLines = PartLines(wanted, part, version);
@@ -391,19 +397,13 @@ std::string RevisionNow()
     return text;
 }
 
-std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact& had,
-                        const Contact& wanted, std::string_view now, ListValues lists)
-{
-    const VcardProperty* versionProperty = card.Find("VERSION");
-    const VcardVersion version =
-        versionProperty != nullptr && console::TrimmedView(versionProperty->value) == "4.0"
-            ? VcardVersion::V4
-            : VcardVersion::V3;
-    const std::string_view cardText = text.substr(card.begin, card.end - card.begin);
-    const bool crlf = cardText.find("\r\n") != std::string_view::npos ||
-                      cardText.find('\n') == std::string_view::npos;
+namespace {
 
-    Edits e(card);
+// The card's edits for each part in which the record differs from what the card gave; whether
+// one did.
+bool EditParts(Edits& e, const Contact& had, const Contact& wanted, VcardVersion version,
+               ListValues lists)
+{
     bool changed = false;
     for (const CardPart part : AllCardParts) {
         const bool labelInAddress = version == VcardVersion::V4 && part == CardPart::Address &&
@@ -435,18 +435,12 @@ std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact&
             UpdateSingleParts(e, part, wanted, version);
         }
     }
-    const bool edited =
-        !e.tail.empty() || std::any_of(e.changes.begin(), e.changes.end(), [](const auto& c) {
-            return c.removed || c.replacement || !c.after.empty();
-        });
-    if (!changed || !edited) {
-        return std::string(text);
-    }
-    for (const std::size_t k : Indexes(card, "REV")) {
-        e.Replace(k, "REV:" + std::string(now));
-    }
-    SetSingle(e, std::string(DigestProperty), DigestLine(wanted));
+    return changed;
+}
 
+// The text with the card's edits made, the rest of it as it was.
+std::string EditedText(std::string_view text, const Vcard& card, const Edits& e, bool crlf)
+{
     std::string out(text.substr(0, card.begin));
     std::size_t at = card.begin;
     for (std::size_t k = 0; k < card.properties.size(); ++k) {
@@ -483,6 +477,36 @@ std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact&
     }
     out.append(text.substr(end));
     return out;
+}
+
+} // namespace
+
+std::string UpdatedCard(std::string_view text, const Vcard& card, const Contact& had,
+                        const Contact& wanted, std::string_view now, ListValues lists)
+{
+    const VcardProperty* versionProperty = card.Find("VERSION");
+    const VcardVersion version =
+        versionProperty != nullptr && console::TrimmedView(versionProperty->value) == "4.0"
+            ? VcardVersion::V4
+            : VcardVersion::V3;
+    const std::string_view cardText = text.substr(card.begin, card.end - card.begin);
+    const bool crlf = cardText.find("\r\n") != std::string_view::npos ||
+                      cardText.find('\n') == std::string_view::npos;
+
+    Edits e(card);
+    const bool changed = EditParts(e, had, wanted, version, lists);
+    const bool edited =
+        !e.tail.empty() || std::any_of(e.changes.begin(), e.changes.end(), [](const auto& c) {
+            return c.removed || c.replacement || !c.after.empty();
+        });
+    if (!changed || !edited) {
+        return std::string(text);
+    }
+    for (const std::size_t k : Indexes(card, "REV")) {
+        e.Replace(k, "REV:" + std::string(now));
+    }
+    SetSingle(e, std::string(DigestProperty), DigestLine(wanted));
+    return EditedText(text, card, e, crlf);
 }
 
 } // namespace convert

@@ -74,6 +74,217 @@ bool FormatOf(const std::string& text, Format& format, std::string& error)
     return true;
 }
 
+// How an option of the command line was taken.
+enum class Taken { Yes, No, Failed };
+
+// The value of an option that takes one of a few words, told when it is none of them.
+bool TakeWord(const std::vector<std::string>& args, std::size_t& k, std::string& value,
+              std::string_view wanted, const std::vector<std::string_view>& words,
+              std::string& error)
+{
+    if (!TakeValue(args, k, value, error)) {
+        return false;
+    }
+    for (const std::string_view word : words) {
+        if (value == word) {
+            return true;
+        }
+    }
+    error = args[k - 1] + " takes " + std::string(wanted);
+    return false;
+}
+
+// An option only import has.
+Taken ImportOption(const std::vector<std::string>& args, std::size_t& k, ImportOptions& im,
+                   std::string& error)
+{
+    const std::string& a = args[k];
+    std::string value;
+    if (a == "--columns") {
+        return TakeValue(args, k, im.read.columns, error) ? Taken::Yes : Taken::Failed;
+    }
+    if (a == "--no-header") {
+        im.read.noHeader = true;
+    } else if (a == "--encoding") {
+        return TakeValue(args, k, im.read.encoding, error) ? Taken::Yes : Taken::Failed;
+    } else if (a == "--delimiter") {
+        if (!TakeValue(args, k, value, error)) {
+            return Taken::Failed;
+        }
+        if (value == "tab" || value == "\\t") {
+            value = "\t";
+        }
+        if (value.size() != 1) {
+            error = "--delimiter takes one character";
+            return Taken::Failed;
+        }
+        im.read.delimiter = value[0];
+    } else if (a == "--order") {
+        if (!TakeWord(args, k, value, "first or last", {"first", "last"}, error)) {
+            return Taken::Failed;
+        }
+        im.order = value == "last" ? records::NameOrder::Last : records::NameOrder::First;
+    } else if (a == "--split") {
+        im.rest = Rest::Split;
+    } else if (a == "--refuse-rest") {
+        im.rest = Rest::Refuse;
+    } else if (a == "--replace") {
+        im.replace = true;
+    } else {
+        return Taken::No;
+    }
+    return Taken::Yes;
+}
+
+// What the command line gives beside its options, and the options export and sync share.
+struct Gathered {
+    std::vector<std::string> operands;
+    std::string vdir;
+    bool hasVdir = false;
+    bool all = false;
+    bool deleteGone = false;
+    VcardVersion version = VcardVersion::V3;
+};
+
+// An option of export or sync.
+Taken ExportOrSyncOption(const std::vector<std::string>& args, std::size_t& k, bool exporting,
+                         Command& c, Gathered& g, std::string& error)
+{
+    const std::string& a = args[k];
+    std::string value;
+    if (a == "--vcard") {
+        if (!TakeWord(args, k, value, "3.0 or 4.0", {"3.0", "4.0"}, error)) {
+            return Taken::Failed;
+        }
+        g.version = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
+    } else if (exporting && a == "--csv") {
+        if (!TakeWord(args, k, value, "plain, google or outlook", {"plain", "google", "outlook"},
+                      error)) {
+            return Taken::Failed;
+        }
+        c.exportOptions.layout = value == "google"    ? CsvLayout::Google
+                                 : value == "outlook" ? CsvLayout::Outlook
+                                                      : CsvLayout::Plain;
+        if (c.exportOptions.format == Format::Guess) {
+            c.exportOptions.format = Format::Csv;
+        }
+    } else if (exporting && a == "--all") {
+        g.all = true;
+    } else if (a == "--delete") {
+        g.deleteGone = true;
+    } else if (!exporting && a == "--prefer") {
+        if (!TakeWord(args, k, value, "tessaly or vdir", {"tessaly", "vdir"}, error)) {
+            return Taken::Failed;
+        }
+        c.sync.prefer = value == "tessaly" ? Prefer::Tessaly : Prefer::Vdir;
+    } else {
+        return Taken::No;
+    }
+    return Taken::Yes;
+}
+
+// The options and operands after the verb; false, with the error, at a wrong one.
+bool GatherArguments(const std::vector<std::string>& args, Command& c, Gathered& g,
+                     std::string& error)
+{
+    const bool importing = c.verb == Command::Verb::Import;
+    const bool syncing = c.verb == Command::Verb::Sync;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string& a = args[k];
+        std::string value;
+        Taken taken = Taken::Yes;
+        if (a == "--vdir") {
+            if (!TakeValue(args, k, g.vdir, error)) {
+                return false;
+            }
+            g.hasVdir = true;
+        } else if (!syncing && a == "--format") {
+            if (!TakeValue(args, k, value, error) ||
+                !FormatOf(value, importing ? c.import.read.format : c.exportOptions.format,
+                          error)) {
+                return false;
+            }
+        } else {
+            taken = importing ? ImportOption(args, k, c.import, error)
+                              : ExportOrSyncOption(args, k, !syncing, c, g, error);
+        }
+        if (taken == Taken::Failed) {
+            return false;
+        }
+        if (taken == Taken::No) {
+            if (a.size() > 1 && a[0] == '-') {
+                error = "unknown option for " + args[0] + ": " + a;
+                return false;
+            }
+            g.operands.push_back(a);
+        }
+    }
+    return true;
+}
+
+bool FinishImport(Command& c, const Gathered& g, std::string& error)
+{
+    const std::size_t wanted = g.hasVdir ? 1 : 2;
+    if (g.operands.size() != wanted) {
+        error = g.hasVdir ? "import takes a data file name beside --vdir DIR"
+                          : "import takes FILE and DATANAME";
+        return false;
+    }
+    c.import.vdir = g.hasVdir;
+    c.import.input = g.hasVdir ? g.vdir : g.operands[0];
+    c.import.dataName = g.operands.back();
+    return true;
+}
+
+bool FinishSync(Command& c, const Gathered& g, std::string& error)
+{
+    if (!g.hasVdir || g.operands.size() != 1) {
+        error = "sync takes one data file name and --vdir DIR";
+        return false;
+    }
+    c.sync.dataName = g.operands[0];
+    c.sync.vdir = g.vdir;
+    c.sync.deleteGone = g.deleteGone;
+    c.sync.version = g.version;
+    return true;
+}
+
+// Export: the data files (or --all), then FILE unless --vdir names the folder.
+bool FinishExport(Command& c, Gathered& g, std::string& error)
+{
+    ExportOptions& e = c.exportOptions;
+    std::vector<std::string>& operands = g.operands;
+    if (!g.hasVdir) {
+        if (operands.empty()) {
+            error = "export takes DATANAME... and FILE";
+            return false;
+        }
+        e.output = operands.back();
+        operands.pop_back();
+    } else {
+        e.output = g.vdir;
+    }
+    if (g.all && !operands.empty()) {
+        error = "export takes either data file names or --all";
+        return false;
+    }
+    if (!g.all && operands.empty()) {
+        error = g.hasVdir ? "export takes data file names (or --all) beside --vdir DIR"
+                          : "export takes DATANAME... and FILE";
+        return false;
+    }
+    if (g.deleteGone && !g.hasVdir) {
+        error = "--delete goes with --vdir";
+        return false;
+    }
+    e.vdir = g.hasVdir;
+    e.all = g.all;
+    e.dataNames = operands;
+    e.deleteGone = g.deleteGone;
+    e.version = g.version;
+    return true;
+}
+
 } // namespace
 
 std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, std::string& error)
@@ -103,165 +314,19 @@ std::optional<Command> ParseCommandLine(const std::vector<std::string>& args, st
         error = "unknown command: " + args[0];
         return std::nullopt;
     }
-    const bool importing = args[0] == "import";
-    const bool syncing = args[0] == "sync";
-    const bool exporting = !importing && !syncing;
-    c.verb = importing ? Command::Verb::Import
-             : syncing ? Command::Verb::Sync
-                       : Command::Verb::Export;
-    std::vector<std::string> operands;
-    std::string vdir;
-    bool hasVdir = false;
-    bool all = false;
-    bool deleteGone = false;
-    VcardVersion version = VcardVersion::V3;
-    for (std::size_t k = 1; k < args.size(); ++k) {
-        const std::string& a = args[k];
-        std::string value;
-        if (a == "--vdir") {
-            if (!TakeValue(args, k, vdir, error)) {
-                return std::nullopt;
-            }
-            hasVdir = true;
-        } else if (!syncing && a == "--format") {
-            if (!TakeValue(args, k, value, error) ||
-                !FormatOf(value, importing ? c.import.read.format : c.exportOptions.format,
-                          error)) {
-                return std::nullopt;
-            }
-        } else if (importing && a == "--columns") {
-            if (!TakeValue(args, k, c.import.read.columns, error)) {
-                return std::nullopt;
-            }
-        } else if (importing && a == "--no-header") {
-            c.import.read.noHeader = true;
-        } else if (importing && a == "--encoding") {
-            if (!TakeValue(args, k, c.import.read.encoding, error)) {
-                return std::nullopt;
-            }
-        } else if (importing && a == "--delimiter") {
-            if (!TakeValue(args, k, value, error)) {
-                return std::nullopt;
-            }
-            if (value == "tab" || value == "\\t") {
-                value = "\t";
-            }
-            if (value.size() != 1) {
-                error = "--delimiter takes one character";
-                return std::nullopt;
-            }
-            c.import.read.delimiter = value[0];
-        } else if (importing && a == "--order") {
-            if (!TakeValue(args, k, value, error)) {
-                return std::nullopt;
-            }
-            if (value != "first" && value != "last") {
-                error = "--order takes first or last";
-                return std::nullopt;
-            }
-            c.import.order = value == "last" ? records::NameOrder::Last : records::NameOrder::First;
-        } else if (importing && a == "--split") {
-            c.import.rest = Rest::Split;
-        } else if (importing && a == "--refuse-rest") {
-            c.import.rest = Rest::Refuse;
-        } else if (importing && a == "--replace") {
-            c.import.replace = true;
-        } else if (!importing && a == "--vcard") {
-            if (!TakeValue(args, k, value, error)) {
-                return std::nullopt;
-            }
-            if (value != "3.0" && value != "4.0") {
-                error = "--vcard takes 3.0 or 4.0";
-                return std::nullopt;
-            }
-            version = value == "4.0" ? VcardVersion::V4 : VcardVersion::V3;
-        } else if (exporting && a == "--csv") {
-            if (!TakeValue(args, k, value, error)) {
-                return std::nullopt;
-            }
-            if (value != "plain" && value != "google" && value != "outlook") {
-                error = "--csv takes plain, google or outlook";
-                return std::nullopt;
-            }
-            c.exportOptions.layout = value == "google"    ? CsvLayout::Google
-                                     : value == "outlook" ? CsvLayout::Outlook
-                                                          : CsvLayout::Plain;
-            if (c.exportOptions.format == Format::Guess) {
-                c.exportOptions.format = Format::Csv;
-            }
-        } else if (exporting && a == "--all") {
-            all = true;
-        } else if (!importing && a == "--delete") {
-            deleteGone = true;
-        } else if (syncing && a == "--prefer") {
-            if (!TakeValue(args, k, value, error)) {
-                return std::nullopt;
-            }
-            if (value != "tessaly" && value != "vdir") {
-                error = "--prefer takes tessaly or vdir";
-                return std::nullopt;
-            }
-            c.sync.prefer = value == "tessaly" ? Prefer::Tessaly : Prefer::Vdir;
-        } else if (a.size() > 1 && a[0] == '-') {
-            error = "unknown option for " + args[0] + ": " + a;
-            return std::nullopt;
-        } else {
-            operands.push_back(a);
-        }
-    }
-    if (importing) {
-        const std::size_t wanted = hasVdir ? 1 : 2;
-        if (operands.size() != wanted) {
-            error = hasVdir ? "import takes a data file name beside --vdir DIR"
-                            : "import takes FILE and DATANAME";
-            return std::nullopt;
-        }
-        c.import.vdir = hasVdir;
-        c.import.input = hasVdir ? vdir : operands[0];
-        c.import.dataName = operands.back();
-        return c;
-    }
-    if (syncing) {
-        if (!hasVdir || operands.size() != 1) {
-            error = "sync takes one data file name and --vdir DIR";
-            return std::nullopt;
-        }
-        c.sync.dataName = operands[0];
-        c.sync.vdir = vdir;
-        c.sync.deleteGone = deleteGone;
-        c.sync.version = version;
-        return c;
-    }
-    // export: the data files (or --all), then FILE unless --vdir names the folder.
-    ExportOptions& e = c.exportOptions;
-    if (!hasVdir) {
-        if (operands.empty()) {
-            error = "export takes DATANAME... and FILE";
-            return std::nullopt;
-        }
-        e.output = operands.back();
-        operands.pop_back();
-    } else {
-        e.output = vdir;
-    }
-    if (all && !operands.empty()) {
-        error = "export takes either data file names or --all";
+    c.verb = args[0] == "import" ? Command::Verb::Import
+             : args[0] == "sync" ? Command::Verb::Sync
+                                 : Command::Verb::Export;
+    Gathered g;
+    if (!GatherArguments(args, c, g, error)) {
         return std::nullopt;
     }
-    if (!all && operands.empty()) {
-        error = hasVdir ? "export takes data file names (or --all) beside --vdir DIR"
-                        : "export takes DATANAME... and FILE";
+    const bool done = c.verb == Command::Verb::Import ? FinishImport(c, g, error)
+                      : c.verb == Command::Verb::Sync ? FinishSync(c, g, error)
+                                                      : FinishExport(c, g, error);
+    if (!done) {
         return std::nullopt;
     }
-    if (deleteGone && !hasVdir) {
-        error = "--delete goes with --vdir";
-        return std::nullopt;
-    }
-    e.vdir = hasVdir;
-    e.all = all;
-    e.dataNames = operands;
-    e.deleteGone = deleteGone;
-    e.version = version;
     return c;
 }
 

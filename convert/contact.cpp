@@ -341,12 +341,10 @@ Contact ContactFromVcard(const Vcard& card)
     return c;
 }
 
-void ContactFromVcard(const Vcard& card, Contact& c)
-{
-    Recycle(c);
-    c.where = "line ";
-    char digits[16];
-    c.where.append(digits, std::to_chars(digits, digits + sizeof digits, card.line).ptr);
+namespace {
+
+// What reading a card keeps from one property to the next.
+struct CardReading {
     const VcardProperty* address = nullptr;
     const VcardProperty* label = nullptr;
     bool phonePreferred = false;
@@ -354,208 +352,307 @@ void ContactFromVcard(const Vcard& card, Contact& c)
     std::size_t phoneCount = 0;
     std::size_t emailCount = 0;
     std::vector<const VcardProperty*> otherAddresses;
-    thread_local std::string text; // its storage serves every value that is read through it
-    for (const VcardProperty& p : card.properties) {
-        const std::string_view name = p.name;
-        if (name == "FN") {
-            TextOf(p.value, c.formattedName);
-        } else if (name == "N") {
-            std::string* const parts[] = {&c.familyName, &c.givenName, &c.additionalNames};
-            for (std::string* part : parts) {
-                part->clear();
-            }
-            ValueParts each(p.value, ';');
-            std::string_view part;
-            for (std::string* to : parts) {
-                if (!each.Next(part)) {
-                    break;
-                }
-                TextOf(part, *to);
-            }
-        } else if (name == "ADR") {
-            if (address == nullptr || (Preferred(p) && !Preferred(*address))) {
-                if (address != nullptr) {
-                    otherAddresses.push_back(address);
-                }
-                address = &p;
-            } else {
-                otherAddresses.push_back(&p);
-            }
-        } else if (name == "LABEL") {
-            if (label == nullptr || (Preferred(p) && !Preferred(*label))) {
-                label = &p;
-            }
-        } else if (name == "ORG") {
-            c.organisation.clear();
-            ValueParts each(p.value, ';');
-            for (std::string_view unit; each.Next(unit);) {
-                TextOf(unit, text);
-                if (!text.empty()) {
-                    c.organisation += c.organisation.empty() ? "" : ", ";
-                    c.organisation += text;
-                }
-            }
-        } else if (name == "TITLE") {
-            TextOf(p.value, c.title);
-        } else if (name == "TEL") {
-            TextOf(p.value, text);
-            if (text.rfind("tel:", 0) == 0) {
-                text.erase(0, 4);
-            }
-            if (text.empty()) {
-                continue;
-            }
-            const unsigned words = TypeWordsOf(p);
-            Phone& phone = NextOf(c.phones, phoneCount);
-            phone.number.clear();
-            phone.number.append(text);
-            phone.kind = KindOfTelWords(words);
-            if (PreferredOf(p, words) && !phonePreferred) {
-                // The preferred one first, the others after it in their order.
-                const auto end = c.phones.begin() + std::ptrdiff_t(phoneCount);
-                std::rotate(c.phones.begin(), end - 1, end);
-                phonePreferred = true;
-            }
-        } else if (name == "EMAIL") {
-            TextOf(p.value, text);
-            std::string& mail = text;
-            if (mail.size() > 7 && (mail[0] | 0x20) == 'm' && (mail[1] | 0x20) == 'a' &&
-                (mail[2] | 0x20) == 'i' && (mail[3] | 0x20) == 'l' && (mail[4] | 0x20) == 't' &&
-                (mail[5] | 0x20) == 'o' && mail[6] == ':') {
-                mail = Trim(std::string_view(mail).substr(7));
-            }
-            if (mail.empty()) {
-                continue;
-            }
-            const unsigned words = TypeWordsOf(p);
-            Email& email = NextOf(c.emails, emailCount);
-            email.address.clear();
-            email.address.append(mail);
-            email.kind = KindOfEmailWords(words);
-            if (PreferredOf(p, words) && !emailPreferred) {
-                const auto end = c.emails.begin() + std::ptrdiff_t(emailCount);
-                std::rotate(c.emails.begin(), end - 1, end);
-                emailPreferred = true;
-            }
-        } else if (name == "URL") {
-            TextOf(p.value, text);
-            if (!text.empty()) {
-                c.urls.push_back(text);
-            }
-        } else if (name == "NICKNAME") {
-            std::vector<std::string> names{c.nickname};
-            for (const auto& nick : SplitValue(p.value, ',')) {
-                names.push_back(Trim(nick));
-            }
-            c.nickname = Joined(names, ", ");
-        } else if (name == "BDAY") {
-            if (c.birthday.empty()) {
-                TextOf(p.value, c.birthday);
-            }
-        } else if (name == "NOTE") {
-            if (!c.note.empty()) {
-                c.note += '\n';
-            }
-            AppendUnescaped(p.value, c.note);
-        } else if (name == "CATEGORIES") {
-            c.categories.reserve(c.categories.size() +
-                                 std::size_t(std::count(p.value.begin(), p.value.end(), ',')) + 1);
-            ValueParts each(p.value, ',');
-            for (std::string_view category; each.Next(category);) {
-                TextOf(category, text);
-                if (!text.empty()) {
-                    c.categories.push_back(text);
-                }
-            }
-        } else if (name == "X-TESSALY-CODES") {
-            // One text value: its commas are escaped (older exports left them bare).
-            const std::string words = UnescapeText(p.value);
-            ValueParts each(words, ',');
-            for (std::string_view word; each.Next(word);) {
-                TextOf(word, c.codeWords.emplace_back());
-            }
-        } else if (name == "UID") {
-            TextOf(p.value, c.uid);
-        } else if (!Silent(name) && !TrimmedSpace(p.value).empty()) {
-            c.leftOut.push_back(p.name + ": " + Shown(p));
+};
+
+void ReadName(const VcardProperty& p, Contact& c)
+{
+    std::string* const parts[] = {&c.familyName, &c.givenName, &c.additionalNames};
+    for (std::string* part : parts) {
+        part->clear();
+    }
+    ValueParts each(p.value, ';');
+    std::string_view part;
+    for (std::string* to : parts) {
+        if (!each.Next(part)) {
+            break;
+        }
+        TextOf(part, *to);
+    }
+}
+
+// The preferred address is the contact's; the others are told as left out.
+void TakeAddress(const VcardProperty& p, CardReading& r)
+{
+    if (r.address == nullptr || (Preferred(p) && !Preferred(*r.address))) {
+        if (r.address != nullptr) {
+            r.otherAddresses.push_back(r.address);
+        }
+        r.address = &p;
+    } else {
+        r.otherAddresses.push_back(&p);
+    }
+}
+
+void ReadOrganisation(const VcardProperty& p, Contact& c, std::string& text)
+{
+    c.organisation.clear();
+    ValueParts each(p.value, ';');
+    for (std::string_view unit; each.Next(unit);) {
+        TextOf(unit, text);
+        if (!text.empty()) {
+            c.organisation += c.organisation.empty() ? "" : ", ";
+            c.organisation += text;
         }
     }
-    UsedOnly(c.phones, phoneCount);
-    UsedOnly(c.emails, emailCount);
-    if (address != nullptr) {
-        // post office box; extended address; street; locality; region; postal code; country
-        std::string_view parts[7];
-        ValueParts each(address->value, ';');
-        for (std::string_view& part : parts) {
-            if (!each.Next(part)) {
-                break;
-            }
-        }
-        c.streetLines.reserve(c.streetLines.size() + 2);
-        for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
-            TextOf(parts[k], text);
-            std::string_view lines = text;
-            while (!lines.empty()) {
-                const std::size_t end = std::min(lines.find('\n'), lines.size());
-                const std::string_view line = TrimmedSpace(lines.substr(0, end));
-                if (!line.empty()) {
-                    std::string& street = c.streetLines.emplace_back(k == 0 ? "PO Box " : "");
-                    street.append(line);
-                }
-                lines.remove_prefix(std::min(end + 1, lines.size()));
-            }
-        }
-        TextOf(parts[3], c.locality);
-        TextOf(parts[4], c.region);
-        TextOf(parts[5], c.postcode);
-        TextOf(parts[6], c.country);
+}
+
+void ReadPhone(const VcardProperty& p, Contact& c, CardReading& r, std::string& text)
+{
+    TextOf(p.value, text);
+    if (text.rfind("tel:", 0) == 0) {
+        text.erase(0, 4);
     }
-    // The label of the address: vCard 3.0's LABEL, or 4.0's parameter of the ADR.
-    std::string labelText = label != nullptr     ? UnescapeText(label->value)
-                            : address != nullptr ? address->Parameter("LABEL")
-                                                 : std::string();
+    if (text.empty()) {
+        return;
+    }
+    const unsigned words = TypeWordsOf(p);
+    Phone& phone = NextOf(c.phones, r.phoneCount);
+    phone.number.clear();
+    phone.number.append(text);
+    phone.kind = KindOfTelWords(words);
+    if (PreferredOf(p, words) && !r.phonePreferred) {
+        // The preferred one first, the others after it in their order.
+        const auto end = c.phones.begin() + std::ptrdiff_t(r.phoneCount);
+        std::rotate(c.phones.begin(), end - 1, end);
+        r.phonePreferred = true;
+    }
+}
+
+void ReadEmail(const VcardProperty& p, Contact& c, CardReading& r, std::string& text)
+{
+    TextOf(p.value, text);
+    std::string& mail = text;
+    if (mail.size() > 7 && (mail[0] | 0x20) == 'm' && (mail[1] | 0x20) == 'a' &&
+        (mail[2] | 0x20) == 'i' && (mail[3] | 0x20) == 'l' && (mail[4] | 0x20) == 't' &&
+        (mail[5] | 0x20) == 'o' && mail[6] == ':') {
+        mail = Trim(std::string_view(mail).substr(7));
+    }
+    if (mail.empty()) {
+        return;
+    }
+    const unsigned words = TypeWordsOf(p);
+    Email& email = NextOf(c.emails, r.emailCount);
+    email.address.clear();
+    email.address.append(mail);
+    email.kind = KindOfEmailWords(words);
+    if (PreferredOf(p, words) && !r.emailPreferred) {
+        const auto end = c.emails.begin() + std::ptrdiff_t(r.emailCount);
+        std::rotate(c.emails.begin(), end - 1, end);
+        r.emailPreferred = true;
+    }
+}
+
+void ReadNickname(const VcardProperty& p, Contact& c)
+{
+    std::vector<std::string> names{c.nickname};
+    for (const auto& nick : SplitValue(p.value, ',')) {
+        names.push_back(Trim(nick));
+    }
+    c.nickname = Joined(names, ", ");
+}
+
+void ReadCategories(const VcardProperty& p, Contact& c, std::string& text)
+{
+    c.categories.reserve(c.categories.size() +
+                         std::size_t(std::count(p.value.begin(), p.value.end(), ',')) + 1);
+    ValueParts each(p.value, ',');
+    for (std::string_view category; each.Next(category);) {
+        TextOf(category, text);
+        if (!text.empty()) {
+            c.categories.push_back(text);
+        }
+    }
+}
+
+void ReadCodes(const VcardProperty& p, Contact& c)
+{
+    // One text value: its commas are escaped (older exports left them bare).
+    const std::string words = UnescapeText(p.value);
+    ValueParts each(words, ',');
+    for (std::string_view word; each.Next(word);) {
+        TextOf(word, c.codeWords.emplace_back());
+    }
+}
+
+// One property of the card into the contact (the addresses and labels only noted, to be read
+// once the card's last is seen).
+void ReadProperty(const VcardProperty& p, Contact& c, CardReading& r, std::string& text)
+{
+    const std::string_view name = p.name;
+    if (name == "FN") {
+        TextOf(p.value, c.formattedName);
+    } else if (name == "N") {
+        ReadName(p, c);
+    } else if (name == "ADR") {
+        TakeAddress(p, r);
+    } else if (name == "LABEL") {
+        if (r.label == nullptr || (Preferred(p) && !Preferred(*r.label))) {
+            r.label = &p;
+        }
+    } else if (name == "ORG") {
+        ReadOrganisation(p, c, text);
+    } else if (name == "TITLE") {
+        TextOf(p.value, c.title);
+    } else if (name == "TEL") {
+        ReadPhone(p, c, r, text);
+    } else if (name == "EMAIL") {
+        ReadEmail(p, c, r, text);
+    } else if (name == "URL") {
+        TextOf(p.value, text);
+        if (!text.empty()) {
+            c.urls.push_back(text);
+        }
+    } else if (name == "NICKNAME") {
+        ReadNickname(p, c);
+    } else if (name == "BDAY") {
+        if (c.birthday.empty()) {
+            TextOf(p.value, c.birthday);
+        }
+    } else if (name == "NOTE") {
+        if (!c.note.empty()) {
+            c.note += '\n';
+        }
+        AppendUnescaped(p.value, c.note);
+    } else if (name == "CATEGORIES") {
+        ReadCategories(p, c, text);
+    } else if (name == "X-TESSALY-CODES") {
+        ReadCodes(p, c);
+    } else if (name == "UID") {
+        TextOf(p.value, c.uid);
+    } else if (!Silent(name) && !TrimmedSpace(p.value).empty()) {
+        c.leftOut.push_back(p.name + ": " + Shown(p));
+    }
+}
+
+void ReadAddress(const VcardProperty& address, Contact& c, std::string& text)
+{
+    // post office box; extended address; street; locality; region; postal code; country
+    std::string_view parts[7];
+    ValueParts each(address.value, ';');
+    for (std::string_view& part : parts) {
+        if (!each.Next(part)) {
+            break;
+        }
+    }
+    c.streetLines.reserve(c.streetLines.size() + 2);
+    for (const std::size_t k : {std::size_t(2), std::size_t(1), std::size_t(0)}) {
+        TextOf(parts[k], text);
+        std::string_view lines = text;
+        while (!lines.empty()) {
+            const std::size_t end = std::min(lines.find('\n'), lines.size());
+            const std::string_view line = TrimmedSpace(lines.substr(0, end));
+            if (!line.empty()) {
+                std::string& street = c.streetLines.emplace_back(k == 0 ? "PO Box " : "");
+                street.append(line);
+            }
+            lines.remove_prefix(std::min(end + 1, lines.size()));
+        }
+    }
+    TextOf(parts[3], c.locality);
+    TextOf(parts[4], c.region);
+    TextOf(parts[5], c.postcode);
+    TextOf(parts[6], c.country);
+}
+
+// The label of the address: vCard 3.0's LABEL, or 4.0's parameter of the ADR.
+void ReadLabel(const CardReading& r, Contact& c)
+{
+    std::string labelText = r.label != nullptr     ? UnescapeText(r.label->value)
+                            : r.address != nullptr ? r.address->Parameter("LABEL")
+                                                   : std::string();
     if (!labelText.empty()) {
         for (std::size_t at = 0; (at = labelText.find("^n")) != std::string::npos;) {
             labelText.replace(at, 2, "\n");
         }
         c.label = Joined(Lines(labelText), ", ");
     }
-    for (const VcardProperty* other : otherAddresses) {
+}
+
+} // namespace
+
+void ContactFromVcard(const Vcard& card, Contact& c)
+{
+    Recycle(c);
+    c.where = "line ";
+    char digits[16];
+    c.where.append(digits, std::to_chars(digits, digits + sizeof digits, card.line).ptr);
+    CardReading r;
+    thread_local std::string text; // its storage serves every value that is read through it
+    for (const VcardProperty& p : card.properties) {
+        ReadProperty(p, c, r, text);
+    }
+    UsedOnly(c.phones, r.phoneCount);
+    UsedOnly(c.emails, r.emailCount);
+    if (r.address != nullptr) {
+        ReadAddress(*r.address, c, text);
+    }
+    ReadLabel(r, c);
+    for (const VcardProperty* other : r.otherAddresses) {
         c.leftOut.push_back("ADR: " + AddressText(*other));
     }
 }
+
+namespace {
+
+void AddNameLines(const Contact& c, std::vector<std::string>& lines)
+{
+    lines.push_back("FN:" + EscapeText(c.formattedName));
+    std::string& n = lines.emplace_back("N:");
+    for (const std::string* value : {&c.familyName, &c.givenName, &c.additionalNames}) {
+        n += EscapeText(*value);
+        n += ';';
+    }
+    n += ';';
+}
+
+void AddAddressLine(const Contact& c, VcardVersion version, std::vector<std::string>& lines)
+{
+    std::string street;
+    for (const auto& s : c.streetLines) {
+        street += (street.empty() ? "" : "\n") + s;
+    }
+    std::string head = "ADR;TYPE=home";
+    if (version == VcardVersion::V4 && !c.label.empty()) {
+        head += ";LABEL=" + QuotedParameter(c.label);
+    }
+    std::string& line = lines.emplace_back(std::move(head));
+    line += ":;;";
+    line += EscapeText(street);
+    for (const std::string* value : {&c.locality, &c.region, &c.postcode, &c.country}) {
+        line += ';';
+        line += EscapeText(*value);
+    }
+}
+
+// The categories, then the code words, when there are any.
+void AddCategoryLines(const Contact& c, std::vector<std::string>& lines)
+{
+    std::string cats;
+    std::string words;
+    for (std::size_t k = 0; k < c.categories.size(); ++k) {
+        cats += (k ? "," : "") + EscapeText(c.categories[k]);
+    }
+    for (std::size_t k = 0; k < c.codeWords.size(); ++k) {
+        words += (k ? "," : "") + c.codeWords[k];
+    }
+    lines.push_back("CATEGORIES:" + cats);
+    if (!words.empty()) {
+        lines.push_back("X-TESSALY-CODES:" + EscapeText(words));
+    }
+}
+
+} // namespace
 
 std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion version)
 {
     std::vector<std::string> lines;
     switch (part) {
-    case CardPart::Name: {
-        lines.push_back("FN:" + EscapeText(c.formattedName));
-        std::string& n = lines.emplace_back("N:");
-        for (const std::string* value : {&c.familyName, &c.givenName, &c.additionalNames}) {
-            n += EscapeText(*value);
-            n += ';';
-        }
-        n += ';';
+    case CardPart::Name:
+        AddNameLines(c, lines);
         break;
-    }
     case CardPart::Address:
         if (HasAddress(c)) {
-            std::string street;
-            for (const auto& s : c.streetLines) {
-                street += (street.empty() ? "" : "\n") + s;
-            }
-            std::string head = "ADR;TYPE=home";
-            if (version == VcardVersion::V4 && !c.label.empty()) {
-                head += ";LABEL=" + QuotedParameter(c.label);
-            }
-            std::string& line = lines.emplace_back(std::move(head));
-            line += ":;;";
-            line += EscapeText(street);
-            for (const std::string* value : {&c.locality, &c.region, &c.postcode, &c.country}) {
-                line += ';';
-                line += EscapeText(*value);
-            }
+            AddAddressLine(c, version, lines);
         }
         break;
     case CardPart::Label:
@@ -610,18 +707,7 @@ std::vector<std::string> PartLines(const Contact& c, CardPart part, VcardVersion
         break;
     case CardPart::Categories:
         if (!c.categories.empty()) {
-            std::string cats;
-            std::string words;
-            for (std::size_t k = 0; k < c.categories.size(); ++k) {
-                cats += (k ? "," : "") + EscapeText(c.categories[k]);
-            }
-            for (std::size_t k = 0; k < c.codeWords.size(); ++k) {
-                words += (k ? "," : "") + c.codeWords[k];
-            }
-            lines.push_back("CATEGORIES:" + cats);
-            if (!words.empty()) {
-                lines.push_back("X-TESSALY-CODES:" + EscapeText(words));
-            }
+            AddCategoryLines(c, lines);
         }
         break;
     }

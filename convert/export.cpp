@@ -92,20 +92,12 @@ std::string NamesText(const std::vector<SetContents>& sets)
     return NamesText(names);
 }
 
-int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetContents>& sets,
-               std::vector<Exported>& items)
+// The cards of the folder, in order of their names: regular .vcf files whose names are plain.
+std::vector<fs::path> PresentCardFiles(Environment& env, const std::string& folder)
 {
     std::error_code ec;
-    fs::create_directories(o.output, ec);
-    if (!fs::is_directory(o.output, ec)) {
-        env.err << "tessaly-convert: " << o.output << " is not a directory\n";
-        return 1;
-    }
-    // What an export killed half way left: its own temporary files, and nothing else.
-    env.files.RemoveLeftoverTemporaries(ServicePathOf(env, o.output));
-    std::map<fs::path, std::string> texts;
     std::vector<fs::path> present;
-    for (const auto& entry : fs::directory_iterator(o.output, ec)) {
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
         if (LowerExtensionOf(entry.path().string()) != ".vcf") {
             continue;
         }
@@ -117,6 +109,13 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
         }
     }
     std::sort(present.begin(), present.end());
+    return present;
+}
+
+// The cards of the files, each file's text kept in texts.
+std::vector<PresentCard> ReadPresentCards(Environment& env, const std::vector<fs::path>& present,
+                                          std::map<fs::path, std::string>& texts)
+{
     std::vector<PresentCard> cards;
     for (const auto& path : present) {
         std::string& bytes = texts[path];
@@ -130,9 +129,17 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
                              digest ? console::Trimmed(digest->value) : ""});
         }
     }
-    // The cards already there, by the identity of the record they make in each name order
-    // the sets have.
-    std::map<records::NameOrder, std::map<std::string, const PresentCard*>> byIdentity;
+    return cards;
+}
+
+using CardsByIdentity = std::map<records::NameOrder, std::map<std::string, const PresentCard*>>;
+
+// The cards already there, by the identity of the record they make in each name order the sets
+// have.
+CardsByIdentity IndexOfCards(const std::vector<SetContents>& sets,
+                             const std::vector<PresentCard>& cards)
+{
+    CardsByIdentity byIdentity;
     for (const SetContents& set : sets) {
         auto& index = byIdentity[set.order];
         if (!index.empty()) {
@@ -146,23 +153,39 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
             }
         }
     }
+    return byIdentity;
+}
+
+// What an export to a folder did, told at its end.
+struct VdirCounts {
     int written = 0;
     int unchanged = 0;
     int refused = 0;
+    int removed = 0;
+    int left = 0;
+};
+
+// The cards to change in the files that hold them, by the card's place in its file: the
+// record's contact, and what the card gives through a record of its set.
+using CardUpdates = std::map<fs::path, std::map<std::size_t, std::pair<const Contact*, Contact>>>;
+
+// Each record's card: the one already there noted for an update (or counted unchanged), else a
+// new file. False when a file could not be written.
+bool WriteCards(Environment& env, const ExportOptions& o, std::vector<Exported>& items,
+                CardsByIdentity& byIdentity, VdirCounts& n, std::set<fs::path>& kept,
+                CardUpdates& updates)
+{
+    std::error_code ec;
     std::map<std::string, int> seen;
-    std::set<fs::path> kept;
-    // The cards to change in the files that hold them, by the card's place in its file: the
-    // record's contact, and what the card gives through a record of its set.
-    std::map<fs::path, std::map<std::size_t, std::pair<const Contact*, Contact>>> updates;
     std::set<const PresentCard*> taken;
     for (Exported& item : items) {
         Contact& c = item.contact;
         const SetContents& set = *item.set;
         const std::string id = StableUid(*item.record, set.order);
-        const int n = ++seen[id];
+        const int count = ++seen[id];
         const auto& index = byIdentity[set.order];
         const auto found = index.find(id);
-        if (n == 1 && found != index.end() && !taken.count(found->second)) {
+        if (count == 1 && found != index.end() && !taken.count(found->second)) {
             const PresentCard& card = *found->second;
             taken.insert(&card);
             kept.insert(card.path);
@@ -172,18 +195,18 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
             // Only a card whose record changed since it was written is touched, and only
             // where the two differ.
             if (card.digest == RecordDigest(c)) {
-                ++unchanged;
+                ++n.unchanged;
                 continue;
             }
             Contact had = ContactThroughRecord(card.contact, set.order, set.codes);
             if (c.SameValues(had)) {
-                ++unchanged;
+                ++n.unchanged;
             } else {
                 updates[card.path][card.card] = {&c, std::move(had)};
             }
             continue;
         }
-        c.uid = n == 1 ? id : id + "-" + std::to_string(n);
+        c.uid = count == 1 ? id : id + "-" + std::to_string(count);
         const fs::path target = fs::path(o.output) / (c.uid + ".vcf");
         kept.insert(target);
         if (fs::symlink_status(target, ec).type() != fs::file_type::not_found &&
@@ -191,14 +214,22 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
             env.err << "tessaly-convert: " << target.string()
                     << " is not a regular file (a link, a FIFO, a folder): the card of "
                     << c.formattedName << " was not written there\n";
-            ++refused;
+            ++n.refused;
             continue;
         }
         if (!WriteHostFile(env, target.string(), VcardOfContact(c, o.version, {DigestLine(c)}))) {
-            return 1;
+            return false;
         }
-        ++written;
+        ++n.written;
     }
+    return true;
+}
+
+// The noted changes into the files that hold the cards. False when a file could not be
+// written.
+bool WriteUpdates(Environment& env, const CardUpdates& updates,
+                  std::map<fs::path, std::string>& texts, VdirCounts& n)
+{
     const std::string now = RevisionNow();
     for (const auto& [path, changes] : updates) {
         std::string text = texts[path];
@@ -209,22 +240,28 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
                                now);
         }
         if (text == texts[path]) {
-            unchanged += int(changes.size()); // nothing the record holds differs after all
+            n.unchanged += int(changes.size()); // nothing the record holds differs after all
             continue;
         }
         if (!IsRegularCard(path)) {
             env.err << "tessaly-convert: " << path.string()
                     << " is no longer a regular file: its card was not written\n";
-            ++refused;
+            ++n.refused;
             continue;
         }
         if (!WriteHostFile(env, path.string(), text)) {
-            return 1;
+            return false;
         }
-        written += int(changes.size());
+        n.written += int(changes.size());
     }
-    int removed = 0;
-    int left = 0;
+    return true;
+}
+
+// The cards of contacts no longer in the list: removed with --delete, else counted. False when
+// one could not be removed.
+bool RemoveGoneCards(Environment& env, const ExportOptions& o, const std::vector<fs::path>& present,
+                     const std::set<fs::path>& kept, VdirCounts& n)
+{
     for (const auto& path : present) {
         if (kept.count(path)) {
             continue;
@@ -234,94 +271,104 @@ int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetCo
             const platform::FileStatus status = env.files.DeleteFile(p);
             if (status != platform::FileStatus::Ok) {
                 env.notices.FileError(p, status, records::Direction::Write);
-                return 1;
+                return false;
             }
-            ++removed;
+            ++n.removed;
         } else {
-            ++left;
+            ++n.left;
         }
     }
+    return true;
+}
+
+int ExportVdir(Environment& env, const ExportOptions& o, const std::vector<SetContents>& sets,
+               std::vector<Exported>& items)
+{
+    std::error_code ec;
+    fs::create_directories(o.output, ec);
+    if (!fs::is_directory(o.output, ec)) {
+        env.err << "tessaly-convert: " << o.output << " is not a directory\n";
+        return 1;
+    }
+    // What an export killed half way left: its own temporary files, and nothing else.
+    env.files.RemoveLeftoverTemporaries(ServicePathOf(env, o.output));
+    std::map<fs::path, std::string> texts;
+    const std::vector<fs::path> present = PresentCardFiles(env, o.output);
+    const std::vector<PresentCard> cards = ReadPresentCards(env, present, texts);
+    CardsByIdentity byIdentity = IndexOfCards(sets, cards);
+    VdirCounts n;
+    std::set<fs::path> kept;
+    CardUpdates updates;
+    if (!WriteCards(env, o, items, byIdentity, n, kept, updates) ||
+        !WriteUpdates(env, updates, texts, n) || !RemoveGoneCards(env, o, present, kept, n)) {
+        return 1;
+    }
     env.out << "Exported " << Counted(items.size(), "record") << " of " << NamesText(sets) << " to "
-            << o.output << ": " << written << " written, " << unchanged << " unchanged";
-    if (refused > 0) {
-        env.out << ", " << refused << " not written";
+            << o.output << ": " << n.written << " written, " << n.unchanged << " unchanged";
+    if (n.refused > 0) {
+        env.out << ", " << n.refused << " not written";
     }
     if (o.deleteGone) {
-        env.out << ", " << removed << " removed";
-    } else if (left > 0) {
-        env.out << "; " << Counted(std::size_t(left), "card")
+        env.out << ", " << n.removed << " removed";
+    } else if (n.left > 0) {
+        env.out << "; " << Counted(std::size_t(n.left), "card")
                 << " of contacts not in the list kept (--delete removes them)";
     }
     env.out << "\n";
-    return refused > 0 ? 1 : 0;
+    return n.refused > 0 ? 1 : 0;
 }
 
-} // namespace
-
-int Export(Environment& env, const ExportOptions& given)
+// The format of the output file: the one given, else the one its name ends in; false, told,
+// when it ends in none.
+bool OutputFormat(Environment& env, const ExportOptions& o, Format& format)
 {
-    ExportOptions o = given;
-    o.output = HostPathOf(env, given.output);
-    if (o.vdir && o.output.find('\\') != std::string::npos) {
-        env.err << "tessaly-convert: " << o.output
-                << ": a folder whose path has a backslash is not written\n";
-        return 1;
+    format = o.format;
+    if (o.vdir || format != Format::Guess) {
+        return true;
     }
-    Format format = o.format;
-    if (!o.vdir && format == Format::Guess) {
-        const std::string ext = LowerExtensionOf(o.output);
-        format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
-                 : ext == ".csv"                   ? Format::Csv
-                 : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
-                                                   : Format::Guess;
-        if (format == Format::Guess) {
-            env.err << "tessaly-convert: " << o.output
-                    << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
-                       "--format vcard, csv or ldif\n";
+    const std::string ext = LowerExtensionOf(o.output);
+    format = ext == ".vcf" || ext == ".vcard"  ? Format::Vcard
+             : ext == ".csv"                   ? Format::Csv
+             : ext == ".ldif" || ext == ".ldi" ? Format::Ldif
+                                               : Format::Guess;
+    if (format == Format::Guess) {
+        env.err << "tessaly-convert: " << o.output
+                << ": unknown format (the name ends neither in .vcf, .csv nor .ldif); give "
+                   "--format vcard, csv or ldif\n";
+        return false;
+    }
+    return true;
+}
+
+// Every set is read before a card is written: a set that cannot be read leaves the folder as it
+// was.
+int ExportToFolder(Environment& env, Tables& t, const ExportOptions& o,
+                   const std::vector<std::string>& names)
+{
+    std::vector<SetContents> sets(names.size());
+    std::size_t records = 0;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (!ReadSetContents(env, t, names[k], sets[k])) {
             return 1;
         }
+        records += sets[k].records.size();
     }
-    Tables t(env);
-    if (!t.opened) {
-        return 1;
-    }
-    if (o.all && t.model.catalogueUnread) {
-        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
-                << " could not be read whole; nothing was exported\n";
-        return 1;
-    }
-    std::vector<std::string> names;
-    if (!NamesToExport(env, t, o, names)) {
-        return 1;
-    }
-    if (names.empty()) {
-        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
-                << " lists no data file; nothing was exported\n";
-        return 1;
-    }
-    if (o.vdir) {
-        // Every set is read before a card is written: a set that cannot be read leaves the
-        // folder as it was.
-        std::vector<SetContents> sets(names.size());
-        std::size_t records = 0;
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            if (!ReadSetContents(env, t, names[k], sets[k])) {
-                return 1;
-            }
-            records += sets[k].records.size();
-        }
-        std::vector<Exported> items;
-        items.reserve(records);
-        for (const SetContents& set : sets) {
-            for (const records::ContactRecord& r : set.records) {
-                if (!HasNoName(r)) {
-                    items.push_back({set.ContactOf(r), &r, &set});
-                }
+    std::vector<Exported> items;
+    items.reserve(records);
+    for (const SetContents& set : sets) {
+        for (const records::ContactRecord& r : set.records) {
+            if (!HasNoName(r)) {
+                items.push_back({set.ContactOf(r), &r, &set});
             }
         }
-        return ExportVdir(env, o, sets, items);
     }
-    // One file, written once every set was read: each contact is written as it is made.
+    return ExportVdir(env, o, sets, items);
+}
+
+// One file, written once every set was read: each contact is written as it is made.
+int ExportToFile(Environment& env, Tables& t, const ExportOptions& o,
+                 const std::vector<std::string>& names, Format format)
+{
     std::string bytes;
     if (format == Format::Csv) {
         bytes = CsvHeaderRow(o.layout);
@@ -352,6 +399,42 @@ int Export(Environment& env, const ExportOptions& given)
     env.out << "Exported " << Counted(exported, "record") << " of " << NamesText(names) << " to "
             << o.output << "\n";
     return 0;
+}
+
+} // namespace
+
+int Export(Environment& env, const ExportOptions& given)
+{
+    ExportOptions o = given;
+    o.output = HostPathOf(env, given.output);
+    if (o.vdir && o.output.find('\\') != std::string::npos) {
+        env.err << "tessaly-convert: " << o.output
+                << ": a folder whose path has a backslash is not written\n";
+        return 1;
+    }
+    Format format = Format::Guess;
+    if (!OutputFormat(env, o, format)) {
+        return 1;
+    }
+    Tables t(env);
+    if (!t.opened) {
+        return 1;
+    }
+    if (o.all && t.model.catalogueUnread) {
+        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
+                << " could not be read whole; nothing was exported\n";
+        return 1;
+    }
+    std::vector<std::string> names;
+    if (!NamesToExport(env, t, o, names)) {
+        return 1;
+    }
+    if (names.empty()) {
+        env.err << "tessaly-convert: the catalogue " << records::CatalogueFileName
+                << " lists no data file; nothing was exported\n";
+        return 1;
+    }
+    return o.vdir ? ExportToFolder(env, t, o, names) : ExportToFile(env, t, o, names, format);
 }
 
 } // namespace convert

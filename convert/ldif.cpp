@@ -224,100 +224,128 @@ struct AddressParts {
     }
 };
 
+// What an entry's values build up before they go into the contact.
+struct EntryReading {
+    std::array<AddressParts, 3> addresses;
+    std::string year, month, day;
+};
+
+// A postal address's lines (split at '$') as the street, unless the street is given already.
+void ReadPostalAddress(const std::string& value, AddressParts& a)
+{
+    if (!a.street.empty()) {
+        return;
+    }
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= value.size(); ++i) {
+        if (i == value.size() || value[i] == '$') {
+            if (const std::string line = Trim(value.substr(start, i - start)); !line.empty()) {
+                a.street.push_back(line);
+            }
+            start = i + 1;
+        }
+    }
+}
+
+// A value of an address into its parts; false when the value is of no address.
+bool ReadAddressValue(Kind kind, const std::string& value, AddressParts& a)
+{
+    switch (kind) {
+    case Kind::Street:
+        a.street.insert(a.street.begin(), value);
+        break;
+    case Kind::Street2:
+        a.street.push_back(value);
+        break;
+    case Kind::Locality:
+        a.locality = value;
+        break;
+    case Kind::Region:
+        a.region = value;
+        break;
+    case Kind::Postcode:
+        a.postcode = value;
+        break;
+    case Kind::Country:
+        a.country = value;
+        break;
+    case Kind::PostalAddress:
+        ReadPostalAddress(value, a);
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// A value of a known attribute into the contact, or into what is built up for it.
+void ReadKnownValue(const Known& k, const std::string& value, Contact& c, EntryReading& r)
+{
+    if (ReadAddressValue(k.kind, value, r.addresses[std::size_t(k.group)])) {
+        return;
+    }
+    switch (k.kind) {
+    case Kind::Name:
+        if (c.formattedName.empty()) {
+            c.formattedName = value;
+        }
+        break;
+    case Kind::Given:
+        c.givenName = value;
+        break;
+    case Kind::Family:
+        c.familyName = value;
+        break;
+    case Kind::Email:
+        c.emails.push_back({value, EmailKind::Plain});
+        break;
+    case Kind::Phone:
+        c.phones.push_back({value, k.phone});
+        break;
+    case Kind::Organisation:
+        c.organisation = value;
+        break;
+    case Kind::Title:
+        c.title = value;
+        break;
+    case Kind::Note:
+        c.note += (c.note.empty() ? "" : "\n") + value;
+        break;
+    case Kind::Nickname:
+        c.nickname = value;
+        break;
+    case Kind::Web:
+        c.urls.push_back(value);
+        break;
+    case Kind::BirthYear:
+        r.year = value;
+        break;
+    case Kind::BirthMonth:
+        r.month = value;
+        break;
+    case Kind::BirthDay:
+        r.day = value;
+        break;
+    default: // silent, or an address's, read above
+        break;
+    }
+}
+
 Contact ContactOfEntry(const Entry& entry)
 {
     Contact c;
     c.where = "line " + std::to_string(entry.line);
-    std::array<AddressParts, 3> addresses;
-    std::string year, month, day;
+    EntryReading r;
     for (const auto& [name, value] : entry.values) {
         const auto it = Attributes().find(name);
         if (it == Attributes().end()) {
             c.leftOut.push_back(name + ": " + value);
             continue;
         }
-        const Known& k = it->second;
-        AddressParts& a = addresses[std::size_t(k.group)];
-        switch (k.kind) {
-        case Kind::Silent:
-            break;
-        case Kind::Name:
-            if (c.formattedName.empty()) {
-                c.formattedName = value;
-            }
-            break;
-        case Kind::Given:
-            c.givenName = value;
-            break;
-        case Kind::Family:
-            c.familyName = value;
-            break;
-        case Kind::Email:
-            c.emails.push_back({value, EmailKind::Plain});
-            break;
-        case Kind::Phone:
-            c.phones.push_back({value, k.phone});
-            break;
-        case Kind::Street:
-            a.street.insert(a.street.begin(), value);
-            break;
-        case Kind::Street2:
-            a.street.push_back(value);
-            break;
-        case Kind::Locality:
-            a.locality = value;
-            break;
-        case Kind::Region:
-            a.region = value;
-            break;
-        case Kind::Postcode:
-            a.postcode = value;
-            break;
-        case Kind::Country:
-            a.country = value;
-            break;
-        case Kind::PostalAddress:
-            if (a.street.empty()) {
-                std::size_t start = 0;
-                for (std::size_t i = 0; i <= value.size(); ++i) {
-                    if (i == value.size() || value[i] == '$') {
-                        if (const std::string line = Trim(value.substr(start, i - start));
-                            !line.empty()) {
-                            a.street.push_back(line);
-                        }
-                        start = i + 1;
-                    }
-                }
-            }
-            break;
-        case Kind::Organisation:
-            c.organisation = value;
-            break;
-        case Kind::Title:
-            c.title = value;
-            break;
-        case Kind::Note:
-            c.note += (c.note.empty() ? "" : "\n") + value;
-            break;
-        case Kind::Nickname:
-            c.nickname = value;
-            break;
-        case Kind::Web:
-            c.urls.push_back(value);
-            break;
-        case Kind::BirthYear:
-            year = value;
-            break;
-        case Kind::BirthMonth:
-            month = value;
-            break;
-        case Kind::BirthDay:
-            day = value;
-            break;
-        }
+        ReadKnownValue(it->second, value, c, r);
     }
     for (const int group : {1, 2}) {
-        const AddressParts& a = addresses[std::size_t(group)];
+        const AddressParts& a = r.addresses[std::size_t(group)];
         if (!a.Empty()) {
             c.streetLines = a.street;
             c.locality = a.locality;
@@ -328,10 +356,10 @@ Contact ContactOfEntry(const Entry& entry)
         }
     }
     const auto two = [](std::string text) { return text.size() == 1 ? "0" + text : text; };
-    if (!day.empty() && !month.empty()) {
-        c.birthday = (year.empty() ? "-" : year) + "-" + two(month) + "-" + two(day);
-    } else if (!year.empty()) {
-        c.birthday = year;
+    if (!r.day.empty() && !r.month.empty()) {
+        c.birthday = (r.year.empty() ? "-" : r.year) + "-" + two(r.month) + "-" + two(r.day);
+    } else if (!r.year.empty()) {
+        c.birthday = r.year;
     }
     return c;
 }

@@ -337,17 +337,11 @@ std::string& NextOf(std::vector<std::string>& texts, std::size_t& used)
     return texts[used++];
 }
 
-} // namespace
-
-bool RecordOfContact(const Contact& c, records::NameOrder order,
-                     const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
+// The record's name: the contact's natural name in code page 437, shortened to fit, in the
+// order asked for. False, and told, when the contact has none.
+bool PutName(const Contact& c, records::NameOrder order, Workspace& w, ReportLabel& label,
+             Report& report, records::ContactRecord& r)
 {
-    static const ImportedRecord blank{};
-    out = blank;
-    records::ContactRecord& r = out.record;
-    ReportLabel label(c);
-    thread_local Workspace w;
-
     std::string& name = w.name;
     InCodePage(NaturalNameOf(c, w.joined), name, "name", label, report);
     console::TrimText(name, console::TrimSides::Both);
@@ -370,8 +364,13 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     }
     Cut(name, Width, "name", label, report);
     r.FieldText(records::PrimaryName).Assign(name);
+    return true;
+}
 
-    // The street, then what of the address has no line of its own.
+// The street, then what of the address has no line of its own; then the city line.
+void PutAddress(const Contact& c, Workspace& w, ReportLabel& label, Report& report,
+                records::ContactRecord& r)
+{
     std::vector<std::string>& lines = w.lines;
     std::size_t lineCount = 0;
     for (const auto& street : c.streetLines) {
@@ -408,7 +407,12 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
     InCodePage(city, "city line", label, report);
     Cut(city, Width, "city line", label, report);
     r.FieldText(records::CityStateZip).Assign(city);
+}
 
+// The attention line (the organisation, or else the title) and the first phone number.
+void PutAttentionAndPhone(const Contact& c, Workspace& w, ReportLabel& label, Report& report,
+                          records::ContactRecord& r)
+{
     std::string& attention = w.attention;
     attention.clear();
     if (!c.organisation.empty()) {
@@ -427,8 +431,12 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         Cut(phone, Width, "phone", label, report);
         r.FieldText(records::Phone).Assign(phone);
     }
+}
 
-    // The values without a field of their own go to the top of the page, labelled.
+// The values without a field of their own, labelled for the top of the page, into w.labelled;
+// how many of them there are.
+std::size_t LabelledLines(const Contact& c, Workspace& w, ReportLabel& label, Report& report)
+{
     std::vector<std::string>& labelled = w.labelled;
     std::size_t labelledCount = 0;
     ForEachLineOfContact(c, [&](LineLabel kind, std::string_view value) {
@@ -442,24 +450,32 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
                 {": \"", w.lineText, "\" left out: longer than a line of the information page"}));
         }
     });
+    return labelledCount;
+}
 
-    // Notes: the codes, then the first line of the note; further lines are the page.
-    std::string& text = w.text;
-    text.clear();
-    const auto append = [&text](std::string_view more) {
-        text += ' ';
-        text += more;
-        console::TrimText(text, console::TrimSides::Both);
-    };
+// The text with a word more, a space between.
+void AppendWord(std::string& text, std::string_view more)
+{
+    text += ' ';
+    text += more;
+    console::TrimText(text, console::TrimSides::Both);
+}
+
+// The codes of the contact's categories, each once, into the notes text.
+void AppendCodes(std::string& text, const Contact& c, const std::vector<CategoryCode>& codes)
+{
     for (const auto& category : c.categories) {
         for (const auto& code : codes) {
             if (console::EqualNoCase(code.category, category) && !HasWord(text, code.word)) {
-                append(code.word);
+                AppendWord(text, code.word);
             }
         }
     }
-    // The note's lines up to its last that is not blank.
-    std::string_view note = c.note;
+}
+
+// The note's lines up to its last that is not blank.
+std::string_view NoteUpToLastLine(std::string_view note)
+{
     std::size_t noteEnd = 0;
     for (std::size_t at = 0; at <= note.size();) {
         const std::size_t end = std::min(note.find('\n', at), note.size());
@@ -468,25 +484,19 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         }
         at = end + 1;
     }
-    note = note.substr(0, noteEnd);
-    const std::size_t firstEnd = std::min(note.find('\n'), note.size());
-    const bool hasNote = !console::TrimmedView(c.note).empty();
-    if (hasNote) {
-        InCodePage(note.substr(0, firstEnd), w.line, "note", label, report);
-        append(console::TrimmedView(w.line));
-    }
-    const bool moreLines = firstEnd < note.size();
-    const std::size_t at1 = WrapPoint(text, Width);
-    const std::string_view notes1 = console::TrimmedView(std::string_view(text).substr(0, at1));
-    const std::string_view rest = console::TrimmedView(std::string_view(text).substr(at1));
-    const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
-    std::string& notes2 = w.notes2;
-    AssignTo(notes2, rest);
-    // The page's lines in order: the labelled values, what the notes lines cannot hold, the
-    // note's further lines. Those past its twelve are told once the note is converted.
+    return note.substr(0, noteEnd);
+}
+
+// The information page's lines in order; those past its twelve are kept, to be told once the
+// note is converted.
+struct PageFiller {
+    ImportedRecord& out;
+    ReportLabel& label;
     std::size_t pageLine = 0;
     std::vector<std::string> overflow;
-    const auto addPageLine = [&](std::string_view piece) {
+
+    void Add(std::string_view piece)
+    {
         if (pageLine < PageLines) {
             out.page.lines[pageLine].Assign(piece);
         } else {
@@ -495,18 +505,46 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
                             "\" left out: the information page holds twelve lines"}));
         }
         ++pageLine;
-    };
-    const auto addPageLines = [&](std::string_view line) {
+    }
+    // The line wrapped to the page's width.
+    void AddWrapped(std::string_view line)
+    {
         std::string_view left = line;
         do {
             const std::size_t at = WrapPoint(left, PageWidth);
-            addPageLine(console::TrimmedView(left.substr(0, at)));
+            Add(console::TrimmedView(left.substr(0, at)));
             left = console::TrimmedView(left.substr(at));
         } while (!left.empty());
-    };
+    }
+};
+
+// Notes: the codes, then the first line of the note; the page: the labelled values, what the
+// notes lines cannot hold, the note's further lines.
+void PutNotesAndPage(const Contact& c, const std::vector<CategoryCode>& codes, Workspace& w,
+                     std::size_t labelledCount, ReportLabel& label, Report& report,
+                     ImportedRecord& out)
+{
+    std::string& text = w.text;
+    text.clear();
+    AppendCodes(text, c, codes);
+    const std::string_view note = NoteUpToLastLine(c.note);
+    const std::size_t firstEnd = std::min(note.find('\n'), note.size());
+    const bool hasNote = !console::TrimmedView(c.note).empty();
+    if (hasNote) {
+        InCodePage(note.substr(0, firstEnd), w.line, "note", label, report);
+        AppendWord(text, console::TrimmedView(w.line));
+    }
+    const bool moreLines = firstEnd < note.size();
+    const std::size_t at1 = WrapPoint(text, Width);
+    const std::string_view notes1 = console::TrimmedView(std::string_view(text).substr(0, at1));
+    const std::string_view rest = console::TrimmedView(std::string_view(text).substr(at1));
+    const bool fitsTwo = rest.size() <= Width && !StartsWithInfo(rest);
+    std::string& notes2 = w.notes2;
+    AssignTo(notes2, rest);
+    PageFiller page{out, label, 0, {}};
     if (labelledCount > 0 || moreLines || !fitsTwo) {
         for (std::size_t k = 0; k < labelledCount; ++k) {
-            addPageLine(labelled[k]);
+            page.Add(w.labelled[k]);
         }
         // The second line carries the page's mark; what it cannot hold opens the page.
         const std::size_t room = Width - InfoMark.size() - 1;
@@ -517,7 +555,7 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         console::TrimText(notes2, console::TrimSides::Both);
         const std::string_view over = console::TrimmedView(rest.substr(at2));
         if (!over.empty()) {
-            addPageLines(over);
+            page.AddWrapped(over);
         }
         out.hasPage = true;
     }
@@ -528,14 +566,34 @@ bool RecordOfContact(const Contact& c, records::NameOrder order,
         while (!line.empty() && line.back() == ' ') {
             line.pop_back();
         }
-        addPageLines(line);
+        page.AddWrapped(line);
         at = end;
     }
-    r.FieldText(records::Notes1).Assign(notes1);
-    r.FieldText(records::Notes2).Assign(notes2);
-    for (std::string& line : overflow) {
+    out.record.FieldText(records::Notes1).Assign(notes1);
+    out.record.FieldText(records::Notes2).Assign(notes2);
+    for (std::string& line : page.overflow) {
         report.lost.push_back(std::move(line));
     }
+}
+
+} // namespace
+
+bool RecordOfContact(const Contact& c, records::NameOrder order,
+                     const std::vector<CategoryCode>& codes, ImportedRecord& out, Report& report)
+{
+    static const ImportedRecord blank{};
+    out = blank;
+    records::ContactRecord& r = out.record;
+    ReportLabel label(c);
+    thread_local Workspace w;
+
+    if (!PutName(c, order, w, label, report, r)) {
+        return false;
+    }
+    PutAddress(c, w, label, report, r);
+    PutAttentionAndPhone(c, w, label, report, r);
+    const std::size_t labelledCount = LabelledLines(c, w, label, report);
+    PutNotesAndPage(c, codes, w, labelledCount, label, report, out);
     for (const auto& value : c.leftOut) {
         report.lost.push_back(label.Line({": left out, no place in a record: ", value}));
     }
@@ -548,6 +606,57 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
 {
     return ContactOfRecord(r, order, CategoryCodesOfSet(codes), page);
 }
+
+namespace {
+
+// The words of the notes lines that are no code; the codes' words and categories go to the
+// contact, each once.
+std::string NotesWithoutCodes(const std::string& notes, const std::vector<CategoryCode>& codes,
+                              Contact& c)
+{
+    std::string text;
+    for (const std::string& word : Words(notes)) {
+        bool isCode = false;
+        for (const CategoryCode& code : codes) {
+            if (console::EqualNoCase(code.word, word)) {
+                isCode = true;
+                if (std::find(c.codeWords.begin(), c.codeWords.end(), code.word) ==
+                    c.codeWords.end()) {
+                    c.codeWords.push_back(code.word);
+                    c.categories.push_back(code.category);
+                }
+            }
+        }
+        if (!isCode) {
+            if (!text.empty()) {
+                text += ' ';
+            }
+            text += word;
+        }
+    }
+    return text;
+}
+
+// The information page: its labelled lines into the contact's values, the others (a blank one
+// too) into the note's lines.
+void ReadPage(const records::InfoRecord& page, Contact& c, std::vector<std::string>& lines)
+{
+    static const records::FixedText<records::InfoLineBytes> blank;
+    for (const auto& line : page.lines) {
+        if (line == blank) {
+            lines.emplace_back();
+            continue;
+        }
+        std::string pageLine = FromCodePage437(console::TrimmedView(line.View()));
+        if (auto value = ReadLabelledLine(pageLine)) {
+            AddLineToContact(*value, c);
+        } else {
+            lines.push_back(std::move(pageLine));
+        }
+    }
+}
+
+} // namespace
 
 Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder order,
                         const std::vector<CategoryCode>& codes, const records::InfoRecord* page)
@@ -591,44 +700,12 @@ Contact ContactOfRecord(const records::ContactRecord& r, records::NameOrder orde
     if (info) {
         notes2 = console::TrimmedView(r.Notes2Text().View().substr(InfoMark.size()));
     }
-    std::string text;
     std::string notes(field(records::Notes1));
     notes += ' ';
     notes += notes2;
-    for (const std::string& word : Words(notes)) {
-        bool isCode = false;
-        for (const CategoryCode& code : codes) {
-            if (console::EqualNoCase(code.word, word)) {
-                isCode = true;
-                if (std::find(c.codeWords.begin(), c.codeWords.end(), code.word) ==
-                    c.codeWords.end()) {
-                    c.codeWords.push_back(code.word);
-                    c.categories.push_back(code.category);
-                }
-            }
-        }
-        if (!isCode) {
-            if (!text.empty()) {
-                text += ' ';
-            }
-            text += word;
-        }
-    }
-    std::vector<std::string> lines{FromCodePage437(text)};
+    std::vector<std::string> lines{FromCodePage437(NotesWithoutCodes(notes, codes, c))};
     if (info && page != nullptr) {
-        static const records::FixedText<records::InfoLineBytes> blank;
-        for (const auto& line : page->lines) {
-            if (line == blank) {
-                lines.emplace_back();
-                continue;
-            }
-            std::string pageLine = FromCodePage437(console::TrimmedView(line.View()));
-            if (auto value = ReadLabelledLine(pageLine)) {
-                AddLineToContact(*value, c);
-            } else {
-                lines.push_back(std::move(pageLine));
-            }
-        }
+        ReadPage(*page, c, lines);
     }
     while (!lines.empty() && lines.back().empty()) {
         lines.pop_back();

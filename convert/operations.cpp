@@ -372,6 +372,117 @@ bool OpenDataDirectory(Environment& env, const records::Storage& store)
     return read;
 }
 
+namespace {
+
+// The input read into the intake, its problems told; false, told, when there is nothing to
+// import or more than the options let in.
+bool TakeIn(Environment& env, const ImportOptions& o, const std::string& base, Intake& intake)
+{
+    if (!ReadInput(env, o, intake)) {
+        return false;
+    }
+    intake.TellProblems();
+    Report& report = intake.report;
+    report.refused = intake.Refused();
+    if (intake.named == 0) {
+        PrintReport(env.out, report);
+        env.err << "tessaly-convert: " << o.input << ": no contact with a name to import\n";
+        return false;
+    }
+    if (o.rest == Rest::Ask && intake.named > std::size_t(MaxRecords)) {
+        env.err << "tessaly-convert: " << intake.named << " contacts"
+                << (intake.stopped
+                        ? " and more (the input after " + intake.stoppedAt + " was not read)"
+                        : std::string())
+                << ", and a data file holds 40: --split writes the rest into " << base << "2, "
+                << base << "3, ...; --refuse-rest imports the first 40 only\n";
+        return false;
+    }
+    if (o.rest == Rest::Split && intake.named > MaxContacts) {
+        env.err << "tessaly-convert: more than " << MaxContacts << " contacts (the input after "
+                << intake.stoppedAt
+                << " was not read), and --split fills at most 40 data files of 40; "
+                   "--refuse-rest imports the first 40 only\n";
+        return false;
+    }
+    return true;
+}
+
+// Each set its name (the first the name given, the others numbered after it); false, told, when
+// a name is too long, a set exists and is not to be written over, or the catalogue is full.
+bool NameSets(Environment& env, const ImportOptions& o, const std::string& base, Tables& t,
+              std::vector<NewSet>& sets)
+{
+    records::RecordModel& m = t.model;
+    int newEntries = 0;
+    for (std::size_t k = 0; k < sets.size(); ++k) {
+        const std::string name = k == 0 ? base : base + std::to_string(k + 1);
+        if (!records::IsFileNameText(name)) {
+            env.err << "tessaly-convert: the name " << name
+                    << " is longer than 8 characters: give a shorter data file name\n";
+            return false;
+        }
+        NewSet& set = sets[k];
+        set.name = name;
+        set.known =
+            records::SetHasFiles(t.store, name) || records::FindCatalogueEntry(m, name) != 0;
+        if (set.known && !o.replace) {
+            env.err << "tessaly-convert: a data file " << name
+                    << " exists already; --replace writes over it\n";
+            return false;
+        }
+        newEntries += records::FindCatalogueEntry(m, name) == 0 ? 1 : 0;
+    }
+    if (m.fileCount + newEntries > MaxRecords) {
+        env.err << "tessaly-convert: the catalogue holds " << m.fileCount
+                << " data files, and it has room for 40; nothing was written\n";
+        return false;
+    }
+    return true;
+}
+
+// Every set locked, its locks held in held; false, told, when one may not be written.
+bool LockSets(Environment& env, Tables& t, const std::vector<NewSet>& sets,
+              std::vector<platform::SetLock>& held)
+{
+    records::RecordModel& m = t.model;
+    for (const NewSet& set : sets) {
+        const std::string path = records::SetPath(m, set.name, "");
+        if (!records::MayWriteSet(t.store, path, path + ".cif")) {
+            env.err << "tessaly-convert: nothing was written\n";
+            return false;
+        }
+        held.push_back(m.setLock);
+        if (!MayWriteOverJournal(t, env, set.name)) {
+            env.err << "tessaly-convert: nothing was written\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files of every set into the group commit, their names into names; false when one could
+// not be.
+bool AddSetFiles(records::SetWrite& write, const records::RecordModel& m,
+                 const std::vector<NewSet>& sets, std::vector<std::string>& names)
+{
+    bool ok = true;
+    for (const NewSet& set : sets) {
+        const std::string path = records::SetPath(m, set.name, "");
+        ok = ok &&
+             write.Add(path + ".cif", set.records.data(),
+                       std::uint32_t(set.records.size() * records::RecordBytes)) &&
+             write.Add(path + ".mgr", set.codes.data(),
+                       std::uint32_t(set.codes.size() * records::CodeEntryBytes)) &&
+             write.Add(path + ".inf", set.pages.data(),
+                       std::uint32_t(set.pages.size() * records::InfoRecordBytes));
+        names.push_back(set.name);
+    }
+    return ok;
+}
+
+} // namespace
+
 int Import(Environment& env, const ImportOptions& given)
 {
     ImportOptions o = given;
@@ -383,31 +494,7 @@ int Import(Environment& env, const ImportOptions& given)
         return 1;
     }
     Intake intake(env, o.rest, o.order);
-    if (!ReadInput(env, o, intake)) {
-        return 1;
-    }
-    intake.TellProblems();
-    Report& report = intake.report;
-    report.refused = intake.Refused();
-    if (intake.named == 0) {
-        PrintReport(env.out, report);
-        env.err << "tessaly-convert: " << o.input << ": no contact with a name to import\n";
-        return 1;
-    }
-    if (o.rest == Rest::Ask && intake.named > std::size_t(MaxRecords)) {
-        env.err << "tessaly-convert: " << intake.named << " contacts"
-                << (intake.stopped
-                        ? " and more (the input after " + intake.stoppedAt + " was not read)"
-                        : std::string())
-                << ", and a data file holds 40: --split writes the rest into " << base << "2, "
-                << base << "3, ...; --refuse-rest imports the first 40 only\n";
-        return 1;
-    }
-    if (o.rest == Rest::Split && intake.named > MaxContacts) {
-        env.err << "tessaly-convert: more than " << MaxContacts << " contacts (the input after "
-                << intake.stoppedAt
-                << " was not read), and --split fills at most 40 data files of 40; "
-                   "--refuse-rest imports the first 40 only\n";
+    if (!TakeIn(env, o, base, intake)) {
         return 1;
     }
     intake.Finish();
@@ -423,61 +510,16 @@ int Import(Environment& env, const ImportOptions& given)
                 << " could not be read whole; nothing was written\n";
         return 1;
     }
-    int newEntries = 0;
-    for (std::size_t k = 0; k < sets.size(); ++k) {
-        const std::string name = k == 0 ? base : base + std::to_string(k + 1);
-        if (!records::IsFileNameText(name)) {
-            env.err << "tessaly-convert: the name " << name
-                    << " is longer than 8 characters: give a shorter data file name\n";
-            return 1;
-        }
-        NewSet& set = sets[k];
-        set.name = name;
-        set.known =
-            records::SetHasFiles(t.store, name) || records::FindCatalogueEntry(m, name) != 0;
-        if (set.known && !o.replace) {
-            env.err << "tessaly-convert: a data file " << name
-                    << " exists already; --replace writes over it\n";
-            return 1;
-        }
-        newEntries += records::FindCatalogueEntry(m, name) == 0 ? 1 : 0;
-    }
-    if (m.fileCount + newEntries > MaxRecords) {
-        env.err << "tessaly-convert: the catalogue holds " << m.fileCount
-                << " data files, and it has room for 40; nothing was written\n";
-        return 1;
-    }
-
     // Every set locked, then all their files given their names at once.
     std::vector<platform::SetLock> held;
-    for (const NewSet& set : sets) {
-        const std::string path = records::SetPath(m, set.name, "");
-        if (!records::MayWriteSet(t.store, path, path + ".cif")) {
-            env.err << "tessaly-convert: nothing was written\n";
-            return 1;
-        }
-        held.push_back(m.setLock);
-        if (!MayWriteOverJournal(t, env, set.name)) {
-            env.err << "tessaly-convert: nothing was written\n";
-            return 1;
-        }
+    if (!NameSets(env, o, base, t, sets) || !LockSets(env, t, sets, held)) {
+        return 1;
     }
     // All the files of all the sets and their catalogue entries take their places in one
     // group commit: the import is there whole or not at all.
     records::SetWrite write(t.store);
-    bool ok = true;
     std::vector<std::string> names;
-    for (const NewSet& set : sets) {
-        const std::string path = records::SetPath(m, set.name, "");
-        ok = ok &&
-             write.Add(path + ".cif", set.records.data(),
-                       std::uint32_t(set.records.size() * records::RecordBytes)) &&
-             write.Add(path + ".mgr", set.codes.data(),
-                       std::uint32_t(set.codes.size() * records::CodeEntryBytes)) &&
-             write.Add(path + ".inf", set.pages.data(),
-                       std::uint32_t(set.pages.size() * records::InfoRecordBytes));
-        names.push_back(set.name);
-    }
+    const bool ok = AddSetFiles(write, m, sets, names);
     records::CatalogueStage catalogue(t.store);
     const records::CatalogueChange staged =
         ok ? catalogue.Stage(write, records::CataloguingFiles(names, o.order))
@@ -495,7 +537,7 @@ int Import(Environment& env, const ImportOptions& given)
         env.err << "tessaly-convert: nothing was written\n";
         return 1;
     }
-    PrintReport(env.out, report);
+    PrintReport(env.out, intake.report);
     for (const NewSet& set : sets) {
         env.out << "Imported " << Counted(set.records.size(), "record") << " into " << set.name
                 << " (" << Counted(set.codes.size(), "code") << ", "

@@ -88,6 +88,26 @@ void Syncer::Tell()
     Section(out, "Passed over in the vdir", passedOver_);
 }
 
+bool Syncer::ReadState()
+{
+    const std::string statePath = base_ + records::SyncStateExtension;
+    if (env_.files.FileExists(statePath)) {
+        const platform::FileStatus status = ReadWholeFile(env_.files, statePath, stateText_);
+        if (status != platform::Status::Ok) {
+            env_.notices.FileError(statePath, status, records::Direction::Read);
+            env_.err << "tessaly-convert: nothing was synced\n";
+            return false;
+        }
+        if (!ParseSyncState(stateText_, state_)) {
+            stateDamaged_ = true;
+            env_.err << "tessaly-convert: " << statePath
+                     << " is damaged: synced as the first time (nothing is deleted, and a "
+                        "contact that differs on the two sides is listed and left as it is)\n";
+        }
+    }
+    return true;
+}
+
 int Syncer::Run()
 {
     o_.vdir = HostPathOf(env_, o_.vdir);
@@ -127,20 +147,8 @@ int Syncer::Run()
         env_.err << "tessaly-convert: nothing was synced\n";
         return 1;
     }
-    const std::string statePath = base_ + records::SyncStateExtension;
-    if (env_.files.FileExists(statePath)) {
-        const platform::FileStatus status = ReadWholeFile(env_.files, statePath, stateText_);
-        if (status != platform::Status::Ok) {
-            env_.notices.FileError(statePath, status, records::Direction::Read);
-            env_.err << "tessaly-convert: nothing was synced\n";
-            return 1;
-        }
-        if (!ParseSyncState(stateText_, state_)) {
-            stateDamaged_ = true;
-            env_.err << "tessaly-convert: " << statePath
-                     << " is damaged: synced as the first time (nothing is deleted, and a "
-                        "contact that differs on the two sides is listed and left as it is)\n";
-        }
+    if (!ReadState()) {
+        return 1;
     }
     if (const SyncFolder* folder = state_.Find(folderKey_)) {
         pairs_ = folder->pairs;

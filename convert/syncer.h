@@ -124,6 +124,9 @@ public:
     int Run();
 
 private:
+    // The set's sync state, when it has one; a damaged one is told, and the sync goes as the
+    // first. False, told, when it cannot be read.
+    bool ReadState();
     bool ReadFolder();
     void ReadRecords();
     void Link();
