@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/contact.h"
+#include "convert/text_start.h"
 
 #include <memory>
 #include <optional>
@@ -52,7 +53,7 @@ private:
     std::unique_ptr<::csv_parser> parser_;
     std::unique_ptr<Fields> fields_;
     char delimiter_;
-    std::string start_; // the first bytes, until a byte order mark can be told
+    TextStart start_;
     bool started_ = false;
     bool failed_ = false;
 };

@@ -69,10 +69,7 @@ bool CsvRowReader::Start(std::string& error)
     }
     csv_set_delim(parser_.get(), static_cast<unsigned char>(delimiter_));
     started_ = true;
-    std::string_view first = start_;
-    if (first == "\xEF\xBB\xBF") {
-        first = {};
-    }
+    const std::string_view first = start_.Text();
     return first.empty() ||
            csv_parse(parser_.get(), first.data(), first.size(), OnField, OnRow, fields_.get()) ==
                first.size() ||
@@ -86,10 +83,7 @@ bool CsvRowReader::Feed(std::string_view block, std::string& error)
         return false;
     }
     if (!started_) {
-        const std::size_t take = std::min(block.size(), 3 - start_.size());
-        start_.append(block.substr(0, take));
-        block.remove_prefix(take);
-        if (start_.size() < 3) {
+        if (!start_.Take(block)) {
             return true;
         }
         if (!Start(error)) {

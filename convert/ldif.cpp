@@ -382,16 +382,11 @@ bool LdifReader::Feed(std::string_view block)
 {
     if (!started_) {
         // A byte order mark at the very start is no part of the text.
-        const std::size_t take = std::min(block.size(), 3 - start_.size());
-        start_.append(block.substr(0, take));
-        block.remove_prefix(take);
-        if (start_.size() < 3) {
+        if (!start_.Take(block)) {
             return !stopped_;
         }
         started_ = true;
-        const std::string start = std::move(start_);
-        start_.clear();
-        if (start != "\xEF\xBB\xBF" && !Feed(start)) {
+        if (!start_.IsMark() && !Feed(start_.Text())) {
             return false;
         }
     }
@@ -418,9 +413,7 @@ bool LdifReader::Finish()
 {
     if (!started_) {
         started_ = true;
-        const std::string start = std::move(start_);
-        start_.clear();
-        if (start != "\xEF\xBB\xBF" && !Feed(start)) {
+        if (!start_.IsMark() && !Feed(start_.Text())) {
             return false;
         }
     }

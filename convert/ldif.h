@@ -5,6 +5,7 @@
 #pragma once
 
 #include "convert/contact.h"
+#include "convert/text_start.h"
 
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ private:
 
     LdifSink& sink_;
     bool stopped_ = false;
-    std::string start_; // the first bytes, until a byte order mark can be told
+    TextStart start_;
     bool started_ = false;
     std::string carry_; // a line the last block did not end
     std::string logical_;

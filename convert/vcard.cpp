@@ -195,17 +195,14 @@ const VcardProperty* Vcard::Find(std::string_view upperName) const
 bool VcardReader::Feed(std::string_view block)
 {
     if (!started_) {
-        const std::size_t take = std::min(block.size(), 3 - start_.size());
-        start_.append(block.substr(0, take));
-        block.remove_prefix(take);
-        if (start_.size() < 3) {
+        if (!start_.Take(block)) {
             return !stopped_;
         }
         started_ = true;
-        if (start_ != "\xEF\xBB\xBF") {
-            Split(start_);
+        if (start_.IsMark()) {
+            base_ = TextStart::Mark.size();
         } else {
-            base_ = start_.size();
+            Split(start_.Text());
         }
     }
     Split(block);
@@ -216,7 +213,7 @@ bool VcardReader::Finish()
 {
     if (!started_) {
         started_ = true;
-        Split(start_);
+        Split(start_.Text());
     }
     if (!carry_.empty() && !stopped_) {
         Physical(carry_, number_, -1, carryBegin_, base_);

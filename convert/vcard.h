@@ -4,6 +4,8 @@
 // folded at 75 bytes, which every address book reads.
 #pragma once
 
+#include "convert/text_start.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,7 +94,7 @@ private:
 
     VcardSink& sink_;
     bool stopped_ = false;
-    std::string start_; // the first bytes, until a byte order mark can be told
+    TextStart start_;
     bool started_ = false;
     std::size_t base_ = 0; // where the block being split begins in the text
     std::string carry_;    // a physical line a block ended inside
